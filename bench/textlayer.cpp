@@ -2,6 +2,8 @@
 // animators, glyph placement and GL drawing, finished before the clock stops.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <memory>
 #include <string>
 
@@ -200,6 +202,42 @@ void BM_TextLayerLongStyledColourKeyframeEveryFrame(benchmark::State& state)
     state.counters["layouts"] = static_cast<double>(scene.layer->provider()->getTextBuilder().layoutCount());
 }
 BENCHMARK(BM_TextLayerLongStyledColourKeyframeEveryFrame)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
+
+// Heap bytes in use.
+double heapBytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd);
+}
+
+// The first frame (layout, glyph images, drawing) of a text of 10,000 copies of one character at 20 px in lines
+// of 100: a colour emoji (range 0) or "a" (range 1). The counter is the heap the scene holds after the frame.
+void BM_TextLayer10kIdenticalCharactersFirstFrame(benchmark::State& state)
+{
+    const bool emoji = state.range(0) == 0;
+    std::string text;
+    for (int i = 0; i < 10000; ++i) {
+        text += i % 100 == 99 ? "\n" : (emoji ? "\xF0\x9F\x98\x80" : "a");
+    }
+    TextDocument document = documentOf(text, 0xFFFFFFFFu);
+    document.styledText.defaultStyle.fontSize = 20;
+    double held = 0;
+    for (auto _ : state) {
+        const double before = heapBytes();
+        Scene scene(DocumentChange::kNone);
+        scene.fonts->registerFile("/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf");
+        scene.layer->provider()->documentStream()->setDefaultValue(PropertyValue(document));
+        const TimeUnit t(0LL, 30.0);
+        scene.settings->updateBeforeDraw(t);
+        scene.comp->setCurrentCompTime(t);
+        scene.comp->draw(nullptr, t);
+        Driver::GL()->glFinish();
+        held = heapBytes() - before;
+    }
+    state.counters["held_MB"] = held / 1048576.0;
+    state.SetLabel(emoji ? "emoji" : "a");
+}
+BENCHMARK(BM_TextLayer10kIdenticalCharactersFirstFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -24,6 +24,7 @@ extern "C" {
 
 #include "TemplateRender.h"
 #include "core/JsonParse.h"
+#include "edit/NQEditManagerInternal.h"
 #include "edit/include/NQJXEditManager.h"
 
 namespace {
@@ -138,7 +139,7 @@ int run(const std::string& documentPath, const std::string& text, const rapidjso
             stderr, "%s: the edit's size %dx%d is out of range in %s\n", kName, width, height, documentPath.c_str());
         return 1;
     }
-    if (fps < 1 || fps > 240 || !(seconds > 0) || edit.frames() < 1) {
+    if (fps < 1 || fps > 240 || !(seconds > 0) || edit.frames() < 1 || edit.internal()->isEmptyEdit()) {
         std::fprintf(stderr, "%s: the edit has no frames in %s\n", kName, documentPath.c_str());
         return 1;
     }

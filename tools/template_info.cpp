@@ -1,9 +1,12 @@
 // template_info <folder> [--adapt-video] [--file <path>]...: opens a template folder and prints its summary as
 // JSON on standard output. A dynamic template (JX2 or JX1) first places the given files (none without --file),
 // and the summary adds where its sections start and which section shows each file. A JX1 section gives no
-// video times: a video spread over several segments is listed once. Exit status 0 for a valid template, 1 for
-// an invalid one, 2 for wrong arguments. Engine messages go to standard error.
+// video times: a video spread over several segments is listed once. A template is valid when it reads and a
+// player loads it (its texture budget, nesting and the other checks of the load; a dynamic template without
+// files as if it had some). Exit status 0 for a valid template, 1 for an invalid one, 2 for wrong arguments.
+// Engine messages go to standard error.
 
+#include "runtime/RenderContext.h"
 #include "template/Config.h"
 #include "template/ConfigUtils.h"
 #include "template/jx1/JX1_ConfigUtils.h"
@@ -142,14 +145,14 @@ void writePlacement(Writer& w, const Config& config, const JX1_ConfigUtils& read
     });
 }
 
-std::string summary(Config& config)
+std::string summary(Config& config, bool valid)
 {
     rapidjson::StringBuffer buffer;
     Writer w(buffer);
     w.StartObject();
     writeString(w, "folder", config.folder());
     w.Key("valid");
-    w.Bool(config.isValid());
+    w.Bool(valid);
     w.Key("format");
     w.Int(config.configType());
     writeString(w, "formatName", formatName(config.configType()));
@@ -227,7 +230,8 @@ int main(int argc, char** argv)
         config->setReplaceableFilePaths(files, adaptVideo);
         jx1->setReplaceFile(config->replaceableFiles(), config->adaptVideo());
     }
-    std::string text = summary(*config);
+    const bool valid = config->isValid() && RenderContext::TemplateLoads(config.get());
+    std::string text = summary(*config, valid);
     std::fflush(stdout);
     if (savedOut >= 0) {
         dup2(savedOut, STDOUT_FILENO);
@@ -235,5 +239,5 @@ int main(int argc, char** argv)
     }
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
-    return config->isValid() ? 0 : 1;
+    return valid ? 0 : 1;
 }

@@ -43,6 +43,11 @@ const char* const kFadeIn = "NQAudioTrack fade-in duration";
 const char* const kFadeOut = "NQAudioTrack fade-out duration";
 const char* const kVolume = "NQAudioTrack volume";
 
+bool acceptVolume(double volume)
+{
+    return NQUtilTools::acceptWithin(kVolume, volume, 0.0, NQAudioTrackImpl::kMaxVolume);
+}
+
 // A JSON number as the 32-bit float it is used as; false when absent or not a number.
 bool readNumber(const rapidjson::Value& json, const char* key, double& out)
 {
@@ -402,7 +407,7 @@ void NQAudioTrackImpl::setFadeOutDuration(double seconds)
 void NQAudioTrackImpl::setVolume(float volume)
 {
     NQEditChanged();
-    if (!NQUtilTools::acceptNumber(kVolume, static_cast<double>(volume), false)) {
+    if (!acceptVolume(static_cast<double>(volume))) {
         return;
     }
     std::lock_guard<std::mutex> lock(mLock);
@@ -653,7 +658,7 @@ void NQAudioTrackImpl::loadFromJson(const rapidjson::Value& json)
     if (readNumber(json, "dur", value) && NQUtilTools::acceptTime(kDuration, value, true)) {
         mDuration = value;
     }
-    if (readNumber(json, "vol", value) && NQUtilTools::acceptNumber(kVolume, value, false)) {
+    if (readNumber(json, "vol", value) && acceptVolume(value)) {
         mInfo.gain = static_cast<float>(value);
     }
     if (readNumber(json, "fade_in", value) && NQUtilTools::acceptTime(kFadeIn, value, true)) {

@@ -59,6 +59,9 @@ public:
     std::string toJsonString() override;
     void setFadeInDuration(double seconds) override;
     void setFadeOutDuration(double seconds) override;
+    // A gain factor from 0 (silent) to kMaxVolume (+60 dB, past which a mix only clips); others are refused
+    // (logged), by the setter and by the document reader alike.
+    static constexpr double kMaxVolume = 1000.0;
     void setVolume(float volume) override;
     void setPitch(float pitch) override;
     void setSpeed(float speed) override;

@@ -54,7 +54,7 @@ void NQCompositeImpl::toJson(JsonWriter& writer)
     writer.Key("height");
     writer.Int(height());
     writer.Key("dur_f");
-    writer.Int64(frames());
+    writer.Int64(static_cast<NQCompositeImpl*>(mSession) == this ? mSession->documentFrames() : frames());
     writer.Key("fps");
     NQUtilTools::writeNumber(writer, static_cast<double>(fps()));
     NQUtilTools::extraDataToJson(fields(), writer);
@@ -125,12 +125,12 @@ void NQCompositeImpl::loadFromJson(const rapidjson::Value& object)
     // The length is counted in frames at "fps". A sub-composite without a usable rate is refused; the session's
     // own composite takes the session's rate so that its tracks are not lost.
     const bool isSession = static_cast<NQCompositeImpl*>(mSession) == this;
-    if (!(rate > 0.0) || !std::isfinite(rate)) {
+    if (!NQUtilTools::acceptFrameRate("composite json \"fps\"", rate)) {
         if (!isSession) {
-            JXLogError("composite json: \"fps\" %f is not positive, the composite is refused", rate);
+            JXLogError("composite json: no usable \"fps\", the composite is refused");
             return;
         }
-        JXLogError("composite json: \"fps\" %f is not positive, the session's rate %d is used", rate, mSession->fps());
+        JXLogError("composite json: the session's rate %d is used", mSession->fps());
         rate = static_cast<double>(mSession->fps());
     }
     double seconds = static_cast<double>(frames) / rate;

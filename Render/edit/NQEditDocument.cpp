@@ -252,11 +252,10 @@ void NQEditManagerInternal::loadFromJson(const rapidjson::Value& document)
     if (base != nullptr && base->IsObject()) {
         NQCompositeImpl::loadFromJson(*base);
     }
-    // A saved edit that followed its content wrote the content's length: read back, it follows again. A
-    // length that differs from the content's was set, and holds.
+    // A saved edit that followed its content wrote the content's length (documentFrames): read back, it follows
+    // again. A length that differs from the content's was set, and holds.
     if (mDurationSet) {
-        mDurationSet = false;
-        const long long content = contentFrames();
+        const long long content = framesOfContent();
         mDurationSet = content < 0 || content != NQCompositeImpl::frames();
     }
     mResources.clear();

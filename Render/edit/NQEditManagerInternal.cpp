@@ -160,16 +160,25 @@ NQJXComposite* NQEditManagerInternal::composite(const std::string& uuid)
     return it != mComposites.end() ? it->second : nullptr;
 }
 
+long long NQEditManagerInternal::framesOfContent()
+{
+    const int rate = fps();
+    if (mRender == nullptr || rate < 1) {
+        return -1;
+    }
+    return JxSeconds2Frames(contentMaxTime(false), rate, true);
+}
+
 long long NQEditManagerInternal::contentFrames()
 {
-    if (mDurationSet || mRender == nullptr) {
-        return -1;
-    }
-    const int rate = fps();
-    if (rate < 1) {
-        return -1;
-    }
-    return std::max(1LL, JxSeconds2Frames(contentMaxTime(false), rate, true));
+    const long long content = mDurationSet ? -1 : framesOfContent();
+    return content < 0 ? -1 : std::max(1LL, content);
+}
+
+long long NQEditManagerInternal::documentFrames()
+{
+    const long long content = mDurationSet ? -1 : framesOfContent();
+    return content >= 0 ? content : NQCompositeImpl::frames();
 }
 
 long long NQEditManagerInternal::frames()
@@ -508,7 +517,8 @@ RenderSettings* NQEditManagerInternal::renderSettings()
 bool NQEditManagerInternal::acceptCompositeFrames(long long frames)
 {
     const int rate = fps();
-    return rate > 0 && NQUtilTools::acceptTime("createComposite", static_cast<double>(frames) / rate, true);
+    return NQUtilTools::acceptFrameRate("createComposite frame rate", static_cast<double>(rate))
+        && NQUtilTools::acceptTime("createComposite", static_cast<double>(frames) / rate, true);
 }
 
 NQCompositeImpl* NQEditManagerInternal::createComposite(int width, int height, long long frames, NQJX_ERROR_CODE* error)

@@ -67,6 +67,11 @@ public:
     // Until a length is set (here, by setDurationInFrame or by a document), the edit lasts as long as its
     // content, and at least one frame.
     long long frames() override;
+    // The length a document holds: the set length, else the content's own, which is 0 for an edit of nothing (that
+    // one frame is not set, so that a length of one frame that was set reads back as set).
+    long long documentFrames();
+    // No length was set and nothing lies on the timeline: there is nothing to export.
+    bool isEmptyEdit();
     double duration() override;
     void setDuration(double seconds) override;
     void setCurrentTime(double seconds) override;
@@ -176,12 +181,12 @@ private:
     void initEdit();
     void initConfig();
     void clean();
-    // The length in frames that the content gives while no length was set; -1 once one was.
+    // The length in frames that the content gives while no length was set, at least one; -1 once one was.
     long long contentFrames();
+    // The frames the content covers, 0 for none; -1 without a render root or a frame rate.
+    long long framesOfContent();
     // Gives the render root the length of the content while no length was set (drawing thread).
     void followContent();
-    // No length was set and nothing lies on the timeline: there is nothing to export.
-    bool isEmptyEdit();
     // After following the content: the edit has at least one frame to export; false, logged, otherwise.
     bool hasSomethingToExport();
     // A length of a new composite, in frames at the edit's rate, that setDuration would take.

@@ -921,6 +921,10 @@ void NQMediaTrackImpl::setSpeedInternal(bool keepSourceSpan, double speed)
     }
     mSpeed = speed;
     setStretch(1.0 / speed);
+    // The freeze point lies that long after the start time at the new speed too, as a document read back has it.
+    if (hasFreeze() && mPackage) {
+        holdFreezeFrame();
+    }
     if (mMediaAudio && std::fabs(mMediaAudio->audioTrack()->speed() - static_cast<float>(speed)) > 1e-6f) {
         updateAudio();
     }
@@ -929,8 +933,7 @@ void NQMediaTrackImpl::setSpeedInternal(bool keepSourceSpan, double speed)
 void NQMediaTrackImpl::setSpeed(double speed)
 {
     NQEditChanged();
-    if (!std::isfinite(speed) || speed <= 0.0) {
-        JXLogError("media speed %f is not a positive number", speed);
+    if (!NQUtilTools::acceptWithin("media speed", speed, kMinSpeed, kMaxSpeed)) {
         return;
     }
     if (mSpeedCurve) {
@@ -1026,17 +1029,22 @@ void NQMediaTrackImpl::updateSpeedCurveData()
 void NQMediaTrackImpl::setFreezeTime(double time)
 {
     NQEditChanged();
-    if (!(time >= 0.0) || !mPackage) {
+    if (!NQUtilTools::acceptTime("setFreezeTime", time, true) || !mPackage) {
         return;
     }
     mFreezeTime = time;
-    const TimeUnit local = parentTimeToLocalTime(TimeUnit(trackStartTime() + time, parentFrameRate()));
+    holdFreezeFrame();
+    addLayerFlags(kFlagTimeRemap);
+    updateAudio();
+}
+
+void NQMediaTrackImpl::holdFreezeFrame()
+{
+    const TimeUnit local = parentTimeToLocalTime(TimeUnit(trackStartTime() + mFreezeTime, parentFrameRate()));
     const double frozen = std::min(trackSourceDuration(), local.seconds());
     const StreamPtr& remap = timeRemapStream();
     remap->clearKeyframes();
     remap->setDefaultValue(PropertyValue(frozen));
-    addLayerFlags(kFlagTimeRemap);
-    updateAudio();
 }
 
 bool NQMediaTrackImpl::hasFreeze()

@@ -63,6 +63,9 @@ public:
     bool hasCrop() override;
     void setBlendMode(NQJXBlendMode mode) override;
     NQJXBlendMode blendMode() override;
+    // Constant speeds a clip plays at, from a hundredth to a hundredfold; others are refused (logged).
+    static constexpr double kMinSpeed = 0.01;
+    static constexpr double kMaxSpeed = 100.0;
     void setSpeed(double speed) override;
     void setSpeedByCurve(const NQJXSegmentPath& path, double ratio) override;
     bool hasSpeedCurve() override { return mSpeedCurve != nullptr; }
@@ -133,6 +136,8 @@ private:
 
     void initFields();
     void setSpeedInternal(bool keepSourceSpan, double speed);
+    // Shows the source time the freeze point (the freeze time after the start time) maps to now.
+    void holdFreezeFrame();
     // The curve stream for the current span with the source offset added; null when it cannot be built.
     StreamPtr buildCurveStream();
     void updateSpeedCurveData();

@@ -49,6 +49,9 @@ void NQTextTrackImpl::setTextType(NQJXTextType type)
 void NQTextTrackImpl::setBoxSize(int width, int height)
 {
     NQEditChanged();
+    if (!NQTextDataPriv::acceptBoxSide(width) || !NQTextDataPriv::acceptBoxSide(height)) {
+        return;
+    }
     if (mData.boxSize.x == width && mData.boxSize.y == height) {
         return;
     }
@@ -128,6 +131,9 @@ void NQTextTrackImpl::setStrokeColor(const std::string& color)
 void NQTextTrackImpl::setStrokeWidth(float width)
 {
     NQEditChanged();
+    if (!NQTextDataPriv::acceptStrokeWidth(width)) {
+        return;
+    }
     if (width == mData.effectiveStrokeWidth()) {
         return;
     }
@@ -139,6 +145,9 @@ void NQTextTrackImpl::setStrokeWidth(float width)
 void NQTextTrackImpl::setFontSize(float size)
 {
     NQEditChanged();
+    if (!NQTextDataPriv::acceptFontSize(size)) {
+        return;
+    }
     PerCharStyle& s = mData.style();
     const float current = s.has(PerCharStyle::kSize) ? static_cast<float>(s.fontSize) : 0.0f;
     if (size == current) {
@@ -212,6 +221,9 @@ void NQTextTrackImpl::setCharacterSpace(int space)
 void NQTextTrackImpl::setLineHeight(float height)
 {
     NQEditChanged();
+    if (!NQTextDataPriv::acceptLineHeight(height)) {
+        return;
+    }
     const PerCharStyle& s = mData.style();
     if (s.has(PerCharStyle::kSize) && s.fontSize > 0) {
         setLineHeightScale(height / static_cast<float>(s.fontSize));
@@ -221,6 +233,9 @@ void NQTextTrackImpl::setLineHeight(float height)
 void NQTextTrackImpl::setLineHeightScale(float scale)
 {
     NQEditChanged();
+    if (!NQTextDataPriv::acceptLineHeightScale(scale)) {
+        return;
+    }
     const PerCharStyle& s = mData.style();
     if (!s.has(PerCharStyle::kSize) || s.fontSize <= 0) {
         return;

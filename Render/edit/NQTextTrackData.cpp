@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "edit/NQTextTrackImpl.h"
+#include "edit/NQUtilTools.h"
 #include "text/TextSourceProvider.h"
 
 namespace NQEdit {
@@ -32,6 +33,31 @@ NQJXColor NQTextUnpackColor(uint32_t argb)
 {
     return NQJXColor{static_cast<float>((argb >> 16) & 0xFF) / 255.0f, static_cast<float>((argb >> 8) & 0xFF) / 255.0f,
         static_cast<float>(argb & 0xFF) / 255.0f, static_cast<float>((argb >> 24) & 0xFF) / 255.0f};
+}
+
+bool NQTextDataPriv::acceptFontSize(float size)
+{
+    return NQUtilTools::acceptNumber("text font size", static_cast<double>(size), true);
+}
+
+bool NQTextDataPriv::acceptStrokeWidth(float width)
+{
+    return NQUtilTools::acceptNumber("text stroke width", static_cast<double>(width), true);
+}
+
+bool NQTextDataPriv::acceptLineHeight(float pixels)
+{
+    return NQUtilTools::acceptNumber("text line height", static_cast<double>(pixels), true);
+}
+
+bool NQTextDataPriv::acceptLineHeightScale(float scale)
+{
+    return NQUtilTools::acceptNumber("text line-height scale", static_cast<double>(scale), true);
+}
+
+bool NQTextDataPriv::acceptBoxSide(int side)
+{
+    return NQUtilTools::acceptNumber("text box side", static_cast<double>(side), true);
 }
 
 PerCharStyle NQTextDataPriv::freshStyle()

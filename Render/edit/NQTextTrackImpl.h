@@ -73,6 +73,15 @@ struct NQTextDataPriv {
     // The rectangle of the laid-out text without animators.
     NQVideoEngine::Core::RectT<float> computeBox() const;
 
+    // The checks its setters and its documents (record and replace entry) share, each false, logged, for a value
+    // it refuses: sizes, widths and line heights are finite and not negative as the floats they are stored as; a
+    // box side is not negative.
+    static bool acceptFontSize(float size);
+    static bool acceptStrokeWidth(float width);
+    static bool acceptLineHeight(float pixels);
+    static bool acceptLineHeightScale(float scale);
+    static bool acceptBoxSide(int side);
+
     using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
     void toJson(JsonWriter& writer, const NQTextPathMapper& mapper);
     // Reads the members of a text record object that are present; the record is not reset first.

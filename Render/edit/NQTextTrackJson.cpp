@@ -150,9 +150,9 @@ void NQTextDataPriv::loadFromJson(const rapidjson::Value& value, const NQTextPat
             if (key == "type") {
                 textType = n;
             } else if (key == "b_w") {
-                boxSize.x = n;
+                boxSize.x = acceptBoxSide(n) ? n : boxSize.x;
             } else if (key == "b_h") {
-                boxSize.y = n;
+                boxSize.y = acceptBoxSide(n) ? n : boxSize.y;
             } else if (key == "direct_t") {
                 direction = n;
             } else {
@@ -172,12 +172,12 @@ void NQTextDataPriv::loadFromJson(const rapidjson::Value& value, const NQTextPat
                 s.presenceFlags |= key == "f_color" ? PerCharStyle::kFillColor : PerCharStyle::kStrokeColor;
             }
         } else if (key == "s_width") {
-            if (v.IsNumber()) {
+            if (v.IsNumber() && acceptStrokeWidth(static_cast<float>(v.GetDouble()))) {
                 s.strokeWidth = static_cast<float>(v.GetDouble());
                 s.presenceFlags |= PerCharStyle::kStrokeWidth;
             }
         } else if (key == "f_size") {
-            if (v.IsNumber()) {
+            if (v.IsNumber() && acceptFontSize(static_cast<float>(v.GetDouble()))) {
                 s.fontSize = truncToInt(static_cast<float>(v.GetDouble()));
                 s.presenceFlags |= PerCharStyle::kSize;
             }
@@ -202,7 +202,7 @@ void NQTextDataPriv::loadFromJson(const rapidjson::Value& value, const NQTextPat
                 s.presenceFlags |= PerCharStyle::kTracking;
             }
         } else if (key == "line_height_scale") {
-            if (v.IsNumber()) {
+            if (v.IsNumber() && acceptLineHeightScale(static_cast<float>(v.GetDouble()))) {
                 lineHeightScale = static_cast<float>(v.GetDouble());
                 standardLineSpace = false;
             }
@@ -404,9 +404,9 @@ void NQTextTrackImpl::handleReplaceJson(const rapidjson::Value& replace)
             const rapidjson::Value& v = it->value;
             if (key == "type" && v.IsInt()) {
                 mData.textType = v.GetInt();
-            } else if (key == "b_w" && v.IsInt()) {
+            } else if (key == "b_w" && v.IsInt() && NQTextDataPriv::acceptBoxSide(v.GetInt())) {
                 mData.boxSize.x = v.GetInt();
-            } else if (key == "b_h" && v.IsInt()) {
+            } else if (key == "b_h" && v.IsInt() && NQTextDataPriv::acceptBoxSide(v.GetInt())) {
                 mData.boxSize.y = v.GetInt();
             } else if (key == "content" && v.IsString()) {
                 mData.content = stringOf(v);
@@ -420,10 +420,12 @@ void NQTextTrackImpl::handleReplaceJson(const rapidjson::Value& replace)
             } else if (key == "stroke" && v.IsString()) {
                 s.strokeColor = packString(v);
                 s.presenceFlags |= PerCharStyle::kStrokeColor;
-            } else if (key == "width" && v.IsNumber()) {
+            } else if (key == "width" && v.IsNumber()
+                && NQTextDataPriv::acceptStrokeWidth(static_cast<float>(v.GetDouble()))) {
                 s.strokeWidth = static_cast<float>(v.GetDouble());
                 s.presenceFlags |= PerCharStyle::kStrokeWidth;
-            } else if (key == "size" && v.IsNumber()) {
+            } else if (key == "size" && v.IsNumber()
+                && NQTextDataPriv::acceptFontSize(static_cast<float>(v.GetDouble()))) {
                 const double size = v.GetDouble();
                 const int newSize = truncToInt(size);
                 const int oldSize = s.has(PerCharStyle::kSize) ? s.fontSize : 0;
@@ -465,7 +467,8 @@ void NQTextTrackImpl::handleReplaceJson(const rapidjson::Value& replace)
                 s.presenceFlags |= PerCharStyle::kFauxItalic;
             } else if (key == "adapt" && v.IsBool()) {
                 mData.adaptive = v.GetBool();
-            } else if (key == "line_height" && v.IsNumber()) {
+            } else if (key == "line_height" && v.IsNumber()
+                && NQTextDataPriv::acceptLineHeight(static_cast<float>(v.GetDouble()))) {
                 lineHeightValue = &v;
             }
         }

@@ -326,6 +326,9 @@ void NQRenderTrackImpl::loadKeyframesFromJson(const rapidjson::Value& array)
             if (!variantToPropertyValue(value, stream->valueType(), converted)) {
                 continue;
             }
+            if (interpolator == NQJXProgressInterpolatorCustomBezier && !acceptEaseTangents(in, out)) {
+                continue;
+            }
             std::lock_guard<std::mutex> lock(mKeyframeLock);
             if (interpolator == NQJXProgressInterpolatorCustomBezier) {
                 stream->addKeyframe(time, *converted, Vec2T<float>(in.x, in.y), Vec2T<float>(out.x, out.y));

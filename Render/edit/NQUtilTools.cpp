@@ -107,6 +107,23 @@ bool NQUtilTools::acceptNumber(const char* what, double value, bool nonNegative)
     return true;
 }
 
+bool NQUtilTools::acceptWithin(const char* what, double value, double low, double high)
+{
+    if (!acceptNumber(what, value, false)) {
+        return false;
+    }
+    if (value < low || value > high) {
+        JXLogError("%s: %g is refused: it lies outside %g to %g", what, value, low, high);
+        return false;
+    }
+    return true;
+}
+
+bool NQUtilTools::acceptFrameRate(const char* what, double fps)
+{
+    return acceptWithin(what, fps, 1.0, kMaxEditFps);
+}
+
 bool NQUtilTools::acceptTime(const char* what, double seconds, bool nonNegative)
 {
     if (!acceptNumber(what, seconds, nonNegative)) {

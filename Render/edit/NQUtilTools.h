@@ -43,12 +43,19 @@ public:
     // A number a setter takes into the edit, and so into its document: false, with an error naming what
     // logged, when it is not finite or, with nonNegative, below 0.
     static bool acceptNumber(const char* what, double value, bool nonNegative);
+    // The same for a value that must lie within low .. high.
+    static bool acceptWithin(const char* what, double value, double low, double high);
     // The latest time, in seconds, an edit, a track or an effect may start at or last: frame counts of such times
     // stay exact in a double and within 64 bits at any rate up to 9000 fps.
     static constexpr double kMaxEditSeconds = 1.0e12;
     // A time a setter takes into the edit and a document reader takes from a file alike: acceptNumber, and at
     // most kMaxEditSeconds from 0; false, logged, otherwise.
     static bool acceptTime(const char* what, double seconds, bool nonNegative);
+    // The frame rates of a composite: from 1 up to a rate at which kMaxEditSeconds of frames stay exact and
+    // within 64 bits. A composite is made, and a document's composite read, only at such a rate; false, logged,
+    // otherwise.
+    static constexpr double kMaxEditFps = 9000.0;
+    static bool acceptFrameRate(const char* what, double fps);
     // A whole number of a document, written as an integer or as a number without fraction (64.0), within
     // low .. high; false otherwise.
     static bool readWholeNumber(const Value& value, long long low, long long high, long long& out);

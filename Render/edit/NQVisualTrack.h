@@ -40,10 +40,14 @@ class NQTransitionEffectImpl;
 class NQTransitionPackage;
 class NQTrackAnimationManager;
 
-// Converts a variant to a channel value: value type 4 takes a two-component vector, 5 a number. False, with out
-// unchanged, for anything else.
+// Converts a variant to a channel value: value type 4 takes a two-component vector, 5 a number, each component
+// finite as a float. False, with out unchanged, for anything else (a number that is not finite is logged). The
+// keyframe setters and the document reader take values through it alike.
 bool variantToPropertyValue(
     const NQJXVariant& variant, int valueType, std::shared_ptr<NQVideoEngine::Core::PropertyValue>& out);
+// Ease tangents of a keyframe, for the setters and the document reader alike: false, logged, unless every
+// component is finite.
+bool acceptEaseTangents(const NQJXVec2& in, const NQJXVec2& out);
 
 // Base of every visual track: the track is a footage layer of its composite's render comp, with the edit-level
 // timing, flags, group membership, flips and the four transform channels. Layer timing is the track's timing:

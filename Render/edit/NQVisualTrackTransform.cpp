@@ -63,16 +63,34 @@ bool validType(NQJXKeyframeType type)
 
 bool variantToPropertyValue(const NQJXVariant& variant, int valueType, std::shared_ptr<PropertyValue>& out)
 {
+    const char* const what = "keyframe value";
     if (valueType == PropertyValue::k2D && variant.isVec2()) {
         const NQJXVec2 v = variant.getVec2();
+        if (!NQUtilTools::acceptNumber(what, v.x, false) || !NQUtilTools::acceptNumber(what, v.y, false)) {
+            return false;
+        }
         out = std::make_shared<PropertyValue>(Vec2T<float>(v.x, v.y), false);
         return true;
     }
     if (valueType == PropertyValue::kOneD && variant.isNumber()) {
-        out = std::make_shared<PropertyValue>(static_cast<double>(variant.getFloat()));
+        const float v = variant.getFloat();
+        if (!NQUtilTools::acceptNumber(what, v, false)) {
+            return false;
+        }
+        out = std::make_shared<PropertyValue>(static_cast<double>(v));
         return true;
     }
     return false;
+}
+
+bool acceptEaseTangents(const NQJXVec2& in, const NQJXVec2& out)
+{
+    for (float v : {in.x, in.y, out.x, out.y}) {
+        if (!NQUtilTools::acceptNumber("keyframe ease tangent", v, false)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 NQRenderTrackImpl::StreamPtr NQRenderTrackImpl::makeParam(
@@ -312,6 +330,9 @@ bool NQRenderTrackImpl::addKeyframeTo(StreamPtr stream, long long ms, const NQJX
     if (inTangent == nullptr && interpolator == NQJXProgressInterpolatorCustomBezier) {
         return false;
     }
+    if (inTangent != nullptr && !acceptEaseTangents(*inTangent, *outTangent)) {
+        return false;
+    }
     std::shared_ptr<PropertyValue> converted;
     if (!variantToPropertyValue(value, stream->valueType(), converted)) {
         return false;
@@ -348,6 +369,9 @@ bool NQRenderTrackImpl::setKeyframeInterpolatorOf(
         return false;
     }
     if (inTangent == nullptr && interpolator == NQJXProgressInterpolatorCustomBezier) {
+        return false;
+    }
+    if (inTangent != nullptr && !acceptEaseTangents(*inTangent, *outTangent)) {
         return false;
     }
     const long long local = compositeMsToLocalMs(ms);

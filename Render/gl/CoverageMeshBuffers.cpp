@@ -92,7 +92,12 @@ void CoverageMeshBuffers::drawFringe(GLGlobalSettings& settings, int vertexCount
     settings.enableBlend();
     gl->glBlendEquation(GL_MAX);
     gl->glBlendFunc(GL_ONE, GL_ONE);
-    gl->glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(vertexCount));
+    drawStrip(vertexCount);
+}
+
+void CoverageMeshBuffers::drawStrip(int vertexCount)
+{
+    Driver::GL()->glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(vertexCount));
 }
 
 void CoverageMeshBuffers::beginInterior()

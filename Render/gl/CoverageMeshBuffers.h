@@ -29,6 +29,8 @@ public:
 
     // Draws the bound fringe strip with maximum blending, blending switched on through settings.
     void drawFringe(GLGlobalSettings& settings, int vertexCount);
+    // Draws the bound fringe strip with the blending as it is.
+    void drawStrip(int vertexCount);
     // Switches to subtractive blending for the interior after a fringe.
     void beginInterior();
     // Draws count indices from first of the bound interior as triangles.

@@ -52,6 +52,10 @@ GrowthBox ClampGrowthBox(const GrowthBox& box, double focusX, double focusY, dou
         }
         return std::clamp(std::round(focus - side / 2.0), low, low + extent - side);
     };
+    if (sideX * ratio < 1.0 || sideY * ratio < 1.0) {
+        // A texture of no texel a side cannot be drawn into.
+        return GrowthBox{};
+    }
     GrowthBox kept;
     kept.x = place(box.x, box.width, sideX, focusX);
     kept.y = place(box.y, box.height, sideY, focusY);

@@ -18,8 +18,8 @@ struct GrowthBox {
 
 // The part of box a texture of ratio texels a layer unit can hold with at most maxSide texels a side and
 // maxBytes of RGBA texels: box itself when it fits, else the largest such window inside box, as near centred
-// on (focusX, focusY) as box allows. Sides come out whole and not negative; a non-finite box, ratio or focus
-// gives an empty one.
+// on (focusX, focusY) as box allows. Sides come out whole; a box with a side of less than one texel, and a
+// non-finite box, ratio or focus, give the empty box (all zero).
 GrowthBox ClampGrowthBox(const GrowthBox& box, double focusX, double focusY, double ratio, int maxSide,
     int64_t maxBytes);
 

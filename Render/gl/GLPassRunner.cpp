@@ -52,6 +52,10 @@ void setValue(GLShader& shader, const GLPassValue& v)
     }
 }
 
+// What turns a GLSL ES 1.00 vertex stage into GLSL 3.
+const char kGlsl3Stage[] = "#define attribute in\n"
+                           "#define varying out\n";
+
 GLShaderProperty withAttributes(const GLShaderProperty& property)
 {
     GLShaderProperty out = property;
@@ -129,6 +133,18 @@ GLPassRunner& GLPassRunner::operator=(const GLPassRunner& other)
         release();
     }
     return *this;
+}
+
+const std::string& GLPassRunner::Glsl3QuadVertex()
+{
+    static const std::string text = std::string(kGlsl3Stage) + kQuadVertex;
+    return text;
+}
+
+const std::string& GLPassRunner::Glsl3PlainQuadVertex()
+{
+    static const std::string text = std::string(kGlsl3Stage) + kPlainQuadVertex;
+    return text;
 }
 
 GLShaderProperty GLPassRunner::QuadProgram(const std::string& fragment)
@@ -360,6 +376,16 @@ bool GLPassRunner::run(GLGlobalSettings* settings, const std::vector<GLPass>& pa
             return false;
         }
     }
+    return true;
+}
+
+bool GLPassRunner::Clear(RenderLayer* layer)
+{
+    std::shared_ptr<GLGlobalSettings> settings = PassDrawing::glSettings(layer);
+    if (!settings || !settings->frameBufferManager()) {
+        return false;
+    }
+    settings->frameBufferManager()->useCurrentDestination(true, ColorT<float>(0.0f, 0.0f, 0.0f, 0.0f));
     return true;
 }
 

@@ -126,6 +126,10 @@ public:
                                                     "    uv = inCoords;\n"
                                                     "}\n";
 
+    // The same two stages for programs written whole in GLSL 3 (GLShaderTypeGLSL3).
+    static const std::string& Glsl3QuadVertex();
+    static const std::string& Glsl3PlainQuadVertex();
+
     GLPassRunner();
     // Deletes the vertex buffer of custom geometry, when one was made.
     ~GLPassRunner();
@@ -153,6 +157,10 @@ public:
     // A pooled texture of the settings (sizes below 1 count as 1); empty without settings.
     static std::shared_ptr<GLTexture> Texture(GLGlobalSettings* settings, int width, int height);
     static std::shared_ptr<GLTexture> Texture(RenderLayer* layer, int width, int height);
+
+    // Clears the layer's current destination to transparent, what an effect with nothing to show leaves; false
+    // without settings.
+    static bool Clear(RenderLayer* layer);
 
     // Draws one pass; false, drawing nothing, without settings, a program that builds, or a destination to
     // attach an output to.

@@ -1,5 +1,7 @@
 #include "gl/GLTextureManager.h"
 
+#include <cstdio>
+
 #include "core/corelog.h"
 #include "gl/Driver.h"
 
@@ -41,19 +43,32 @@ int64_t GLTextureManager::bytesOf(int64_t width, int64_t height, ColorFormat for
     return width * height * (format == ColorFormatR8 ? 1 : 4);
 }
 
-bool GLTextureManager::fitsBudget(
+std::string GLTextureManager::budgetRefusal(
     int64_t width, int64_t height, int64_t budget, const char* what, const std::string& name)
 {
     // Sides clamped to 2^30 keep the product in 64 bits and still far past any budget.
     const int64_t bytes
         = bytesOf(std::min<int64_t>(width, 1ll << 30), std::min<int64_t>(height, 1ll << 30), ColorFormatRGBA);
     if (bytes <= budget) {
-        return true;
+        return std::string();
     }
-    JXLogError("%s '%s' of %lld x %lld pixels needs %lld MiB of texture, above the budget of %lld MiB", what,
-        name.c_str(), static_cast<long long>(width), static_cast<long long>(height),
-        static_cast<long long>((bytes + (1 << 20) - 1) >> 20), static_cast<long long>(budget >> 20));
-    return false;
+    char numbers[160];
+    std::snprintf(numbers, sizeof(numbers),
+        " of %lld x %lld pixels needs %lld MiB of texture, above the budget of %lld MiB", static_cast<long long>(width),
+        static_cast<long long>(height), static_cast<long long>((bytes + (1 << 20) - 1) >> 20),
+        static_cast<long long>(budget >> 20));
+    return std::string(what) + " '" + name + "'" + numbers;
+}
+
+bool GLTextureManager::fitsBudget(
+    int64_t width, int64_t height, int64_t budget, const char* what, const std::string& name)
+{
+    const std::string reason = budgetRefusal(width, height, budget, what, name);
+    if (!reason.empty()) {
+        JXLogError("%s", reason.c_str());
+        return false;
+    }
+    return true;
 }
 
 void GLTextureManager::setBudget(int64_t bytes)

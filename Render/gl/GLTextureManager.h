@@ -63,8 +63,11 @@ public:
 
     // The bytes a pool texture of that size and format takes (0 for sizes not above 0).
     static int64_t bytesOf(int64_t width, int64_t height, ColorFormat format);
-    // True when one RGBA texture of width x height fits in budget bytes; logs an error naming what and name
-    // otherwise.
+    // Why one RGBA texture of width x height does not fit in budget bytes, naming what and name; empty when it
+    // fits.
+    static std::string budgetRefusal(
+        int64_t width, int64_t height, int64_t budget, const char* what, const std::string& name);
+    // True when one RGBA texture of width x height fits in budget bytes; logs budgetRefusal otherwise.
     static bool fitsBudget(int64_t width, int64_t height, int64_t budget, const char* what, const std::string& name);
 
 private:

@@ -82,6 +82,21 @@ RenderContext::RenderContext(Config* config, bool flipVertical, unsigned outputT
     load(false);
 }
 
+RenderContext::RenderContext(Config* config, WithoutFiles)
+    : RenderManager(config, false, 0, -1)
+    , mFlipVertical(false)
+    , mWithoutFiles(true)
+{
+    createKindManagers();
+    load(false);
+}
+
+bool RenderContext::TemplateLoads(Config* config)
+{
+    const RenderContext context(config, WithoutFiles());
+    return context.isValid();
+}
+
 RenderContext::~RenderContext()
 {
     delete mFilterManager;
@@ -142,6 +157,9 @@ bool RenderContext::loadTemplate()
         return false;
     }
     if ((cfg->templateType() & TemplateTypeDynamic) != 0) {
+        if (mWithoutFiles && cfg->replaceableFiles().empty()) {
+            return !mDynamic.segments.empty();
+        }
         return constructDynamicCompWithFiles(cfg->replaceableFiles());
     }
     mReplaceSources.clear();

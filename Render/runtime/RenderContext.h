@@ -51,6 +51,11 @@ public:
     RenderContext(Config* config, bool flipVertical, unsigned outputTexture, int outputFramebuffer);
     ~RenderContext() override;
 
+    // Whether a context loads the config's template (its texture budget, nesting and every other check of the
+    // load); a dynamic template given no files, which no context plays, is taken when it has a segment to place
+    // files in.
+    static bool TemplateLoads(Config* config);
+
     DynamicConstructResult* dynamicConstructResult(unsigned long index) override;
     using RenderManager::draw;
     void draw() override;
@@ -109,6 +114,9 @@ public:
     static constexpr size_t kMaxSplitPieces = 10000;
 
 private:
+    struct WithoutFiles { };
+    // A context that loads a dynamic template without files as if it had some.
+    RenderContext(Config* config, WithoutFiles);
     void createKindManagers();
     // Splits video file over one-slot segments from segment index on.
     void splitVideo(TimeUnit& cursor, const JxReplaceableAssetInfo& file, size_t segmentIndex);
@@ -137,6 +145,7 @@ private:
     std::vector<DynamicSegmentComp*> mUsedSegments;
     std::vector<DynamicConstructResult> mConstructResults;
     size_t mDynamicFileCount = 0;
+    bool mWithoutFiles = false;
 };
 
 } // namespace Core

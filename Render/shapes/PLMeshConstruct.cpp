@@ -232,8 +232,8 @@ bool PLMeshConstruct::unite(
     return true;
 }
 
-bool PLMeshConstruct::fillGroupsApart(
-    const ClipperLib::Paths& paths, const std::vector<size_t>& groups, bool antiAlias, float fringe)
+bool PLMeshConstruct::fillGroupsApart(const ClipperLib::Paths& paths, const std::vector<size_t>& groups,
+    ClipperLib::PolyFillType rule, bool antiAlias, float fringe)
 {
     std::map<size_t, ClipperLib::Paths> byGroup;
     for (size_t i = 0; i < paths.size(); ++i) {
@@ -242,6 +242,7 @@ bool PLMeshConstruct::fillGroupsApart(
     if (byGroup.size() < 2) {
         return false;
     }
+    const bool evenOdd = rule == ClipperLib::pftEvenOdd;
     // The crossings within the groups, all together, stay within the limits of one union.
     size_t crossings = 0;
     size_t checks = kMaxCrossingChecks;
@@ -255,9 +256,19 @@ bool PLMeshConstruct::fillGroupsApart(
         }
         crossings += own.count;
         checks -= std::min(checks, own.checks);
+        const bool strict = own.count <= kMaxStrictCrossings;
+        if (evenOdd) {
+            // A point lies inside the even-odd fill of the whole when it lies inside the even-odd fills of an odd
+            // number of groups: the crossings of a ray with all the outlines are the sum of those with each group's.
+            auto tree = std::make_unique<ClipperLib::PolyTree>();
+            if (!unite(group.second, ClipperLib::pftEvenOdd, strict, *tree)) {
+                return false;
+            }
+            trees.push_back(std::move(tree));
+            continue;
+        }
         // Filled apart, the groups give the union's fill only when no group winds both ways and all wind the same
         // way: then the non-zero fill of the whole is the fill of one group or another.
-        const bool strict = own.count <= kMaxStrictCrossings;
         auto positive = std::make_unique<ClipperLib::PolyTree>();
         auto negative = std::make_unique<ClipperLib::PolyTree>();
         if (!unite(group.second, ClipperLib::pftPositive, strict, *positive)
@@ -280,6 +291,7 @@ bool PLMeshConstruct::fillGroupsApart(
         recursive(tree.get(), antiAlias, static_cast<PLLineJoinStyle>(mFringeJoinStyle), fringe);
     }
     mOverlapping = true;
+    mParity = evenOdd;
     return true;
 }
 
@@ -288,6 +300,7 @@ void PLMeshConstruct::clipFill(
 {
     clearMesh();
     mOverlapping = false;
+    mParity = false;
     ClipperLib::Paths paths;
     std::vector<size_t> groups;
     for (const PLMeshOutline& outline : outlines) {
@@ -305,11 +318,14 @@ void PLMeshConstruct::clipFill(
         ClipperLib::PolyTree tree;
         unite(paths, rule, crossings.count <= kMaxStrictCrossings, tree);
         recursive(&tree, antiAlias, static_cast<PLLineJoinStyle>(mFringeJoinStyle), fringe);
-    } else if (rule != ClipperLib::pftNonZero || !fillGroupsApart(paths, groups, antiAlias, fringe)) {
+    } else if (!fillGroupsApart(paths, groups, rule, antiAlias, fringe)) {
         // Past the count, or with the count unfinished, the union's work is not bounded.
         logRefusal("fill", crossings);
     }
     finishMesh();
+    if (mParity) {
+        addCover();
+    }
     mMarker.markChanged();
 }
 
@@ -318,6 +334,7 @@ void PLMeshConstruct::clipStroke(
 {
     clearMesh();
     mOverlapping = false;
+    mParity = false;
     const double invScale = safeInverseScale(inverseScale);
     // No mitre is shorter than the stroke's half width: limits below 1 bevel every corner, as 1 does.
     const double miter

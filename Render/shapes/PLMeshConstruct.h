@@ -43,6 +43,10 @@ public:
     // True when the fill mesh is the fills of outline groups made apart (repeater copies that overlap): its
     // interior triangles may overlap, so the interior is not drawn subtracting the fringe below it.
     bool overlapping() const { return mOverlapping; }
+    // True when those group fills are even-odd fills to be drawn by parity: a pixel is covered where an odd number
+    // of them cover it. The first draw command is then every group's interior, the second a rectangle over all
+    // of the mesh, fringe included, to paint through the parity.
+    bool parity() const { return mParity; }
     // Forgets the vertex lists (the draw commands stay) once the painter has uploaded them.
     void handleChanged();
     void setFringeWidth(float width) { mFringeWidth = width; }
@@ -57,8 +61,9 @@ public:
 
     // Outlines crossing themselves and each other more often than this, or whose crossings cannot be counted
     // within kMaxCrossingChecks edge tests, are not meshed (logged): the clipper's work grows with the crossings.
-    // A non-zero fill past that whose outline groups (PLPathCache::group) each wind one and the same way, and
-    // cross within their groups within those limits, is meshed group by group instead.
+    // A fill past that whose outline groups (PLPathCache::group) cross within their groups within those limits is
+    // meshed group by group instead: an even-odd fill always (drawn by parity, see parity()), a non-zero fill
+    // when every group winds one and the same way.
     static constexpr size_t kMaxCrossings = 5000;
     // Fill outlines with more crossings than this are joined without strict simplification, whose cost grows
     // much faster than the crossings.
@@ -83,10 +88,10 @@ private:
     // The union of the paths under rule into tree; false (logged, tree empty) when the clipper refuses them.
     static bool unite(
         const ClipperLib::Paths& paths, ClipperLib::PolyFillType rule, bool strict, ClipperLib::PolyTree& tree);
-    // Meshes the non-zero fill of the paths (groups: a group per path) group by group when that gives the fill of
-    // the whole; false, with nothing added, otherwise.
-    bool fillGroupsApart(
-        const ClipperLib::Paths& paths, const std::vector<size_t>& groups, bool antiAlias, float fringe);
+    // Meshes the fill of the paths under rule (groups: a group per path) group by group when that gives the fill
+    // of the whole; false, with nothing added, otherwise.
+    bool fillGroupsApart(const ClipperLib::Paths& paths, const std::vector<size_t>& groups,
+        ClipperLib::PolyFillType rule, bool antiAlias, float fringe);
     // Adds the outline to offset cut into runs at the corners whose mitre would pass miterLimit, and adds to pieces
     // the bevels of those corners and, for an open outline, its caps (cap style cap); false (nothing added) when
     // no corner is cut.
@@ -97,6 +102,7 @@ private:
     float mFringeWidth = 0.5f;
     int mFringeJoinStyle = PLLineJoinBevel;
     bool mOverlapping = false;
+    bool mParity = false;
     ChangeMarker mMarker;
 };
 

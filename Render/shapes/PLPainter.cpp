@@ -256,50 +256,132 @@ void PLPainter::drawFill()
             gl->glPolygonOffset(1, 1);
         }
     }
-    if (mBuffers.hasFringe() && settings) {
-        mProgram->setUniform1f("strokeMult", 0.5f);
-        mBuffers.drawFringe(*settings, mFringeCount);
-        mBuffers.endInterior(*settings);
-    }
-    if (is3D && !mDepth) {
-        gl->glDisable(GL_POLYGON_OFFSET_FILL);
-    }
-    mProgram->setUniform1f("strokeMult", -1.0f);
-    prepareArrayBuffer();
-    // Overlapping interior triangles would subtract the fringe twice: they are drawn over it instead.
-    const bool subtract = mBuffers.hasFringe() && !mShape->allowedBlend() && !mesh.overlapping() && settings;
-    if (subtract) {
-        settings->enableBlend();
-        mBuffers.beginInterior();
-        if (mDepth) {
-            enableAttachment(layer, 1, false);
-            bindAgain(layer);
+    // The parity mask is made in the shape's own cleared target; a shape blended over other pictures is not.
+    if (mesh.parity() && settings && !mShape->allowedBlend()) {
+        if (is3D && !mDepth) {
+            gl->glDisable(GL_POLYGON_OFFSET_FILL);
         }
-    }
-    for (const PLDrawCommand& command : mesh.drawCommands()) {
-        mBuffers.drawTriangles(command.first, command.count);
-    }
-    if (subtract) {
-        if (mDepth && mDepthProgram && mDepthProgram->useProgram()) {
-            mDepthProgram->setUniformMatrix4f("umvp", mTransform);
-            AffineT<float> identity;
-            mDepthProgram->setUniformMatrix3f("local", &identity, 1);
-            enableAttachment(layer, 0, false);
-            enableAttachment(layer, 1, true);
-            bindAgain(layer);
-            gl->glBlendFunc(GL_ONE, GL_ZERO);
-            for (const PLDrawCommand& command : mesh.drawCommands()) {
-                mBuffers.drawTriangles(command.first, command.count);
+        drawParity(*brush, *settings, is3D);
+    } else {
+        if (mBuffers.hasFringe() && settings) {
+            mProgram->setUniform1f("strokeMult", 0.5f);
+            mBuffers.drawFringe(*settings, mFringeCount);
+            mBuffers.endInterior(*settings);
+        }
+        if (is3D && !mDepth) {
+            gl->glDisable(GL_POLYGON_OFFSET_FILL);
+        }
+        mProgram->setUniform1f("strokeMult", -1.0f);
+        prepareArrayBuffer();
+        // Overlapping interior triangles would subtract the fringe twice: they are drawn over it instead.
+        const bool subtract = mBuffers.hasFringe() && !mShape->allowedBlend() && !mesh.overlapping() && settings;
+        if (subtract) {
+            settings->enableBlend();
+            mBuffers.beginInterior();
+            if (mDepth) {
+                enableAttachment(layer, 1, false);
+                bindAgain(layer);
             }
-            enableAttachment(layer, 0, true);
-            enableAttachment(layer, 1, false);
-            bindAgain(layer);
         }
-        mBuffers.endInterior(*settings);
+        for (const PLDrawCommand& command : mesh.drawCommands()) {
+            mBuffers.drawTriangles(command.first, command.count);
+        }
+        if (subtract) {
+            drawDepthAttachment(mesh.drawCommands().size());
+            mBuffers.endInterior(*settings);
+        }
     }
     mesh.handleChanged();
     mProgram->unuseProgram();
     CoverageMeshBuffers::unbind(false);
+}
+
+void PLPainter::drawDepthAttachment(size_t commands)
+{
+    RenderLayer* layer = mShape->layer();
+    if (!mDepth || !mDepthProgram || !mDepthProgram->useProgram()) {
+        return;
+    }
+    const PLMeshConstruct& mesh = *mShape->meshConstruct();
+    mDepthProgram->setUniformMatrix4f("umvp", mTransform);
+    AffineT<float> identity;
+    mDepthProgram->setUniformMatrix3f("local", &identity, 1);
+    enableAttachment(layer, 0, false);
+    enableAttachment(layer, 1, true);
+    bindAgain(layer);
+    Driver::GL()->glBlendFunc(GL_ONE, GL_ZERO);
+    for (size_t i = 0; i < commands && i < mesh.drawCommands().size(); ++i) {
+        mBuffers.drawTriangles(mesh.drawCommands()[i].first, mesh.drawCommands()[i].count);
+    }
+    enableAttachment(layer, 0, true);
+    enableAttachment(layer, 1, false);
+    bindAgain(layer);
+}
+
+void PLPainter::drawParity(const PLBrush& brush, GLGlobalSettings& settings, bool is3D)
+{
+    RenderLayer* layer = mShape->layer();
+    const PLMeshConstruct& mesh = *mShape->meshConstruct();
+    if (mesh.drawCommands().size() < 2) {
+        return;
+    }
+    const PLDrawCommand interior = mesh.drawCommands()[0];
+    const PLDrawCommand cover = mesh.drawCommands()[1];
+    const std::string maskName = ProgramName(PLPatternSolid, 1, false);
+    std::shared_ptr<GLShaderManager> shaders = PassDrawing::shaderManager(layer);
+    std::shared_ptr<GLShader> mask = shaders ? shaders->getShader(maskName) : nullptr;
+    if (!mask && shaders && buildShader(PLPatternSolid, 1, false)) {
+        mask = shaders->getShader(maskName);
+    }
+    if (!mask || !mask->useProgram()) {
+        return;
+    }
+    OpenGLSuite* gl = Driver::GL();
+    // The mask leaves the depth as it was: fragments of the same plane would fail against each other.
+    GLboolean depthWrites = GL_FALSE;
+    gl->glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+    gl->glDepthMask(GL_FALSE);
+    if (mDepth) {
+        enableAttachment(layer, 1, false);
+        bindAgain(layer);
+    }
+    // White coverage, every channel alike, toggled: d' = s (1 - d) + d (1 - s), exclusive-or on 0 and 1, which
+    // keeps each fringe's ramp on its own and does not depend on the order of the draws.
+    mask->setUniformMatrix4f("umvp", mTransform);
+    AffineT<float> identity;
+    mask->setUniformMatrix3f("local", &identity, 1);
+    const float white[4] = {1, 1, 1, 1};
+    mask->setUniform4fv("ucolors", white, 1);
+    const float frag[9] = {0, 0, 1, 0, 0, 0, 1, 0, 0};
+    mask->setUniform3fv("ufrag", frag, 3);
+    settings.enableBlend();
+    gl->glBlendEquation(GL_FUNC_ADD);
+    gl->glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ONE_MINUS_SRC_COLOR);
+    if (mBuffers.hasFringe()) {
+        mask->setUniform1f("strokeMult", 0.5f);
+        mBuffers.drawStrip(mFringeCount);
+    }
+    mask->setUniform1f("strokeMult", -1.0f);
+    prepareArrayBuffer();
+    mBuffers.drawTriangles(interior.first, interior.count);
+    // The brush through the mask: d' = s * mask.
+    if (mProgram->useProgram()) {
+        submitShaderData(brush);
+        mProgram->setUniform1f("strokeMult", -1.0f);
+        gl->glBlendFunc(GL_DST_ALPHA, GL_ZERO);
+        mBuffers.drawTriangles(cover.first, cover.count);
+    }
+    gl->glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl->glDepthMask(depthWrites);
+    if (is3D && depthWrites) {
+        // The depth of every group's interior, without colour.
+        gl->glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        mBuffers.drawTriangles(interior.first, interior.count);
+        gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    }
+    drawDepthAttachment(1);
+    gl->glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    settings.disableBlend();
 }
 
 void PLPainter::unprepare()

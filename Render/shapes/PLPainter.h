@@ -11,13 +11,16 @@
 namespace NQVideoEngine {
 namespace Core {
 
+class GLGlobalSettings;
 class GLShader;
 class PLBrush;
 class PLPatternShader;
 class PLShape;
 
 // Draws one shape node with the program of its brush's pattern: the anti-alias fringe first with maximum
-// blending, then the interior subtracted over it, which leaves a linear coverage ramp across every edge.
+// blending, then the interior subtracted over it, which leaves a linear coverage ramp across every edge. An
+// even-odd fill meshed group by group (PLMeshConstruct::parity()) toggles a coverage mask with every group's
+// fringe and interior, then paints the brush through it over the mesh's bounds.
 // Programs are shared through the layer's shader manager under "PLPainter_<pattern>_<gradient>[_d]".
 class PLPainter {
 public:
@@ -55,6 +58,10 @@ private:
     void prepareAntiArrayBuffer();
     void prepareArrayBuffer();
     void drawFill();
+    void drawParity(const PLBrush& brush, GLGlobalSettings& settings, bool is3D);
+    // The depth of the first commands of the mesh into the second colour attachment (3D shapes with a depth
+    // texture of their own); nothing otherwise.
+    void drawDepthAttachment(size_t commands);
 
     PLShape* mShape;
     float mFrag[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};

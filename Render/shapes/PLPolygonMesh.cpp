@@ -39,6 +39,44 @@ void PLPolygonMesh::finishMesh()
     mDrawCommands.push_back(command);
 }
 
+void PLPolygonMesh::addCover()
+{
+    if (mVertices.empty()) {
+        return;
+    }
+    float minX = mVertices.front().x;
+    float maxX = minX;
+    float minY = mVertices.front().y;
+    float maxY = minY;
+    const auto add = [&](float x, float y) {
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+    };
+    for (const PLVertex& v : mVertices) {
+        add(v.x, v.y);
+    }
+    for (const PLVertexAnti& v : mFringeVertices) {
+        add(v.x, v.y);
+    }
+    const uint32_t base = static_cast<uint32_t>(mVertices.size());
+    for (const auto& corner : {std::make_pair(minX, minY), std::make_pair(maxX, minY), std::make_pair(maxX, maxY),
+             std::make_pair(minX, maxY)}) {
+        PLVertex v;
+        v.x = corner.first;
+        v.y = corner.second;
+        mVertices.push_back(v);
+    }
+    PLDrawCommand command;
+    command.first = static_cast<int32_t>(mIndices.size());
+    for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) {
+        mIndices.push_back(base + k);
+    }
+    command.count = 6;
+    mDrawCommands.push_back(command);
+}
+
 void PLPolygonMesh::dropVertexLists()
 {
     mVertices.clear();

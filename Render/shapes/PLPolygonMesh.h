@@ -47,6 +47,9 @@ protected:
     void clearMesh();
     // One draw command over every index.
     void finishMesh();
+    // Appends a rectangle over every interior and fringe vertex (two triangles) as a draw command of its own;
+    // nothing when there are no vertices.
+    void addCover();
     // Drops the vertex, index and fringe lists, keeping the draw commands.
     void dropVertexLists();
 

@@ -93,14 +93,22 @@ CompositionGraph::Walk CompositionGraph::walk(const std::vector<size_t>& roots) 
     return result;
 }
 
-bool CompositionGraph::allowed(const Walk& walk, const char* what)
+std::string CompositionGraph::refusal(const Walk& walk)
 {
     if (walk.depth > kMaxNesting) {
-        JXLogError("%s template refused: compositions nested %zu deep, more than %zu", what, walk.depth, kMaxNesting);
-        return false;
+        return "compositions nested " + std::to_string(walk.depth) + " deep, more than " + std::to_string(kMaxNesting);
     }
     if (walk.shown > kMaxShown) {
-        JXLogError("%s template refused: compositions shown more than %llu times over", what, kMaxShown);
+        return "compositions shown more than " + std::to_string(kMaxShown) + " times over";
+    }
+    return std::string();
+}
+
+bool CompositionGraph::allowed(const Walk& walk, const char* what)
+{
+    const std::string reason = refusal(walk);
+    if (!reason.empty()) {
+        JXLogError("%s template refused: %s", what, reason.c_str());
         return false;
     }
     return true;

@@ -47,8 +47,10 @@ public:
     // The pass starts at roots, in order, then at every composition not reached yet, in number order.
     Walk walk(const std::vector<size_t>& roots = {}) const;
 
-    // False, with the reason logged, when the walk's depth is above kMaxNesting or its appearances above
-    // kMaxShown; what names the template's format.
+    // Why a template of this walk is refused: its depth is above kMaxNesting or its appearances above kMaxShown;
+    // empty when it is not.
+    static std::string refusal(const Walk& walk);
+    // False, with the reason logged, when refusal gives one; what names the template's format.
     static bool allowed(const Walk& walk, const char* what);
 
 private:

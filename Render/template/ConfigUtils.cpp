@@ -1,5 +1,7 @@
 #include "template/ConfigUtils.h"
 
+#include <cstdio>
+
 #include "core/Unique.h"
 #include "core/corelog.h"
 #include "template/TemplateJson.h"
@@ -17,14 +19,25 @@ ConfigUtils::ConfigUtils()
 {
 }
 
-bool ConfigUtils::durationAllowed(unsigned long long frames, double fps, const std::string& what)
+std::string ConfigUtils::durationRefusal(unsigned long long frames, double fps, const std::string& what)
 {
     if (frames <= kMaxFrameCount && (frames == 0 || static_cast<double>(frames) <= kMaxDurationSeconds * fps)) {
-        return true;
+        return std::string();
     }
-    JXLogError("Template invalid: %s of %llu frames at %g fps is beyond the ceiling of %llu frames and %g s",
-        what.c_str(), frames, fps, kMaxFrameCount, kMaxDurationSeconds);
-    return false;
+    char numbers[160];
+    std::snprintf(numbers, sizeof(numbers), " of %llu frames at %g fps is beyond the ceiling of %llu frames and %g s",
+        frames, fps, kMaxFrameCount, kMaxDurationSeconds);
+    return what + numbers;
+}
+
+bool ConfigUtils::durationAllowed(unsigned long long frames, double fps, const std::string& what)
+{
+    const std::string reason = durationRefusal(frames, fps, what);
+    if (!reason.empty()) {
+        JXLogError("Template invalid: %s", reason.c_str());
+        return false;
+    }
+    return true;
 }
 
 ConfigUtils* ConfigUtils::CreateConfigUtils(const std::string& text, unsigned long count)
@@ -76,10 +89,12 @@ ConfigUtils* ConfigUtils::CreateConfigUtils(const std::string& text, const std::
     const auto typeMember = document.FindMember("type");
     const int type = (typeMember != document.MemberEnd() && typeMember->value.IsInt()) ? typeMember->value.GetInt() : 1;
     std::vector<JxReplaceableAssetInfo> files;
-    if (JX1_ConfigUtils::ParseReplaceJson(static_cast<TemplateType>(type), replaceJson, files)) {
-        return CreateConfigUtils(text, files, adaptVideo);
+    // A refused replacement document refuses the reader, as the reader built from it is invalid.
+    if (!JX1_ConfigUtils::ParseReplaceJson(static_cast<TemplateType>(type), replaceJson, files)) {
+        JXLogError("CreateConfigUtils: the replacement document is refused");
+        return nullptr;
     }
-    return CreateConfigUtils(text, std::vector<JxReplaceableAssetInfo>(), false);
+    return CreateConfigUtils(text, files, adaptVideo);
 }
 
 } // namespace Core

@@ -48,7 +48,9 @@ public:
     // second.
     static constexpr double kMaxDurationSeconds = 24 * 3600;
     static constexpr unsigned long long kMaxFrameCount = 24ull * 3600 * 240;
-    // False, with the reason logged, for a length of frames at fps beyond that ceiling; what names the length.
+    // Why a length of frames at fps is beyond that ceiling; empty when it is not. what names the length.
+    static std::string durationRefusal(unsigned long long frames, double fps, const std::string& what);
+    // False, with the reason logged, when durationRefusal gives one.
     static bool durationAllowed(unsigned long long frames, double fps, const std::string& what);
 
     // The identifier prefix: a process-wide counter value followed by "&".
@@ -60,7 +62,8 @@ public:
     static ConfigUtils* CreateConfigUtils(const std::string& text, unsigned long count);
     static ConfigUtils* CreateConfigUtils(
         const std::string& text, const std::vector<JxReplaceableAssetInfo>& files, bool adaptVideo);
-    // Replacement files taken from a replacement document.
+    // Replacement files taken from a replacement document; null when the document is refused (empty, not JSON,
+    // not an array).
     static ConfigUtils* CreateConfigUtils(const std::string& text, const std::string& replaceJson, bool adaptVideo);
 
 protected:

@@ -45,6 +45,45 @@ bool within(const fs::path& outer, const fs::path& inner, bool proper)
     return !proper || (i != inner.end() && !i->empty());
 }
 
+// p with every symbolic link followed, those whose targets do not exist too (they would be followed when the
+// file is made or opened); empty with error set when a link cannot be read or links lead on too long.
+fs::path resolve(const fs::path& p, std::error_code& error)
+{
+    constexpr int kMaxLinks = 40;
+    fs::path current = fs::weakly_canonical(p, error);
+    for (int links = 0; !error && links <= kMaxLinks; ++links) {
+        // What weakly_canonical leaves unresolved starts at a dangling link, if any.
+        fs::path prefix;
+        fs::path rest;
+        bool found = false;
+        for (const fs::path& part : current) {
+            if (found) {
+                rest /= part;
+                continue;
+            }
+            prefix /= part;
+            std::error_code ignored;
+            found = fs::is_symlink(fs::symlink_status(prefix, ignored));
+        }
+        if (!found) {
+            return current;
+        }
+        const fs::path target = fs::read_symlink(prefix, error);
+        if (error) {
+            return fs::path();
+        }
+        fs::path next = target.is_absolute() ? target : prefix.parent_path() / target;
+        if (!rest.empty()) {
+            next /= rest;
+        }
+        current = fs::weakly_canonical(next, error);
+    }
+    if (!error) {
+        error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+    }
+    return fs::path();
+}
+
 } // namespace
 
 std::string TemplatePath::join(const std::string& base, const std::string& folder, const std::string& name)
@@ -61,22 +100,24 @@ std::string TemplatePath::join(const std::string& base, const std::string& folde
         return "";
     }
     // The folder, resolved, must lie in the template's own resolved folder: a linked subfolder carries no
-    // names out of the template. The file, resolved, must then lie in the resolved folder.
-    const fs::path inner = folder.empty() ? root : fs::weakly_canonical(fs::path(base + folder), error);
+    // names out of the template. The file, resolved, must then lie in the template folder too, in its named
+    // folder or elsewhere.
+    const fs::path inner = folder.empty() ? root : resolve(fs::path(base + folder), error);
     if (error || !within(root, inner, false)) {
         JXLogError("Template folder outside the template: %s", (base + folder).c_str());
         return "";
     }
-    const fs::path target = fs::weakly_canonical(fs::path(joined), error);
+    const fs::path target = resolve(fs::path(joined), error);
     if (error) {
         JXLogError("Template file name refused: %s", name.c_str());
         return "";
     }
-    if (!within(inner, target, true)) {
-        JXLogError("Template file outside its folder: %s", name.c_str());
+    if (!within(root, target, true)) {
+        JXLogError("Template file outside the template: %s", name.c_str());
         return "";
     }
-    return joined;
+    // The path checked, with no link left to follow again when the file is opened.
+    return target.string();
 }
 
 } // namespace Core

@@ -11,10 +11,10 @@ class TemplatePath {
 public:
     // True for a non-empty relative name without NUL, backslash or a ".." component.
     static bool isSafeName(const std::string& name);
-    // root + folder + name when name is safe and the joined path, with every symbolic link resolved (those of
-    // folder too), lies inside root's own resolved path; otherwise an empty text and an error is logged. root
-    // is the template folder and ends in "/", folder is relative to it ("assets/", or empty). Files need not
-    // exist yet.
+    // The resolved path of root + folder + name (every symbolic link followed, those of folder too) when name is
+    // safe, folder resolved lies inside root's own resolved path and so does the file resolved; otherwise an
+    // empty text and an error is logged. root is the template folder and ends in "/", folder is relative to it
+    // ("assets/", or empty). Files need not exist yet.
     static std::string join(const std::string& root, const std::string& folder, const std::string& name);
     // join(base, "", name).
     static std::string join(const std::string& base, const std::string& name) { return join(base, "", name); }

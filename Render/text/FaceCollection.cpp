@@ -186,11 +186,17 @@ void FaceCollection::classifyCodepointsWithHarfBuzz(
     std::vector<uint32_t>& codepoints, std::vector<SegmentInfo>& segments) const
 {
     std::vector<SegmentInfo> runs;
+    // An emoji presentation sequence (a keycap, a flag, a joined family) is not cut: it goes whole into the run
+    // of its first code point, whatever the scripts of the selectors and marks after it.
+    const auto sequenceEnd = [&codepoints](size_t at) {
+        return at
+            + std::max<size_t>(1, TextUtil::emojiPresentationLength(codepoints.data() + at, codepoints.size() - at));
+    };
     for (size_t i = 0; i < codepoints.size();) {
         const uint32_t script = getScriptByCodepoint(codepoints[i]);
-        size_t j = i + 1;
+        size_t j = sequenceEnd(i);
         while (j < codepoints.size() && getScriptByCodepoint(codepoints[j]) == script) {
-            ++j;
+            j = sequenceEnd(j);
         }
         SegmentInfo run;
         run.start = static_cast<uint32_t>(i);

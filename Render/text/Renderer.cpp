@@ -222,6 +222,24 @@ bool Renderer::renderGlyph(Text& text, Character& c, bool useShapedAdvance)
     if (text.getIsVertical() && (TextUtil::isSingleWord(c.codepoint) || c.isEmoji)) {
         c.isRotating = true;
     }
+    // A colour face's glyph image is made once per face, size and glyph: identical characters share it.
+    const bool colourFace = (face->face_flags & FT_FACE_FLAG_COLOR) != 0;
+    GlyphImageKey key;
+    if (colourFace) {
+        key.face = face;
+        key.glyphIndex = c.glyphIndex;
+        key.xPpem = face->size != nullptr ? face->size->metrics.x_ppem : 0;
+        key.yPpem = face->size != nullptr ? face->size->metrics.y_ppem : 0;
+        key.emoji = c.isEmoji;
+        for (const EmojiPartGlyph& part : c.emojiParts) {
+            key.parts.emplace_back(part.glyphIndex, part.offsetX, part.offsetY);
+        }
+        const auto made = mGlyphImages.find(key);
+        if (made != mGlyphImages.end()) {
+            placeBitmap(text, c, useShapedAdvance, made->second);
+            return true;
+        }
+    }
     if (FT_Load_Glyph(face, c.glyphIndex, flags) != 0) {
         JXLogWarn("Could not load glyph with glyph index %d", static_cast<int>(c.glyphIndex));
         return false;
@@ -229,7 +247,15 @@ bool Renderer::renderGlyph(Text& text, Character& c, bool useShapedAdvance)
     if (!c.isEmoji && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
         return renderOutline(text, c, useShapedAdvance, flags);
     }
-    return renderBitmap(text, c, useShapedAdvance, flags);
+    GlyphImage image;
+    if (!makeGlyphImage(c, flags, image)) {
+        return false;
+    }
+    if (colourFace) {
+        mGlyphImages.emplace(std::move(key), image);
+    }
+    placeBitmap(text, c, useShapedAdvance, image);
+    return true;
 }
 
 bool Renderer::renderOutline(Text& text, Character& c, bool useShapedAdvance, int32_t flags)
@@ -297,10 +323,9 @@ bool Renderer::renderOutline(Text& text, Character& c, bool useShapedAdvance, in
     return true;
 }
 
-bool Renderer::renderBitmap(Text& text, Character& c, bool useShapedAdvance, int32_t flags)
+bool Renderer::makeGlyphImage(const Character& c, int32_t flags, GlyphImage& image)
 {
     FT_Face face = c.face;
-    const int size = c.style.fontSize;
     FT_GlyphSlot slot = face->glyph;
     const bool hadBitmap = slot->format == FT_GLYPH_FORMAT_BITMAP && slot->bitmap.buffer != nullptr
         && slot->bitmap.width > 0 && slot->bitmap.rows > 0;
@@ -321,16 +346,10 @@ bool Renderer::renderBitmap(Text& text, Character& c, bool useShapedAdvance, int
             return false;
         }
     }
+    image = GlyphImage();
+    image.hadBitmap = hadBitmap;
     const FT_Bitmap& bitmap = slot->bitmap;
     if (bitmap.buffer == nullptr || bitmap.width == 0 || bitmap.rows == 0) {
-        if (!useShapedAdvance) {
-            c.advance.x = size;
-        }
-        c.glyphBox = RectT<float>();
-        c.horiBearing = Vec2i(0, 0);
-        c.paths = {PLPath::rect(RectT<double>())};
-        c.isBitmap = true;
-        c.pixelMode = kBgra;
         return true;
     }
 
@@ -373,7 +392,7 @@ bool Renderer::renderBitmap(Text& text, Character& c, bool useShapedAdvance, int
             std::memcpy(buffer->pixels + static_cast<size_t>(r) * pitch, src, static_cast<size_t>(pitch));
         }
         buffer->stride = pitch;
-        c.pixelMode = mode;
+        image.pixelMode = mode;
     } else {
         FT_Bitmap gray;
         FT_Bitmap_Init(&gray);
@@ -403,36 +422,64 @@ bool Renderer::renderBitmap(Text& text, Character& c, bool useShapedAdvance, int
         if (buffer->pixels == nullptr) {
             return false;
         }
-        c.pixelMode = kBgra;
+        image.pixelMode = kBgra;
     }
     buffer->width = width;
     buffer->height = rows;
-    c.setBitmapBuffer(buffer);
+    image.buffer = std::move(buffer);
+    image.left = own.left;
+    image.top = own.top;
+    if (face->size != nullptr) {
+        image.hasSize = true;
+        image.ascender = face->size->metrics.ascender;
+        image.descender = face->size->metrics.descender;
+        image.height = face->size->metrics.height;
+    }
+    return true;
+}
 
-    const float scale = static_cast<float>(size) / static_cast<float>(hadBitmap ? width : kEmojiRenderSize);
-    const int top = own.top;
-    const int left = own.left;
+void Renderer::placeBitmap(Text& text, Character& c, bool useShapedAdvance, const GlyphImage& image)
+{
+    const int size = c.style.fontSize;
+    if (!image.buffer) {
+        if (!useShapedAdvance) {
+            c.advance.x = size;
+        }
+        c.glyphBox = RectT<float>();
+        c.horiBearing = Vec2i(0, 0);
+        c.paths = {PLPath::rect(RectT<double>())};
+        c.isBitmap = true;
+        c.pixelMode = kBgra;
+        return;
+    }
+    const int width = image.buffer->width;
+    const int rows = image.buffer->height;
+    c.setBitmapBuffer(image.buffer);
+    c.pixelMode = image.pixelMode;
+
+    const float scale = static_cast<float>(size) / static_cast<float>(image.hadBitmap ? width : kEmojiRenderSize);
+    const int top = image.top;
+    const int left = image.left;
     const int yShift
         = static_cast<int>((static_cast<float>(2 * top - rows) * scale - (c.isRotating ? 0.0f : c.capHeight)) * 0.5f);
-    if (face->size != nullptr) {
-        c.ascender = static_cast<int32_t>(static_cast<float>(face->size->metrics.ascender / 64) * scale);
-        c.descender = static_cast<int32_t>(static_cast<float>(face->size->metrics.descender / 64) * scale);
+    if (image.hasSize) {
+        c.ascender = static_cast<int32_t>(static_cast<float>(image.ascender / 64) * scale);
+        c.descender = static_cast<int32_t>(static_cast<float>(image.descender / 64) * scale);
         c.lineGap = static_cast<int32_t>(
-            static_cast<float>(c.descender) + static_cast<float>(face->size->metrics.height / 64) * scale - c.ascender);
+            static_cast<float>(c.descender) + static_cast<float>(image.height / 64) * scale - c.ascender);
     }
     c.setSize(static_cast<int>(scale * width), static_cast<int>(scale * rows));
     c.glyphBox = RectT<float>(static_cast<float>(left) * scale, -static_cast<float>(top) * scale + yShift,
         static_cast<float>(c.size.x), static_cast<float>(c.size.y));
     c.horiBearing = Vec2i(static_cast<int>(c.glyphBox.x), static_cast<int>(static_cast<float>(top) * scale - yShift));
     c.advance.x = static_cast<int>(static_cast<float>(c.advance.x)
-        * (hadBitmap ? static_cast<float>(text.fontSize) / static_cast<float>(width) : 1.0f));
+        * (image.hadBitmap ? static_cast<float>(text.fontSize) / static_cast<float>(width) : 1.0f));
     c.advance.y = c.size.y;
     c.paths = {PLPath::rect(RectT<double>(c.glyphBox.x, c.glyphBox.y, c.glyphBox.width, c.glyphBox.height))};
     c.isBitmap = true;
     const float anchorY
         = text.getIsVertical() && !c.isRotating ? std::trunc(c.glyphBox.height * 0.5f + c.glyphBox.y) : 0;
     c.anchor = Vec2T<float>(std::trunc(c.glyphBox.width * 0.5f + c.glyphBox.x), anchorY);
-    return true;
 }
 
 bool Renderer::composeEmoji(const Character& c, int32_t flags)

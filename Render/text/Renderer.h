@@ -8,7 +8,9 @@
 #include <deque>
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -118,7 +120,40 @@ private:
     struct Run;
     std::vector<std::vector<Character>> renderParagraphs(Text& text);
     bool renderOutline(Text& text, Character& character, bool useShapedAdvance, int32_t loadFlags);
-    bool renderBitmap(Text& text, Character& character, bool useShapedAdvance, int32_t loadFlags);
+    // The pixels and placement of a bitmap glyph as FreeType gives them, apart from the character that shows it.
+    struct GlyphImage {
+        // Null when the glyph has no pixels.
+        std::shared_ptr<Character::BitmapBuffer> buffer;
+        int pixelMode = 0;
+        int left = 0;
+        int top = 0;
+        // The glyph came as a bitmap (a strike of its own size), not drawn from its outline at the emoji size.
+        bool hadBitmap = false;
+        // The face's size metrics (26.6) when it had a size.
+        bool hasSize = false;
+        long ascender = 0;
+        long descender = 0;
+        long height = 0;
+    };
+    struct GlyphImageKey {
+        FT_Face face = nullptr;
+        uint32_t glyphIndex = 0;
+        unsigned xPpem = 0;
+        unsigned yPpem = 0;
+        bool emoji = false;
+        std::vector<std::tuple<uint32_t, int32_t, int32_t>> parts;
+        bool operator<(const GlyphImageKey& o) const
+        {
+            return std::tie(face, glyphIndex, xPpem, yPpem, emoji, parts)
+                < std::tie(o.face, o.glyphIndex, o.xPpem, o.yPpem, o.emoji, o.parts);
+        }
+    };
+    // The image of the glyph just loaded into its face's slot; false when the character is to be dropped.
+    bool makeGlyphImage(const Character& character, int32_t loadFlags, GlyphImage& image);
+    // The character's bitmap, size, boxes and metrics from image.
+    void placeBitmap(Text& text, Character& character, bool useShapedAdvance, const GlyphImage& image);
+    // The images of colour faces' glyphs made so far.
+    std::map<GlyphImageKey, GlyphImage> mGlyphImages;
     // Blends the BGRA parts of a multi-glyph emoji into compositePixels; false when a part is unusable.
     bool composeEmoji(const Character& character, int32_t loadFlags);
     int mCompositeLeft = 0;

@@ -23,6 +23,7 @@ void LayerManager::destroyLayers()
 {
     List layers;
     layers.swap(mLayers);
+    indexCleared();
     for (RenderLayer* layer : layers) {
         delete layer;
     }
@@ -38,23 +39,86 @@ RenderLayer* LayerManager::layer(const std::string& id) const
     if (id.empty()) {
         return nullptr;
     }
-    for (RenderLayer* layer : mLayers) {
-        if (layer->layerID() == id) {
-            return layer;
+    std::lock_guard<std::mutex> lock(mIdLock);
+    if (mIdsStale) {
+        mIds.clear();
+        for (RenderLayer* entry : mLayers) {
+            // The first from the bottom wins.
+            mIds.emplace(entry->layerID(), entry);
         }
+        mIdsStale = false;
     }
-    return nullptr;
+    auto found = mIds.find(id);
+    return found != mIds.end() ? found->second : nullptr;
+}
+
+void LayerManager::indexInserted(RenderLayer* layer, int index, size_t size)
+{
+    mMembers.insert(layer);
+    std::lock_guard<std::mutex> lock(mIdLock);
+    if (mIdsStale) {
+        return;
+    }
+    const std::string& id = layer->layerID();
+    if (index <= 0) {
+        mIds[id] = layer;
+    } else if (static_cast<size_t>(index) + 1 >= size || mIds.count(id) == 0) {
+        // On top, or the only one with its id: a layer lower down keeps the id.
+        mIds.emplace(id, layer);
+    } else {
+        mIdsStale = true;
+    }
+}
+
+void LayerManager::indexRemoved(const RenderLayer* layer)
+{
+    mMembers.erase(layer);
+    std::lock_guard<std::mutex> lock(mIdLock);
+    auto found = mIds.find(layer->layerID());
+    if (found != mIds.end() && found->second == layer) {
+        // Another layer further up may have the same id.
+        mIdsStale = true;
+    }
+}
+
+void LayerManager::indexCleared()
+{
+    mMembers.clear();
+    std::lock_guard<std::mutex> lock(mIdLock);
+    mIds.clear();
+    mIdsStale = false;
+}
+
+void LayerManager::layerIdChanged(const RenderLayer* layer)
+{
+    if (contains(layer)) {
+        std::lock_guard<std::mutex> lock(mIdLock);
+        mIdsStale = true;
+    }
 }
 
 LayerManager::List::iterator LayerManager::at(int index)
 {
+    const int size = static_cast<int>(mLayers.size());
+    if (index >= size) {
+        return mLayers.end();
+    }
+    // From the nearer end of the list.
+    if (index > size / 2) {
+        auto it = mLayers.end();
+        std::advance(it, index - size);
+        return it;
+    }
     auto it = mLayers.begin();
-    std::advance(it, std::min<int>(index, static_cast<int>(mLayers.size())));
+    std::advance(it, std::max(0, index));
     return it;
 }
 
 int LayerManager::indexOf(const RenderLayer* layer) const
 {
+    if (!contains(layer)) {
+        return -1;
+    }
     int index = 0;
     for (RenderLayer* entry : mLayers) {
         if (entry == layer) {
@@ -108,6 +172,7 @@ void LayerManager::resetGroup()
 void LayerManager::insertAt(RenderLayer* layer, int index)
 {
     mLayers.insert(at(index), layer);
+    indexInserted(layer, index, mLayers.size());
 }
 
 void LayerManager::addLayer(RenderLayer* layer, bool atStart, LayerGroupType group)
@@ -170,6 +235,8 @@ void LayerManager::swapLayer(RenderLayer* a, RenderLayer* b)
         return;
     }
     std::iter_swap(ia, ib);
+    std::lock_guard<std::mutex> lock(mIdLock);
+    mIdsStale = true;
 }
 
 bool LayerManager::removeLayer(RenderLayer* layer)
@@ -183,6 +250,7 @@ bool LayerManager::removeLayer(RenderLayer* layer)
         return false;
     }
     mLayers.erase(at(index));
+    indexRemoved(layer);
     layerRemoved(layer);
     updateGroupIndex(group, -1);
     return true;
@@ -194,6 +262,7 @@ void LayerManager::clearLayer()
         layerRemoved(layer);
     }
     mLayers.clear();
+    indexCleared();
     for (auto& entry : mGroupEnds) {
         entry.second = 0;
     }
@@ -208,6 +277,7 @@ void LayerManager::clearGroup(LayerGroupType group)
     auto first = at(range[0]);
     auto last = at(range[1]);
     for (auto it = first; it != last; ++it) {
+        indexRemoved(*it);
         layerRemoved(*it);
     }
     mLayers.erase(first, last);

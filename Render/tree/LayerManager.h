@@ -2,7 +2,10 @@
 
 #include <list>
 #include <map>
+#include <mutex>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "tree/LayerTypes.h"
@@ -22,8 +25,13 @@ public:
     virtual void layerAdded(RenderLayer* layer);
     virtual void layerRemoved(RenderLayer* layer);
     virtual ~LayerManager();
-    // The first layer from the bottom with that id; null for an empty id.
+    // The first layer from the bottom with that id; null for an empty id. Looked up in an index of the list's ids,
+    // kept up to date as layers come and go and made again at the next look-up after a change it cannot follow.
     virtual RenderLayer* layer(const std::string& id) const;
+    // True while the layer is in this list.
+    bool contains(const RenderLayer* layer) const { return mMembers.count(layer) != 0; }
+    // Told by a listed layer whose id changed.
+    void layerIdChanged(const RenderLayer* layer);
 
     // Takes the layer out of its composition's list, then puts it at the bottom (atStart) or top of group.
     void addLayer(RenderLayer* layer, bool atStart, LayerGroupType group);
@@ -64,9 +72,18 @@ private:
     void insertAt(RenderLayer* layer, int index);
     // Takes the layer out, then inserts it at reference's place plus above (0 or 1) within reference's group.
     void insertNextTo(RenderLayer* layer, RenderLayer* reference, int above);
+    // The id index after a layer went in at index of a list now of size entries, or went out.
+    void indexInserted(RenderLayer* layer, int index, size_t size);
+    void indexRemoved(const RenderLayer* layer);
+    void indexCleared();
 
     List mLayers;
     std::map<int, int> mGroupEnds;
+    std::unordered_set<const RenderLayer*> mMembers;
+    // Ids to the first layer from the bottom with each; stale once a change leaves the winner of an id open.
+    mutable std::mutex mIdLock;
+    mutable std::unordered_map<std::string, RenderLayer*> mIds;
+    mutable bool mIdsStale = false;
 };
 
 } // namespace Core

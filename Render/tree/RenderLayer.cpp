@@ -270,6 +270,17 @@ bool RenderLayer::hasTimeRemapping() const
     return (mLayerFlags & kFlagTimeRemap) != 0 && mTimeRemap->enabled();
 }
 
+void RenderLayer::setLayerId(const std::string& id)
+{
+    if (id == mLayerID) {
+        return;
+    }
+    mLayerID = id;
+    if (mParentComp != nullptr) {
+        mParentComp->layerIdChanged(this);
+    }
+}
+
 void RenderLayer::setParentComp(RenderComp* comp)
 {
     mParentComp = comp;

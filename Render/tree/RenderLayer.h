@@ -131,7 +131,7 @@ public:
     std::string uiKey() const { return mUIKey; }
     void setUIKey(const std::string& key) { mUIKey = key; }
     std::string layerID() const { return mLayerID; }
-    void setLayerId(const std::string& id) { mLayerID = id; }
+    void setLayerId(const std::string& id);
     std::string linkedLayerID() const { return mLinkedLayerID; }
     RenderComp* parentComp() const { return mParentComp; }
     // The scaled size of the parent composition, or of this layer when it has none.

@@ -45,48 +45,14 @@ RenderLayer* RenderLayer::collapseCompLayer() const
 
 namespace {
 
-// Finds the linked layers of one walk up a chain. After a few plain searches each composition's ids are indexed
-// once, so that a long chain costs a look-up per step rather than a search of the whole list.
-class LinkFinder {
-public:
-    RenderLayer* linked(const RenderLayer& layer)
-    {
-        RenderComp* comp = layer.parentComp();
-        const std::string id = layer.linkedLayerID();
-        if (comp == nullptr || id.empty()) {
-            return nullptr;
-        }
-        if (++mSearches <= kPlainSearches) {
-            return comp->layer(id);
-        }
-        auto index = mIndexes.find(comp);
-        if (index == mIndexes.end()) {
-            Index ids;
-            for (RenderLayer* entry : comp->layers()) {
-                // The first layer from the bottom with an id wins, as in the list's own look-up.
-                ids.emplace(entry->layerID(), entry);
-            }
-            index = mIndexes.emplace(comp, std::move(ids)).first;
-        }
-        auto found = index->second.find(id);
-        return found == index->second.end() ? nullptr : found->second;
+// The linked layer, else (withCollapse) the layer showing the composition collapsed.
+RenderLayer* parentOf(const RenderLayer& layer, bool withCollapse)
+{
+    if (RenderLayer* link = layer.linkedLayer()) {
+        return link;
     }
-
-    // The linked layer, else (withCollapse) the layer showing the composition collapsed.
-    RenderLayer* parentOf(const RenderLayer& layer, bool withCollapse)
-    {
-        if (RenderLayer* link = linked(layer)) {
-            return link;
-        }
-        return withCollapse ? layer.collapseCompLayer() : nullptr;
-    }
-
-private:
-    using Index = std::unordered_map<std::string, RenderLayer*>;
-    static constexpr int kPlainSearches = 8;
-    int mSearches = 0;
-    std::unordered_map<const RenderComp*, Index> mIndexes;
-};
+    return withCollapse ? layer.collapseCompLayer() : nullptr;
+}
 
 } // namespace
 
@@ -117,14 +83,6 @@ std::unordered_map<const RenderLayer*, Kept>& keptMap()
     return kept;
 }
 
-// Layer ids by composition, for the scope: the first layer from the bottom with an id wins, as in the list's own
-// look-up.
-std::unordered_map<const RenderComp*, std::unordered_map<std::string, RenderLayer*>>& idIndexes()
-{
-    thread_local std::unordered_map<const RenderComp*, std::unordered_map<std::string, RenderLayer*>> indexes;
-    return indexes;
-}
-
 const Kept* keptOf(const RenderLayer* layer)
 {
     auto& kept = keptMap();
@@ -132,24 +90,13 @@ const Kept* keptOf(const RenderLayer* layer)
     return found != kept.end() && found->second.serial == tSerial ? &found->second : nullptr;
 }
 
-// The linked layer, else the layer showing the composition collapsed.
-RenderLayer* parentOf(const RenderLayer& layer)
+// The linked layer among the composition's listed layers, else the layer showing the composition collapsed.
+RenderLayer* listedParentOf(const RenderLayer& layer)
 {
     RenderComp* comp = layer.parentComp();
-    const std::string id = layer.linkedLayerID();
-    if (comp != nullptr && !id.empty()) {
-        auto& indexes = idIndexes();
-        auto index = indexes.find(comp);
-        if (index == indexes.end()) {
-            std::unordered_map<std::string, RenderLayer*> ids;
-            for (RenderLayer* entry : comp->layers()) {
-                ids.emplace(entry->layerID(), entry);
-            }
-            index = indexes.emplace(comp, std::move(ids)).first;
-        }
-        auto found = index->second.find(id);
-        if (found != index->second.end()) {
-            return found->second;
+    if (comp != nullptr) {
+        if (RenderLayer* link = comp->LayerManager::layer(layer.linkedLayerID())) {
+            return link;
         }
     }
     return layer.collapseCompLayer();
@@ -169,7 +116,6 @@ Scope::~Scope()
 {
     if (--tDepth == 0) {
         keptMap().clear();
-        idIndexes().clear();
         tFrame = 0;
     }
 }
@@ -188,7 +134,6 @@ void forget(const RenderLayer* layer)
 {
     if (tDepth > 0) {
         keptMap().erase(layer);
-        idIndexes().clear();
     }
 }
 
@@ -209,7 +154,7 @@ bool world(RenderLayer& layer, bool withAnchor, bool flat, Mat4T<float>& out)
                 return false;
             }
             pending.push_back(top);
-            top = parentOf(*top);
+            top = listedParentOf(*top);
         }
         auto& map = keptMap();
         for (size_t i = pending.size(); i-- > 0;) {
@@ -236,12 +181,11 @@ bool world(RenderLayer& layer, bool withAnchor, bool flat, Mat4T<float>& out)
 std::vector<RenderLayer*> RenderLayer::parentChain(bool withCollapse) const
 {
     std::vector<RenderLayer*> chain{const_cast<RenderLayer*>(this)};
-    LinkFinder finder;
     // Positions in chain, kept once the chain is too long for a plain search.
     std::unordered_map<const RenderLayer*, size_t> positions;
     const size_t kPlainLength = 16;
     for (;;) {
-        RenderLayer* parent = finder.parentOf(*chain.back(), withCollapse);
+        RenderLayer* parent = parentOf(*chain.back(), withCollapse);
         if (parent == nullptr) {
             return chain;
         }
@@ -278,8 +222,7 @@ std::vector<RenderLayer*> RenderLayer::parentChain(bool withCollapse) const
 
 RenderLayer* RenderLayer::chainParent(bool withCollapse) const
 {
-    LinkFinder finder;
-    if (finder.parentOf(*this, withCollapse) == nullptr) {
+    if (parentOf(*this, withCollapse) == nullptr) {
         return nullptr;
     }
     const std::vector<RenderLayer*> chain = parentChain(withCollapse);
@@ -288,20 +231,22 @@ RenderLayer* RenderLayer::chainParent(bool withCollapse) const
 
 bool RenderLayer::setLinkedLayerID(const std::string& id, bool keepInPlace)
 {
-    RenderLayer* parent = mParentComp != nullptr ? mParentComp->layer(id) : nullptr;
-    if (parent != nullptr) {
-        LinkFinder finder;
+    // Only a layer its composition finds by its id can be reached from a parent: one not (yet) listed, as a loader's
+    // layer is while it is read, cannot close a loop, and its chain is not walked.
+    const bool reachable = mParentComp != nullptr && mParentComp->layer(mLayerID) == this;
+    RenderLayer* parent = mParentComp != nullptr && (reachable || keepInPlace) ? mParentComp->layer(id) : nullptr;
+    if (parent != nullptr && reachable) {
         std::unordered_set<const RenderLayer*> seen;
-        for (const RenderLayer* up = parent; up != nullptr && seen.insert(up).second; up = finder.linked(*up)) {
+        for (const RenderLayer* up = parent; up != nullptr && seen.insert(up).second; up = up->linkedLayer()) {
             if (up == this) {
                 JXLogError("layer %s cannot be linked to %s: the link would make it its own parent", mLayerID.c_str(),
                     id.c_str());
                 return false;
             }
         }
-        if (keepInPlace) {
-            this->keepInPlace(parent);
-        }
+    }
+    if (parent != nullptr && keepInPlace) {
+        this->keepInPlace(parent);
     }
     mLinkedLayerID = id;
     mCycleReported = false;

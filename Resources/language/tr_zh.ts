@@ -2091,5 +2091,45 @@
         <source>the loaded content has been deleted in After Effects</source>
         <translation>已加载的内容已在 After Effects 中被删除</translation>
     </message>
+    <message>
+        <source>Item Error</source>
+        <translation>项目错误</translation>
+    </message>
+    <message>
+        <source>Layer Error</source>
+        <translation>图层错误</translation>
+    </message>
+    <message>
+        <source>Effect Error</source>
+        <translation>效果错误</translation>
+    </message>
+    <message>
+        <source>Item Warning</source>
+        <translation>项目警告</translation>
+    </message>
+    <message>
+        <source>Layer Warning</source>
+        <translation>图层警告</translation>
+    </message>
+    <message>
+        <source>Effect Warning</source>
+        <translation>效果警告</translation>
+    </message>
+    <message>
+        <source>The project has not been saved yet: save it, then load the comp again.</source>
+        <translation>工程尚未保存：请先保存工程，再重新加载合成。</translation>
+    </message>
+    <message>
+        <source>No comp is active: select the comp to load in After Effects.</source>
+        <translation>没有活动的合成：请在 After Effects 中选中要加载的合成。</translation>
+    </message>
+    <message>
+        <source>The comp cannot be converted</source>
+        <translation>该合成无法转换</translation>
+    </message>
+    <message>
+        <source>The server&apos;s certificate was refused: the connection would not be safe, so nothing was sent.</source>
+        <translation>服务器证书被拒绝：连接不安全，因此没有发送任何内容。</translation>
+    </message>
 </context>
 </TS>

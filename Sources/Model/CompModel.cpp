@@ -80,8 +80,9 @@ CompModel::~CompModel() = default;
 
 void CompModel::loadLayers(SPBasicSuite* suite, int pluginId, const std::function<void(float)>& progress)
 {
-    // A composition that contains itself is captured no deeper: the document refuses it.
-    if (mDOM && !mDOM->beginCompCapture(mAEID, mDisplayName)) {
+    // A composition that contains itself, nests too deep or is longer than the engine opens is captured no
+    // deeper: the document refuses it.
+    if (mDOM && !mDOM->beginCompCapture(*this)) {
         return;
     }
     struct EndCapture {

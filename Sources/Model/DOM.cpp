@@ -15,15 +15,16 @@
 #include "core/corelog.h"
 #include "Model/Stream/PropertyStream.h"
 
+#include "Model/AssetModel.h"
 #include "Model/AssetsBin.h"
 #include "Model/BaseModel.h"
 #include "Model/CompModel.h"
 #include "Model/CompModifyChecker/MainCompScannerInModChecker.h"
 #include "Model/Effects/EffectModelManager.h"
-#include "Model/LayerStyles/LayerStyleManager.h"
-#include "Model/AssetModel.h"
 #include "Model/LayerModel.h"
+#include "Model/LayerStyles/LayerStyleManager.h"
 #include "Model/StreamCoreVersionManager.h"
+#include "Model/TemplateLimits.h"
 #include "Model/TextLayerData.h"
 
 namespace NQVideoEngine {
@@ -128,8 +129,10 @@ void DOM::setModefyCheckData(MainCompScannerInModChecker* snapshot)
     }
 }
 
-bool DOM::beginCompCapture(int id, const QString& name)
+bool DOM::beginCompCapture(const CompModel& comp)
 {
+    const int id = comp.aeID();
+    const QString& name = comp.displayName();
     const auto same = [id](const std::pair<int, QString>& entry) { return entry.first == id; };
     const auto first = std::find_if(mCapturing.begin(), mCapturing.end(), same);
     if (first != mCapturing.end()) {
@@ -145,6 +148,25 @@ bool DOM::beginCompCapture(int id, const QString& name)
         }
         return false;
     }
+    // The capture goes no deeper than the engine opens.
+    if (mCapturing.size() >= Core::CompositionGraph::kMaxNesting) {
+        if (mLoadError.empty()) {
+            mLoadError = QString("the composition \"%1\" cannot be exported: compositions nested more than %2 deep "
+                                 "(\"%3\" within it)")
+                             .arg(mCapturing.front().second)
+                             .arg(Core::CompositionGraph::kMaxNesting)
+                             .arg(name)
+                             .toStdString();
+        }
+        return false;
+    }
+    const QString length = RefusedLength(comp, comp.frameRate());
+    if (!length.isEmpty()) {
+        if (mLoadError.empty()) {
+            mLoadError = length.toStdString();
+        }
+        return false;
+    }
     mCapturing.emplace_back(id, name);
     return true;
 }
@@ -154,6 +176,31 @@ void DOM::endCompCapture()
     if (!mCapturing.empty()) {
         mCapturing.pop_back();
     }
+}
+
+bool DOM::admitsComp(int id, int width, int height, const QString& shownBy)
+{
+    const QString refused = RefusedTexture(width, height, "composition", ItemNameFromID(id));
+    if (refused.isEmpty()) {
+        return true;
+    }
+    if (mLoadError.empty()) {
+        mLoadError = QString("the composition of %1 x %2 pixels shown by the layer \"%3\" cannot be exported: %4")
+                         .arg(width)
+                         .arg(height)
+                         .arg(shownBy, refused)
+                         .toStdString();
+    }
+    return false;
+}
+
+CompModel* DOM::capturedComp(int id) const
+{
+    const auto same = [id](const std::pair<int, QString>& entry) { return entry.first == id; };
+    if (std::any_of(mCapturing.begin(), mCapturing.end(), same)) {
+        return nullptr;
+    }
+    return comp(ItemNameFromID(id));
 }
 
 void DOM::addComp(CompModel* comp)
@@ -180,6 +227,16 @@ bool DOM::reload(AssetsBin* bin, AEGP_CompH comp, const std::function<void(float
     mMainComp = mOwnedMainComp.get();
     mCapturing.clear();
     mMainComp->loadLayers(suite, pluginId, progress);
+    if (mLoadError.empty()) {
+        // Walks that follow every appearance of a composition come next: a document the engine refuses for its
+        // nesting is refused before them.
+        const std::string nesting = Core::CompositionGraph::refusal(CompositionWalk(*this, bin));
+        if (!nesting.empty()) {
+            mLoadError = QString("the composition \"%1\" cannot be exported: %2")
+                             .arg(mMainComp->displayName(), QString::fromStdString(nesting))
+                             .toStdString();
+        }
+    }
     if (!mLoadError.empty()) {
         JXLogError("%s", mLoadError.c_str());
         return false;
@@ -355,13 +412,25 @@ std::vector<CompModel*> DOM::comps() const
 
 void DOM::getCompAllLayers(CompModel* comp, std::map<int, BaseLayerModel*>& out) const
 {
-    if (!comp) {
-        return;
-    }
-    for (BaseLayerModel* layer : comp->layers()) {
+    // A composition shown again adds no layer: each is walked once, however often it is shown.
+    std::set<const CompModel*> walked;
+    std::vector<std::pair<CompModel*, size_t>> stack;
+    const auto enter = [&](CompModel* next) {
+        if (next && walked.insert(next).second) {
+            stack.emplace_back(next, 0);
+        }
+    };
+    enter(comp);
+    while (!stack.empty()) {
+        auto& [current, index] = stack.back();
+        if (index >= current->layers().size()) {
+            stack.pop_back();
+            continue;
+        }
+        BaseLayerModel* layer = current->layers()[index++];
         out.emplace(layer->aeID(), layer);
         if (AssetModel* asset = CompositionAsset(layer, layer->assetsBin())) {
-            getCompAllLayers(this->comp(asset->getName()), out);
+            enter(this->comp(asset->getName()));
         }
     }
 }

@@ -46,15 +46,23 @@ public:
     // Why the last reload was refused; empty when it was not.
     const std::string& loadError() const { return mLoadError; }
     void setLoadError(const std::string& reason) { mLoadError = reason; }
-    // A composition's layers are captured between these two calls. False, with the chain named in loadError,
-    // for a composition whose capture has begun and not ended: its layers are not captured.
-    bool beginCompCapture(int id, const QString& name);
+    // A composition's layers are captured between these two calls. False, with the reason in loadError, for a
+    // composition whose capture has begun and not ended (the chain is named), one nested deeper than the engine
+    // opens, or one longer than its duration ceiling: its layers are not captured.
+    bool beginCompCapture(const CompModel& comp);
     void endCompCapture();
     // The composition the export was started from; not deleted by clear.
     void setMainComp(CompModel* comp) { mMainComp = comp; }
     // Stores a precomposition under its unique name, replacing one of the same name (kept alive until clear,
     // since its layers may still point at it).
     void addComp(CompModel* comp);
+    // False, with loadError set, for a composition of that host id and size that the engine refuses for its
+    // texture: it is not captured (its picture is not rendered) and the document is refused. shownBy names the
+    // layer that shows it.
+    bool admitsComp(int id, int width, int height, const QString& shownBy);
+    // The precomposition of that host id whose capture has ended, which every later layer showing it shares;
+    // null when it has not been captured, or is being captured (a layer showing it then closes a cycle).
+    CompModel* capturedComp(int id) const;
     void setToGradColorStreamMap(PropertyStream* stream, const QString& name) { mGradColorStreams[stream] = name; }
     bool hasGradColorStream(PropertyStream* stream) const { return mGradColorStreams.contains(stream); }
     // Drops the stream from the gradient table of every composition set alive; a stream calls it when it is

@@ -27,6 +27,7 @@
 #include "Model/Effects/EffectModelManager.h"
 #include "Model/GlobalSettingModel.h"
 #include "Model/LayerModel.h"
+#include "Model/TemplateLimits.h"
 #include "Model/TemplateValidCheck.h"
 #include "Model/Zudezoda/BaseZudezoda.h"
 #include "Model/ZudezodaExtraData.h"
@@ -57,42 +58,6 @@ void ReportRejectedDocument(const QString& name)
     box.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
     box.exec();
-}
-
-// The largest composition side the engine opens.
-constexpr int kMaxTemplateSide = 16384;
-
-// Why the engine would refuse a template of this main composition; empty when it would open it: a frame rate
-// that is not a positive number, no whole frame, or a side outside 1 to kMaxTemplateSide.
-QString RefusedMainComposition(const CompModel& main)
-{
-    const double rate = main.frameRate();
-    if (!std::isfinite(rate) || rate <= 0) {
-        return QString("its frame rate %1 is not above 0").arg(rate);
-    }
-    const A_Time duration = main.hostDuration();
-    if (duration.value < 0 || duration.scale == 0) {
-        return QString("its duration %1/%2 is not a host time of 0 or more").arg(duration.value).arg(duration.scale);
-    }
-    if (main.durationInFrames() < 1) {
-        return QString("it lasts no whole frame at %1 fps").arg(rate);
-    }
-    // Frames are sampled up to one past the last, each at a time of the duration's scale in a 32-bit value.
-    const double lastSample = std::ceil(static_cast<double>(duration.scale) * ((main.durationInFrames() + 1.0) / rate));
-    if (lastSample > static_cast<double>(std::numeric_limits<A_long>::max())) {
-        return QString("its duration of %1 s is longer than a host time at the scale %2 can hold")
-            .arg(static_cast<double>(duration.value) / duration.scale)
-            .arg(duration.scale);
-    }
-    for (const int side : {main.width(), main.height()}) {
-        if (side < 1 || side > kMaxTemplateSide) {
-            return QString("its size %1 x %2 is outside 1 to %3 pixels a side")
-                .arg(main.width())
-                .arg(main.height())
-                .arg(kMaxTemplateSide);
-        }
-    }
-    return QString();
 }
 
 bool Parses(const QByteArray& text)
@@ -223,10 +188,12 @@ bool DocumentModel::reload(const Progress& progress, AEGP_CompH comp)
 bool DocumentModel::reload(const Progress& progress, AEGP_CompH comp, const ExportOptions& options)
 {
     clear();
+    mLoadFailure = kLoadSucceeded;
     SPBasicSuite* suite = mAssetsBin->suite();
     const int pluginId = mAssetsBin->pluginId();
     if (!suite) {
         JXLogError("no host to load the composition from");
+        mLoadFailure = kLoadNoHost;
         return false;
     }
     auto projectFolder = [suite]() {
@@ -239,6 +206,7 @@ bool DocumentModel::reload(const Progress& progress, AEGP_CompH comp, const Expo
     };
     if (!mFileBin->initForCurrentProject(projectFolder)) {
         JXLogError("the host project is not saved: it has no folder for the cache");
+        mLoadFailure = kLoadProjectNotSaved;
         return false;
     }
     class FileBin* files = mFileBin;
@@ -246,6 +214,7 @@ bool DocumentModel::reload(const Progress& progress, AEGP_CompH comp, const Expo
         [files] { return files->getDecorationFolder(); }, projectFolder);
     if (!comp && (!DOM::GetCurrentComp(suite, &comp) || !comp)) {
         JXLogError("there is no active composition to load");
+        mLoadFailure = kLoadNoActiveComposition;
         return false;
     }
     mDOM->setExportOptions(options.exportBits);
@@ -255,6 +224,7 @@ bool DocumentModel::reload(const Progress& progress, AEGP_CompH comp, const Expo
         const std::string reason = mDOM->loadError();
         clear();
         mDOM->setLoadError(reason);
+        mLoadFailure = kLoadRefused;
         return false;
     }
     // The older document is captured from the same host state, for an export that writes it.
@@ -291,10 +261,10 @@ bool DocumentModel::exportDOM(class DOM* dom, const Progress& progress, bool pre
         JXLogError("nothing to export: no template kind is installed");
         return false;
     }
-    const QString refused = RefusedMainComposition(*dom->mainComp());
+    const QString refused = RefusedDocument(*dom, mAssetsBin);
     if (!refused.isEmpty()) {
-        JXLogError("the composition %s cannot be exported: %s", dom->mainComp()->displayName().toUtf8().constData(),
-            refused.toUtf8().constData());
+        JXLogError("%s", refused.toUtf8().constData());
+        mExportError = refused.toStdString();
         return false;
     }
     std::unique_ptr<BaseZudezoda> exporter(BaseZudezoda::Zudezoda(mData));
@@ -361,6 +331,18 @@ bool DocumentModel::exportDocumentToFolder(
     if (!mDOM->mainComp() || !mData) {
         JXLogError("nothing to export: %s", !mData ? "no template kind is installed" : "no composition is loaded");
         return false;
+    }
+    mExportError.clear();
+    // What the engine would refuse is refused before anything is written, so that the folder stays as it was.
+    const bool newer = format != 0;
+    const bool older = (format == 0 || format == 2) && mOlder && mOlder->mainComp();
+    for (class DOM* dom : {newer ? mDOM : nullptr, older ? mOlder : nullptr}) {
+        const QString refused = dom ? RefusedDocument(*dom, mAssetsBin) : QString();
+        if (!refused.isEmpty()) {
+            JXLogError("%s", refused.toUtf8().constData());
+            mExportError = refused.toStdString();
+            return false;
+        }
     }
     const QString target = preview ? mFileBin->getCacheFolder() : folder;
     if (!mFileBin->prepareForExport(target)) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include <QString>
 
@@ -73,6 +74,15 @@ public:
     // effects, host facts and the text animations.
     bool reload(const Progress& progress, AEGP_CompH comp);
     bool reload(const Progress& progress, AEGP_CompH comp, const ExportOptions& options);
+    // What made the last reload fail; kLoadSucceeded once one succeeded (and before any).
+    enum LoadFailure {
+        kLoadSucceeded = 0,
+        kLoadNoHost,
+        kLoadProjectNotSaved,
+        kLoadNoActiveComposition,
+        kLoadRefused, // the DOM's loadError names why
+    };
+    LoadFailure loadFailure() const { return mLoadFailure; }
     // Writes dom's documents with the installed kind's exporter into the prepared folders, and with
     // collectFiles the asset and music files. False, with a logged reason, when nothing could be written, a
     // document does not parse (it is written for a look) or the main document or a file was not written.
@@ -84,6 +94,9 @@ public:
     bool exportDocumentToFolder(const QString& folder, const Progress& progress, int format, bool preview);
     // Empties the preview parts of the cache and writes the newer document there.
     bool exportForPreview(const Progress& progress);
+    // Why the last export was refused before writing (a document the engine would not open); empty when it was
+    // not.
+    const std::string& exportError() const { return mExportError; }
 
     // Called for a document that does not parse as JSON (it is written anyway); by default a warning box.
     using RejectedDocumentHandler = std::function<void()>;
@@ -103,6 +116,8 @@ private:
     class FileBin* mFileBin;
     class AssetsBin* mAssetsBin;
     ZudezodaExtraData* mData = nullptr;
+    LoadFailure mLoadFailure = kLoadSucceeded;
+    std::string mExportError;
 };
 
 } // namespace Fennick

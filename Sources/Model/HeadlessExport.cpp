@@ -46,7 +46,10 @@ int ExportWith(ZudezodaExtraData* data, const char* folder)
         EditorDataLoader::LoadEditData(
             DocumentModel::AssetsBin(), DocumentModel::DOM(), Fennick::Pica(), Fennick::PluginId());
         if (!model->exportDocumentToFolder(QString::fromUtf8(folder ? folder : ""), nullptr, 2, false)) {
-            LastError() = rejected ? "an exported document does not parse as JSON" : "the template was not written";
+            const std::string& refused = model->exportError();
+            LastError() = rejected ? "an exported document does not parse as JSON"
+                : !refused.empty() ? refused
+                                   : "the template was not written";
             return 3;
         }
         return 0;

@@ -210,17 +210,23 @@ LayerModel::LayerModel(AssetsBin* bin, DOM* dom, SPBasicSuite* suite, int plugin
         }
         AEGP_ItemH item = nullptr;
         layers->AEGP_GetLayerSourceItem(layer, &item);
-        A_long itemId = 0;
+        A_long itemId = 0, width = 0, height = 0;
         if (item) {
             SuiteScoper<AEGP_ItemSuite13> items(suite, kAEGPItemSuite, 13);
             items->AEGP_GetItemID(item, &itemId);
+            if (t & kTypeComp) {
+                items->AEGP_GetItemDimensions(item, &width, &height);
+            }
         }
         const int id = static_cast<int>(itemId);
         AssetModel* asset = nullptr;
-        if (t & kTypeComp) {
+        if ((t & kTypeComp) && !mDOM->admitsComp(id, width, height, displayName())) {
+            // Refused: the document is not exported.
+        } else if (t & kTypeComp) {
             asset = mAssetsBin->addPreCompAsset(mDOM, item, id, this);
             AEGP_CompH source = nullptr;
-            if (DOM::GetCompFromID(suite, &source, id)) {
+            // A composition is captured once; every layer that shows it shares that capture.
+            if (!mDOM->capturedComp(id) && DOM::GetCompFromID(suite, &source, id)) {
                 auto* model = new CompModel(mAssetsBin, mDOM, suite, pluginId, source);
                 try {
                     model->loadLayers(suite, pluginId, nullptr);

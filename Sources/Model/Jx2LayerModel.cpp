@@ -161,9 +161,16 @@ void LayerModel2::loadSource(SPBasicSuite* suite, int pluginId, const AEGP_Layer
                 asset = mAssetsBin->addAVFileAsset(mDOM, item, id, this, static_cast<float>(interp.conform_fpsF));
             }
         } else if (itemType == AEGP_ItemType_COMP) {
+            A_long width = 0, height = 0;
+            items->AEGP_GetItemDimensions(item, &width, &height);
+            if (!mDOM->admitsComp(static_cast<int>(itemId), width, height, displayName())) {
+                return;
+            }
             asset = mAssetsBin->addPreCompAsset(mDOM, item, static_cast<int>(itemId), this);
             AEGP_CompH source = nullptr;
-            if (DOM::GetCompFromID(suite, &source, static_cast<int>(itemId))) {
+            // A composition is captured once; every layer that shows it shares that capture.
+            if (!mDOM->capturedComp(static_cast<int>(itemId))
+                && DOM::GetCompFromID(suite, &source, static_cast<int>(itemId))) {
                 auto* model = new CompModel(mAssetsBin, mDOM, suite, pluginId, source);
                 mDOM->addComp(model);
                 model->loadLayers(suite, pluginId, nullptr);

@@ -35,6 +35,10 @@ QList<QSslCertificate> gAuthorities;
 // Reply properties set when the client itself ends a transfer.
 const char* const kTimedOutProperty = "nqTimedOut";
 const char* const kTooLargeProperty = "nqTooLarge";
+// Set when the TLS set-up refused the server's certificate.
+const char* const kCertificateProperty = "nqCertificateRefused";
+// The key of the client's own failure objects.
+const char* const kClientFailureKey = "clientFailure";
 
 int PositiveSetting(const char* key, int fallback)
 {
@@ -83,6 +87,14 @@ void GuardReply(QNetworkReply* reply, qint64 maxBytes)
             }
         });
     QObject::connect(reply, &QNetworkReply::uploadProgress, idle, [idle](qint64, qint64) { idle->start(); });
+    // Verification stays on: the errors are only remembered, so that the failure is named as what it is.
+    QObject::connect(reply, &QNetworkReply::sslErrors, reply, [reply](const QList<QSslError>& errors) {
+        QStringList texts;
+        for (const QSslError& error : errors) {
+            texts << error.errorString();
+        }
+        reply->setProperty(kCertificateProperty, texts.join(QStringLiteral("; ")));
+    });
     QObject::connect(reply, &QNetworkReply::finished, reply, [idle, total]() {
         idle->stop();
         total->stop();
@@ -99,6 +111,10 @@ QString ErrorText(QNetworkReply* reply)
     }
     if (reply->property(kTooLargeProperty).toBool()) {
         return QStringLiteral("reply too large");
+    }
+    const QString certificate = reply->property(kCertificateProperty).toString();
+    if (!certificate.isEmpty()) {
+        return QStringLiteral("certificate refused: ") + certificate;
     }
     return reply->errorString();
 }
@@ -150,9 +166,10 @@ QString AddressSetting(const char* key)
     return GlobalSettingModel::StringValue(QString::fromLatin1(key), QString());
 }
 
+// The object of a failure the client prompts for.
 QJsonObject FailureObject(const QString& message)
 {
-    return QJsonObject{{"errno", -1}, {"errormsg", message}};
+    return QJsonObject{{"errno", -1}, {"errormsg", message}, {kClientFailureKey, true}};
 }
 
 } // namespace
@@ -272,13 +289,19 @@ NetworkStatusError NetworkUtils::GetNetWorkError(QNetworkReply* reply)
     case QNetworkReply::ProtocolFailure:
     case QNetworkReply::ProtocolUnknownError:
         return NetworkServerFailure;
-    case QNetworkReply::TimeoutError:
     case QNetworkReply::SslHandshakeFailedError:
+        return reply->property(kCertificateProperty).isValid() ? NetworkCertificateRefused : NetworkNoResponse;
+    case QNetworkReply::TimeoutError:
     case QNetworkReply::TemporaryNetworkFailureError:
         return NetworkNoResponse;
     default:
         return NetworkOtherFailure;
     }
+}
+
+bool NetworkUtils::IsClientFailure(const QJsonObject& reply)
+{
+    return reply.value(QLatin1String(kClientFailureKey)).toBool();
 }
 
 QString NetworkUtils::PromptText(NetworkStatusError status)
@@ -290,6 +313,9 @@ QString NetworkUtils::PromptText(NetworkStatusError status)
         return QApplication::translate("Language", "The server did not respond to the request you sent.");
     case NetworkNoReply:
         return QApplication::translate("Language", "No relevant data loaded, please try again later.");
+    case NetworkCertificateRefused:
+        return QApplication::translate(
+            "Language", "The server's certificate was refused: the connection would not be safe, so nothing was sent.");
     default:
         return QApplication::translate("Language", "Network Connection Failure");
     }
@@ -369,7 +395,10 @@ void NetworkUtils::getPostRequestToJson(const QString& url, const JsonCallback& 
             showErrorPromptBox(NetworkNoError);
             return;
         }
-        bound(document.object());
+        // Only the client's own failures carry its mark.
+        QJsonObject object = document.object();
+        object.remove(QLatin1String(kClientFailureKey));
+        bound(object);
     };
     // With a receiver given, the whole handling (prompt included) is dropped once it is gone.
     if (getPostRequest(url, handle, parameters, receiver)) {
@@ -378,7 +407,8 @@ void NetworkUtils::getPostRequestToJson(const QString& url, const JsonCallback& 
     const QString message
         = url.isEmpty() ? QStringLiteral("web service address is not set") : QStringLiteral("address is not https");
     qWarning() << "Nothing sent:" << message;
-    QTimer::singleShot(0, this, [bound, message]() { bound(FailureObject(message)); });
+    // Nothing was sent and no prompt follows: the object carries no mark of a prompted failure.
+    QTimer::singleShot(0, this, [bound, message]() { bound(QJsonObject{{"errno", -1}, {"errormsg", message}}); });
 }
 
 void NetworkUtils::writeLogLine(const QString& url, QNetworkReply* reply, NetworkStatusError status) const

@@ -29,7 +29,9 @@ enum NetworkStatusError {
     NetworkOtherFailure = 1,
     NetworkServerFailure = 2,
     NetworkNoResponse = 3,
-    NetworkNoReply = 4
+    NetworkNoReply = 4,
+    // The server's certificate was refused (not from a trusted authority, or not for the address's host).
+    NetworkCertificateRefused = 5
 };
 
 class NetworkUtils : public QObject {
@@ -87,6 +89,9 @@ public:
     // The POST body: empty for an empty map, else the map as indented JSON with sorted keys.
     static QByteArray RequestBody(const QMap<QString, QVariant>& parameters);
     static NetworkStatusError GetNetWorkError(QNetworkReply* reply);
+    // Whether a reply object is the client's own failure (a failed transport or a body that is no JSON object),
+    // for which the client shows its network prompt: the caller adds no box of its own.
+    static bool IsClientFailure(const QJsonObject& reply);
     static QString PromptText(NetworkStatusError status);
     // Replaces the modal prompt (tests); an empty handler restores it.
     static void setPromptHandler(const PromptHandler& handler);

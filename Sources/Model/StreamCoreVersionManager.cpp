@@ -4,11 +4,6 @@
 #include <map>
 #include <memory>
 
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-
 #include "Fennick.h"
 #include "Helper/OwnedStream.h"
 #include "Helper/SuiteScoper.h"
@@ -23,8 +18,6 @@ namespace NQVideoEngine {
 namespace Fennick {
 
 namespace {
-
-const char kDefaultVersion[] = "2.0.0";
 
 std::string MatchName(const AEGP_DynamicStreamSuite5* dynamic, AEGP_StreamRefH stream)
 {
@@ -213,29 +206,7 @@ std::vector<std::string> StreamCoreVersionManager::SplitStringBySingleSymbol(
 
 std::string StreamCoreVersionManager::getCoreVersion(std::string matchName)
 {
-    std::string defined;
-    if (EffectDefinitions::CoreVersion(matchName, &defined)) {
-        return defined;
-    }
-    QFile file(QStringLiteral(":/streamCoreVersion/StreamCoreVersion.json"));
-    if (!file.open(QIODevice::ReadOnly)) {
-        return kDefaultVersion;
-    }
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-    if (error.error != QJsonParseError::NoError || !document.object().contains("data")) {
-        return kDefaultVersion;
-    }
-    std::map<std::string, std::string> versions;
-    for (const QJsonValue& element : document.object().value("data").toArray()) {
-        const QJsonObject entry = element.toObject();
-        if (entry.isEmpty() || !entry.begin().value().isString()) {
-            continue;
-        }
-        versions.emplace(entry.begin().key().toStdString(), entry.begin().value().toString().toStdString());
-    }
-    const auto it = versions.find(matchName);
-    return it == versions.end() ? kDefaultVersion : it->second;
+    return EffectVersions::Of(matchName);
 }
 
 std::string StreamCoreVersionManager::getStreamsMaximumCoreVersion(DOM* dom)

@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include <cstring>
+#include <limits>
 
 #include <QFile>
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <rapidjson/document.h>
@@ -274,7 +276,10 @@ void TextDocument::DuplicateFormatTextLayer(
 A_Time TextDocument::SampleLayerTime(double seconds, A_u_long currentTimeScale)
 {
     const A_u_long scale = currentTimeScale < 1000 ? 6000 : currentTimeScale;
-    return {static_cast<A_long>(seconds * static_cast<double>(scale)), scale};
+    // To the nearest tick: a key's time given in seconds is found again, not the tick before it.
+    const double ticks = std::round(seconds * static_cast<double>(scale));
+    const double limit = static_cast<double>(std::numeric_limits<A_long>::max());
+    return {static_cast<A_long>(std::max(-limit, std::min(limit, std::isfinite(ticks) ? ticks : 0.0))), scale};
 }
 
 void TextDocument::loadValue(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer, double time)
@@ -324,7 +329,10 @@ void TextDocument::loadValue(SPBasicSuite* suite, int pluginId, AEGP_LayerH laye
     // Only numbers enter the script.
     DOM::ReplaceAllDistinct(script, "%1", std::to_string(itemId));
     DOM::ReplaceAllDistinct(script, "%2", std::to_string(layerIndex + 1));
-    DOM::ReplaceAllDistinct(script, "%3", QString::number(time, 'g', 6).toStdString());
+    // A host's script times are composition times; every digit of the sample time is kept.
+    const double compSeconds = compTime.scale ? static_cast<double>(compTime.value) / compTime.scale : 0.0;
+    DOM::ReplaceAllDistinct(
+        script, "%3", QString::number(compSeconds, 'g', QLocale::FloatingPointShortest).toStdString());
     const std::string result
         = ScriptHelper::RunSriptAndGetStringResult(suite, QString::fromStdString(script).toLocal8Bit().constData());
     rapidjson::Document json;

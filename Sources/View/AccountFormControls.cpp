@@ -1,5 +1,6 @@
 #include "View/AccountFormControls.h"
 
+#include <algorithm>
 #include <regex>
 #include <string>
 
@@ -10,14 +11,23 @@
 #include <QJsonValue>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSpacerItem>
+#include <QStyle>
 #include <QTimer>
 
 #include "Model/NetworkUtils.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
+
+namespace {
+
+// Set on a form while its request runs.
+const char* const kRequestPendingProperty = "nqRequestPending";
+
+} // namespace
 
 CountDownButton::CountDownButton(const QString& caption, QWidget* parent)
     : QPushButton(caption, parent)
@@ -134,6 +144,10 @@ QString AccountEndpointUrl(const QString& path)
 bool SendAccountRequest(QWidget* form, const QString& path, const QMap<QString, QVariant>& parameters,
     const std::function<void(const QJsonObject&)>& reply)
 {
+    if (form->property(kRequestPendingProperty).toBool()) {
+        qWarning().noquote() << "Nothing sent to" << path << ": a request of the form is still under way";
+        return false;
+    }
     const QString url = AccountEndpointUrl(path);
     if (url.isEmpty()) {
         qWarning().noquote() << "Nothing sent to" << path << ": the web service address is not set or not https";
@@ -141,8 +155,29 @@ bool SendAccountRequest(QWidget* form, const QString& path, const QMap<QString, 
             AccountTr("The web service address is not set or is not https, so nothing was sent."));
         return false;
     }
-    NetworkUtils::shared()->getPostRequestToJson(url, reply, parameters, form);
+    // The form waits, disabled, for its one request: a second click sends nothing.
+    QPointer<QWidget> focused = form->focusWidget();
+    form->setProperty(kRequestPendingProperty, true);
+    form->setEnabled(false);
+    form->setCursor(Qt::BusyCursor);
+    NetworkUtils::shared()->getPostRequestToJson(
+        url,
+        [form, focused, reply](const QJsonObject& json) {
+            form->setProperty(kRequestPendingProperty, false);
+            form->setEnabled(true);
+            form->unsetCursor();
+            if (focused) {
+                focused->setFocus();
+            }
+            reply(json);
+        },
+        parameters, form);
     return true;
+}
+
+bool RequestPending(const QWidget* form)
+{
+    return form->property(kRequestPendingProperty).toBool();
 }
 
 bool SendCodeRequest(QWidget* form, CountDownButton* button, const QString& path,
@@ -198,11 +233,18 @@ QLabel* MakeAccountTitle(QWidget* form, const char* title)
     return label;
 }
 
+int PlaceholderWidth(const QLineEdit* field)
+{
+    return field->fontMetrics().horizontalAdvance(field->placeholderText()) + 4 + 2 * 2 + field->textMargins().left()
+        + field->textMargins().right() + 2 * field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+}
+
 QLineEdit* MakeAccountField(QWidget* form, const char* placeholder, bool password)
 {
     auto* field = new QLineEdit(form);
-    field->setFixedSize(300, 36);
     field->setPlaceholderText(AccountTr(placeholder));
+    // 300 wide, or wider when the (translated) hint needs it.
+    field->setFixedSize(std::max(300, PlaceholderWidth(field)), 36);
     if (password) {
         field->setEchoMode(QLineEdit::Password);
     }
@@ -212,7 +254,7 @@ QLineEdit* MakeAccountField(QWidget* form, const char* placeholder, bool passwor
 QPushButton* MakeAccountButton(QWidget* form, const char* caption)
 {
     auto* button = new QPushButton(AccountTr(caption), form);
-    button->setFixedSize(300, 36);
+    button->setFixedSize(std::max(300, button->sizeHint().width()), 36);
     return button;
 }
 
@@ -230,14 +272,15 @@ QHBoxLayout* MakeCodeRow(QWidget* form, QLineEdit** field, CountDownButton** but
     row->setMargin(0);
     row->setSpacing(28);
     *field = new QLineEdit(form);
-    (*field)->setFixedSize(170, 36);
     (*field)->setPlaceholderText(AccountTr("Please enter verify code"));
+    (*field)->setFixedSize(std::max(170, PlaceholderWidth(*field)), 36);
     *button = new CountDownButton(AccountTr("Send Code"), form);
-    (*button)->setFixedSize(100, 32);
     (*button)->setStyleSheet(
         QStringLiteral("QPushButton{padding:5px 10px 5px 10px; background: rgb(43, 136, 205); border:none;color:white}"
                        "QPushButton:pressed{background: rgb(13, 116, 185); border:none;}"
                        "QPushButton:hover{background: rgb(13, 116, 185); border:none;}"));
+    // Wide enough for its caption and for the count-down.
+    (*button)->setFixedSize(std::max(100, (*button)->sizeHint().width()), 32);
     row->addWidget(*field, 0);
     row->addWidget(*button, 1);
     QObject::connect(*button, SIGNAL(clicked()), form, SLOT(sendVerifyCode()));
@@ -272,6 +315,9 @@ void AccountFormGrid::addSides()
 
 void AccountFormGrid::addRow(QWidget* widget)
 {
+    if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QPushButton*>(widget)) {
+        mWide << widget;
+    }
     addSides();
     mGrid->addWidget(widget, mRow, 1, Qt::AlignHCenter | Qt::AlignVCenter);
     ++mRow;
@@ -279,6 +325,17 @@ void AccountFormGrid::addRow(QWidget* widget)
 
 void AccountFormGrid::addRow(QLayout* layout)
 {
+    // A code row: its field and button share the form's width.
+    QLineEdit* field = nullptr;
+    CountDownButton* button = nullptr;
+    for (int i = 0; i < layout->count(); ++i) {
+        QWidget* widget = layout->itemAt(i)->widget();
+        field = field ? field : qobject_cast<QLineEdit*>(widget);
+        button = button ? button : qobject_cast<CountDownButton*>(widget);
+    }
+    if (field && button) {
+        mCodeRows.push_back({field, button, layout->spacing()});
+    }
     addSides();
     mGrid->addLayout(layout, mRow, 1, Qt::AlignHCenter | Qt::AlignVCenter);
     ++mRow;
@@ -292,6 +349,20 @@ void AccountFormGrid::addGap()
 
 void AccountFormGrid::finish()
 {
+    // The fields and buttons of the form line up at the width of the widest.
+    int widest = 0;
+    for (QWidget* widget : mWide) {
+        widest = std::max(widest, widget->width());
+    }
+    for (const CodeRow& row : mCodeRows) {
+        widest = std::max(widest, row.field->width() + row.spacing + row.button->width());
+    }
+    for (QWidget* widget : mWide) {
+        widget->setFixedWidth(widest);
+    }
+    for (const CodeRow& row : mCodeRows) {
+        row.field->setFixedWidth(widest - row.spacing - row.button->width());
+    }
     mGrid->addItem(new QSpacerItem(10, 10, QSizePolicy::Minimum, QSizePolicy::Expanding), mRow, 1);
     ++mRow;
 }

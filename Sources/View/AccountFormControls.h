@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QJsonObject>
+#include <QList>
 #include <QMap>
 #include <QMessageBox>
 #include <QPushButton>
@@ -72,10 +73,14 @@ bool ShowVerifyCodeReplyBox(QWidget* form, int code);
 
 // The web-service address of an account endpoint, empty when the address is not set or not https.
 QString AccountEndpointUrl(const QString& path);
-// Posts one request of a form through the client; reply runs once, on the main thread, while form lives.
-// With no usable web-service address an information box says so, nothing is sent and false is returned.
+// Posts one request of a form through the client; reply runs once, on the main thread, while form lives. The
+// form is disabled (with a busy cursor) until the reply, which runs once it is enabled again. With no usable
+// web-service address an information box says so, nothing is sent and false is returned; while a request of the
+// form runs, nothing is sent either.
 bool SendAccountRequest(QWidget* form, const QString& path, const QMap<QString, QVariant>& parameters,
     const std::function<void(const QJsonObject&)>& reply);
+// Whether a request of the form is under way.
+bool RequestPending(const QWidget* form);
 // A verification-code request: sent as SendAccountRequest does, and the button's 60-second count-down started
 // at once when it was sent.
 bool SendCodeRequest(QWidget* form, CountDownButton* button, const QString& path,
@@ -85,6 +90,9 @@ bool SendCodeRequest(QWidget* form, CountDownButton* button, const QString& path
 bool CodeRequestAccepted(QWidget* form, CountDownButton* button, int code);
 // errno of a reply; -1 (a failure) when it is missing or not an integer.
 int ReplyCode(const QJsonObject& reply);
+
+// The width a field needs to show its placeholder whole: the text, its margins and the field's frame.
+int PlaceholderWidth(const QLineEdit* field);
 
 // Pieces of the forms' common look.
 QLabel* MakeAccountLogo(QWidget* form);
@@ -106,14 +114,23 @@ public:
     void addRow(QLayout* layout);
     // The fixed gap before the main button.
     void addGap();
-    // The expanding last row.
+    // The expanding last row; the fields and buttons of the rows get the width of the widest.
     void finish();
 
 private:
     void addSides();
 
+    struct CodeRow {
+        QLineEdit* field;
+        CountDownButton* button;
+        int spacing;
+    };
+
     QGridLayout* mGrid;
     int mRow = 0;
+    // The fields and main buttons of the rows, and the code rows: made as wide as the widest in finish().
+    QList<QWidget*> mWide;
+    std::vector<CodeRow> mCodeRows;
 };
 
 } // namespace Fennick

@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QDesktopServices>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidgetItem>
@@ -97,6 +98,24 @@ void AccountListView::paintCard(QPainter* painter, const QRect& card, int row) c
     QPainterPath path;
     path.addRect(card);
     painter->drawPath(path);
+}
+
+QString CardText::shown() const
+{
+    const QFontMetrics metrics(font);
+    return metrics.horizontalAdvance(text) <= box.width() ? text
+                                                          : metrics.elidedText(text, Qt::ElideRight, box.width());
+}
+
+void PaintCardTexts(QPainter* painter, const std::vector<CardText>& texts)
+{
+    painter->save();
+    for (const CardText& text : texts) {
+        painter->setFont(text.font);
+        painter->setPen(text.colour);
+        painter->drawText(text.box, text.flags, text.shown());
+    }
+    painter->restore();
 }
 
 void AccountListView::PaintRoundImage(QPainter* painter, const QRect& square, const QImage& image)

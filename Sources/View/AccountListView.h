@@ -2,11 +2,16 @@
 // as the user scrolls, whose click opens the card's page on the community site.
 #pragma once
 
+#include <vector>
+
+#include <QColor>
+#include <QFont>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QMutex>
+#include <QRect>
 #include <QStringList>
 #include <QVariant>
 #include <QWidget>
@@ -14,7 +19,6 @@
 class QImage;
 class QLabel;
 class QPainter;
-class QRect;
 class QListWidgetItem;
 class QPushButton;
 
@@ -22,6 +26,19 @@ namespace NQVideoEngine {
 namespace Fennick {
 
 class ClickableListWidget;
+
+// One text of a card as it is painted: its box, alignment flags, font and colour.
+struct CardText {
+    QRect box;
+    int flags = 0;
+    QFont font;
+    QColor colour;
+    QString text;
+    // What is drawn: the text, or when it is wider than the box, the text elided with "…" to fit.
+    QString shown() const;
+};
+// Draws each text of a card.
+void PaintCardTexts(QPainter* painter, const std::vector<CardText>& texts);
 
 // What every card holds: the element's "id" (0 when absent), "avatar", "title" and "author" (empty when
 // absent), and the page that brought it.

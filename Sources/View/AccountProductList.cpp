@@ -1,5 +1,7 @@
 #include "View/AccountProductList.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -15,6 +17,8 @@ namespace Fennick {
 namespace {
 
 const char* const kCoverSuffix = "?imageView2/1/w/120/h/90";
+// The side of the author's round picture.
+constexpr int kAvatarSide = 20;
 
 } // namespace
 
@@ -86,6 +90,43 @@ QSize ProductListViewPainter::sizeHint(const QStyleOptionViewItem&, const QModel
     return QSize(mView->listWidget()->width(), 116);
 }
 
+std::vector<CardText> ProductListViewPainter::cardTexts(
+    const QRect& r, const ProductListView::ProductInfo& info, const QFont& font)
+{
+    const int x1 = r.left();
+    const int y1 = r.top();
+    const int x2 = r.right();
+    const int w = r.width();
+    const int h = r.height();
+    const QFontMetrics metrics(font);
+    const QColor grey(136, 136, 136);
+    const class StyleSheet* style = Fennick::StyleSheet();
+    const QColor highlight = style != nullptr ? style->hightlightTextColor() : QColor(43, 136, 205);
+    // The row of the author and the likes, laid out from the right: the likes word, its count, then the author
+    // as wide as the name (at most a third of the card) with its avatar before it; the description ends there.
+    const int rowHeight = std::max(20, metrics.height());
+    const int y = y1 + 13 + (h - 46) / 2 + (20 - rowHeight) / 2;
+    const QString likes = QApplication::translate("Language", "Likes");
+    const QString count = QString::number(info.like_number);
+    const int likesLeft = x2 - 28 - metrics.horizontalAdvance(likes);
+    const int countLeft = likesLeft - 5 - metrics.horizontalAdvance(count);
+    const int authorWidth = std::min(std::max(metrics.horizontalAdvance(info.author), 80), w / 3);
+    const int authorLeft = countLeft - 12 - authorWidth;
+    const int describeLeft = x1 + 178;
+    const int describeRight = authorLeft - kAvatarSide - 4 - 10;
+    QFont titleFont = font;
+    titleFont.setPixelSize(14);
+    return {
+        {QRect(describeLeft, y1 + 53, std::max(0, describeRight - describeLeft), h - 66), Qt::AlignLeft | Qt::AlignTop,
+            font, grey, info.describe},
+        {QRect(authorLeft, y, authorWidth, rowHeight), Qt::AlignLeft | Qt::AlignVCenter, font, grey, info.author},
+        {QRect(likesLeft, y, x2 - 28 - likesLeft, rowHeight), Qt::AlignLeft | Qt::AlignVCenter, font, grey, likes},
+        {QRect(countLeft, y, likesLeft - 5 - countLeft, rowHeight), Qt::AlignRight | Qt::AlignVCenter, font,
+            highlight, count},
+        {QRect(x1 + 178, y1 + 13, w - 206, 35), Qt::AlignLeft | Qt::AlignVCenter, titleFont, Qt::white, info.title},
+    };
+}
+
 void ProductListViewPainter::paint(
     QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
@@ -94,11 +135,6 @@ void ProductListViewPainter::paint(
         return;
     }
     const QRect r = option.rect;
-    const int x1 = r.left();
-    const int y1 = r.top();
-    const int x2 = r.right();
-    const int w = r.width();
-    const int h = r.height();
     painter->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     painter->save();
 
@@ -108,33 +144,21 @@ void ProductListViewPainter::paint(
     const QImage cover = info.cover.isEmpty() ? QImage() : client->cacheImage(info.cover, [](const QImage&) {});
     const QImage avatar = info.avatar.isEmpty() ? QImage() : client->cacheImage(info.avatar, [](const QImage&) {});
 
-    const QRect coverRect(x1 + 28, y1 + 13, 120, 90);
+    const QRect coverRect(r.left() + 28, r.top() + 13, 120, 90);
     if (cover.isNull()) {
         painter->fillRect(coverRect, AccountListView::kCardColor);
     } else {
         painter->drawImage(coverRect, cover);
     }
-
-    painter->setPen(QColor(136, 136, 136));
-    painter->drawText(QRect(x1 + 178, y1 + 53, w - 436, h - 66), Qt::AlignLeft | Qt::AlignTop, info.describe);
-
-    const int y = y1 + 13 + (h - 46) / 2;
+    const std::vector<CardText> texts = cardTexts(r, info, option.font);
     if (!avatar.isNull()) {
-        AccountListView::PaintRoundImage(painter, QRect(x2 - 253, y, 20, 20), avatar);
+        // Before the author's name.
+        const QRect author = texts[1].box;
+        AccountListView::PaintRoundImage(painter,
+            QRect(author.left() - 4 - kAvatarSide, author.center().y() - kAvatarSide / 2, kAvatarSide, kAvatarSide),
+            avatar);
     }
-    painter->drawText(QRect(x2 - 229, y, 80, 20), Qt::AlignLeft | Qt::AlignVCenter, info.author);
-    painter->drawText(
-        QRect(x2 - 58, y, 30, 20), Qt::AlignLeft | Qt::AlignVCenter, QApplication::translate("Language", "Likes"));
-
-    const class StyleSheet* style = Fennick::StyleSheet();
-    painter->setPen(style != nullptr ? style->hightlightTextColor() : option.palette.color(QPalette::HighlightedText));
-    painter->drawText(QRect(x2 - 150, y, 87, 20), Qt::AlignRight | Qt::AlignVCenter, QString::number(info.like_number));
-
-    QFont font = option.font;
-    font.setPixelSize(14);
-    painter->setFont(font);
-    painter->setPen(Qt::white);
-    painter->drawText(QRect(x1 + 178, y1 + 13, w - 206, 35), Qt::AlignLeft | Qt::AlignVCenter, info.title);
+    PaintCardTexts(painter, texts);
     painter->restore();
 }
 

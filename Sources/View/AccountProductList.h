@@ -41,6 +41,8 @@ class ProductListViewPainter : public QStyledItemDelegate {
 public:
     explicit ProductListViewPainter(ProductListView* view);
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // The texts of the card of info in the rectangle r, with the list's font.
+    static std::vector<CardText> cardTexts(const QRect& r, const ProductListView::ProductInfo& info, const QFont& font);
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:

@@ -1,5 +1,7 @@
 #include "View/AccountWishlist.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -124,6 +126,53 @@ QSize WhishlistViewPainter::sizeHint(const QStyleOptionViewItem&, const QModelIn
     return QSize(mView->listWidget()->width(), 140);
 }
 
+namespace {
+
+// The side of the type and date icons of a wish card.
+constexpr int kCardIconSide = 20;
+
+} // namespace
+
+std::vector<CardText> WhishlistViewPainter::cardTexts(
+    const QRect& r, const WishlistView::WhishInfo& info, const QFont& font)
+{
+    const int x1 = r.left();
+    const int y1 = r.top();
+    const int x2 = r.right();
+    const int w = r.width();
+    const QFontMetrics metrics(font);
+    const QColor grey(136, 136, 136);
+    QFont titleFont = font;
+    titleFont.setPixelSize(14);
+    // The row under the content, left to right: author, type icon and type, date icon and date, each as wide
+    // as its text (at most a third of the card).
+    const int rowHeight = std::max(20, metrics.height());
+    const int y = y1 + 92 + (20 - rowHeight) / 2;
+    const int widest = w / 3;
+    const int authorLeft = x1 + 52;
+    const int authorWidth = std::min(metrics.horizontalAdvance(info.author), widest);
+    const int typeLeft = authorLeft + authorWidth + 4 + kCardIconSide + 4;
+    const int typeWidth = std::min(metrics.horizontalAdvance(info.type), widest);
+    const int dateLeft = typeLeft + typeWidth + 4 + kCardIconSide + 4;
+    std::vector<CardText> texts = {
+        {QRect(x1 + 28, y1 + 38, w - 116, 50), Qt::AlignLeft | Qt::AlignTop, font, grey, info.content},
+        {QRect(authorLeft, y, authorWidth, rowHeight), Qt::AlignLeft | Qt::AlignVCenter, font, grey, info.author},
+        {QRect(typeLeft, y, typeWidth, rowHeight), Qt::AlignLeft | Qt::AlignVCenter, font, grey, info.type},
+        {QRect(dateLeft, y, std::max(0, std::min(metrics.horizontalAdvance(info.create_time), x2 - 28 - dateLeft)),
+             rowHeight),
+            Qt::AlignLeft | Qt::AlignVCenter, font, grey, info.create_time},
+        {QRect(x1 + 28, y1 + 13, w - 116, std::max(20, QFontMetrics(titleFont).height())), Qt::AlignLeft | Qt::AlignTop,
+            titleFont, Qt::white, info.title},
+    };
+    if (info.status >= 0 && info.status < 5) {
+        const QString status = WishlistView::StatusLabel(info.status);
+        const int statusWidth = metrics.horizontalAdvance(status);
+        texts.push_back({QRect(x2 - 28 - statusWidth, y1 + 13, statusWidth, rowHeight), Qt::AlignLeft | Qt::AlignTop,
+            font, WishlistView::StatusColor(info.status), status});
+    }
+    return texts;
+}
+
 void WhishlistViewPainter::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     WishlistView::WhishInfo info(QJsonObject(), 0);
@@ -131,20 +180,12 @@ void WhishlistViewPainter::paint(QPainter* painter, const QStyleOptionViewItem& 
         return;
     }
     const QRect r = option.rect;
-    const int x1 = r.left();
-    const int y1 = r.top();
-    const int x2 = r.right();
-    const int w = r.width();
-    const int h = r.height();
     painter->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     painter->save();
 
-    mView->paintCard(painter, QRect(x1, y1, w, h - 10), index.row());
+    mView->paintCard(painter, QRect(r.left(), r.top(), r.width(), r.height() - 10), index.row());
 
-    painter->setPen(QColor(136, 136, 136));
-    painter->drawText(QRect(x1 + 28, y1 + 38, w - 116, 50), Qt::AlignLeft | Qt::AlignTop, info.content);
-
-    const QRect avatarRect(x1 + 28, y1 + 92, 20, 20);
+    const QRect avatarRect(r.left() + 28, r.top() + 92, 20, 20);
     const QImage avatar
         = info.avatar.isEmpty() ? QImage() : NetworkUtils::shared()->cacheImage(info.avatar, [](const QImage&) {});
     if (avatar.isNull()) {
@@ -152,27 +193,16 @@ void WhishlistViewPainter::paint(QPainter* painter, const QStyleOptionViewItem& 
     } else {
         AccountListView::PaintRoundImage(painter, avatarRect, avatar);
     }
-
-    const int y = y1 + 92;
-    const int x0 = x1 + 47;
-    painter->drawText(QRect(x0 + 5, y, 80, 20), Qt::AlignLeft | Qt::AlignVCenter, info.author);
-    painter->drawPixmap(QRect(x0 + 89, y, 20, 20), mTypeIcon);
-    painter->drawText(QRect(x0 + 113, y, 60, 20), Qt::AlignLeft | Qt::AlignVCenter, info.type);
-    painter->drawPixmap(QRect(x0 + 177, y, 20, 20), mDateIcon);
-    painter->drawText(QRect(x0 + 201, y, 150, 20), Qt::AlignLeft | Qt::AlignVCenter, info.create_time);
-
-    QFont font = option.font;
-    font.setPixelSize(14);
-    painter->setFont(font);
-    painter->setPen(Qt::white);
-    painter->drawText(QRect(x1 + 28, y1 + 13, w - 116, 20), Qt::AlignLeft | Qt::AlignTop, info.title);
-
+    const std::vector<CardText> texts = cardTexts(r, info, option.font);
+    // The icons stand before the type and the date, and before the status.
+    const int iconTop = r.top() + 92;
+    const QSize icon(kCardIconSide, kCardIconSide);
+    painter->drawPixmap(QRect(QPoint(texts[2].box.left() - 4 - kCardIconSide, iconTop), icon), mTypeIcon);
+    painter->drawPixmap(QRect(QPoint(texts[3].box.left() - 4 - kCardIconSide, iconTop), icon), mDateIcon);
     if (info.status >= 0 && info.status < 5) {
-        painter->setPen(WishlistView::StatusColor(info.status));
-        painter->drawText(
-            QRect(x2 - 88, y1 + 13, 60, 20), Qt::AlignLeft | Qt::AlignTop, WishlistView::StatusLabel(info.status));
-        painter->drawPixmap(QRect(x2 - 108, y1 + 16, 14, 14), mStatusIcons[info.status]);
+        painter->drawPixmap(QRect(texts.back().box.left() - 20, r.top() + 16, 14, 14), mStatusIcons[info.status]);
     }
+    PaintCardTexts(painter, texts);
     painter->restore();
 }
 

@@ -46,6 +46,8 @@ class WhishlistViewPainter : public QStyledItemDelegate {
 public:
     explicit WhishlistViewPainter(WishlistView* view);
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // The texts of the card of info in the rectangle r, with the list's font; the status is the last.
+    static std::vector<CardText> cardTexts(const QRect& r, const WishlistView::WhishInfo& info, const QFont& font);
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:

@@ -66,6 +66,15 @@ void AssetExplorer::reload()
     mGroupHolder->reloadList(false);
 }
 
+void AssetExplorer::clear()
+{
+    for (QTableWidget* table : {static_cast<QTableWidget*>(mAssetTable), static_cast<QTableWidget*>(mUIKeyTable)}) {
+        table->clearContents();
+        table->setRowCount(0);
+    }
+    mGroupHolder->tree()->clear();
+}
+
 void AssetExplorer::selectAsset(AssetModel* asset)
 {
     const auto selected = mAssetTable->selectedItems();

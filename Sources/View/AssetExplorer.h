@@ -23,6 +23,8 @@ public:
     AssetExplorer(QWidget* parent, AssetBinAccess* access);
 
     void reload();
+    // Lists nothing (before the listed assets are freed).
+    void clear();
     void selectAsset(AssetModel* asset);
     void currentSelectedAssetChangedClick(AssetModel* asset);
     void updateAssetTableSelection();

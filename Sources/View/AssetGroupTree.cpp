@@ -14,6 +14,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 #include "Fennick.h"
@@ -31,6 +33,8 @@ namespace Fennick {
 namespace {
 
 constexpr int kRowHeight = 26;
+// The property of a hot spot holding its whole translated text.
+const char* const kHotSpotText = "nqHotSpotText";
 
 QString Tr(const char* text)
 {
@@ -252,6 +256,12 @@ void AssetGroupTreeWidget::reloadList()
         auto* row = static_cast<AssetGroupTreeWidgetItem*>(topLevelItem(i));
         expanded[i + 1] = row->isExpanded();
     }
+    // A rebuild is no choice of the designer's: the current row stays on its asset (only compared here) when
+    // the asset is still in a group, and losing it announces nothing.
+    const auto* current = static_cast<AssetGroupTreeWidgetItem*>(currentItem());
+    const AssetModel* currentAsset = current ? current->asset() : nullptr;
+    const bool currentIsGroup = current && current->isGroupRow();
+    const QSignalBlocker quiet(this);
     clear();
     header()->show();
     const int groups = mAccess ? mAccess->numGroups() : 0;
@@ -281,6 +291,20 @@ void AssetGroupTreeWidget::reloadList()
         if (remembered != expanded.end())
             groupRow->setExpanded(remembered->second);
     }
+    for (QTreeWidgetItemIterator it(this); currentAsset && *it; ++it) {
+        auto* row = static_cast<AssetGroupTreeWidgetItem*>(*it);
+        if (row->asset() == currentAsset && row->isGroupRow() == currentIsGroup) {
+            setCurrentItem(row);
+            break;
+        }
+    }
+}
+
+void AssetGroupTreeWidget::resizeEvent(QResizeEvent* event)
+{
+    QTreeWidget::resizeEvent(event);
+    if (header()->isHidden())
+        header()->resizeSection(0, viewport()->width());
 }
 
 QModelIndex AssetGroupTreeWidget::LastVisibleItem(QTreeView* view, const QModelIndex& parent)
@@ -461,6 +485,7 @@ AssetGroupHolderWidget::AssetGroupHolderWidget(QWidget* parent, AssetBinAccess* 
                                     .arg(highlight.name(), highlight.darker(200).name());
     auto makeButton = [this, &buttonStyle](const char* text) {
         auto* button = new QPushButton(Tr(text), this);
+        button->setProperty(kHotSpotText, button->text());
         button->setStyleSheet(buttonStyle);
         button->setFixedHeight(40);
         button->setCheckable(true);
@@ -529,8 +554,14 @@ void AssetGroupHolderWidget::adjustHotSpots()
     int buttonHeight = 40;
     if (!mTree->verticalScrollBar()->isVisible())
         buttonHeight = qMax(40, (height() - mTree->visibleItemsHeight() - 50) / 3);
-    for (QPushButton* button : {mNewGroup, mNonEditable, mCancel})
+    for (QPushButton* button : {mNewGroup, mNonEditable, mCancel}) {
         button->setFixedHeight(buttonHeight);
+        // A text wider than the panel goes on more lines, so that it shows whole without widening the panel.
+        const QString text = button->property(kHotSpotText).toString();
+        button->setText(text);
+        const int padding = button->sizeHint().width() - button->fontMetrics().horizontalAdvance(text);
+        button->setText(WrappedToWidth(text, button->fontMetrics(), width() - padding));
+    }
 }
 
 bool AssetGroupHolderWidget::isInHotSpot(QPushButton* button, const QPoint& pos) const

@@ -67,6 +67,8 @@ signals:
     void groupContentChanged();
 
 protected:
+    // The one column spans the view also while the header is hidden (nothing listed), which does not stretch it.
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;

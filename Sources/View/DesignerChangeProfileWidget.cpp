@@ -1,5 +1,7 @@
 #include "View/DesignerChangeProfileWidget.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
@@ -48,14 +50,17 @@ DesignerChangeProfileWidget::DesignerChangeProfileWidget(QWidget* parent)
     : QWidget(parent)
 {
     mNickname = new QLineEdit(this);
-    mNickname->setFixedSize(170, 36);
     mNickname->setPlaceholderText(AccountTr("Set Nickname"));
     mSex = new QComboBox(this);
-    mSex->setFixedSize(170, 36);
     mSex->addItems({AccountTr("Male"), AccountTr("Female"), AccountTr("Secert")});
     mCompany = new QLineEdit(this);
-    mCompany->setFixedSize(170, 36);
     mCompany->setPlaceholderText(AccountTr("Company Name(Optional)"));
+    // The three fields line up, 170 wide or as wide as the widest hint or choice needs.
+    const int fieldWidth = std::max({170, PlaceholderWidth(mNickname), PlaceholderWidth(mCompany),
+        mSex->minimumSizeHint().width()});
+    for (QWidget* field : std::initializer_list<QWidget*>{mNickname, mSex, mCompany}) {
+        field->setFixedSize(fieldWidth, 36);
+    }
     mAvatar = new QPushButton(AccountTr("Set Avatar"), this);
     mAvatar->setFixedSize(144, 144);
     mAvatar->setCursor(Qt::PointingHandCursor);
@@ -183,6 +188,10 @@ void DesignerChangeProfileWidget::sendChangeProfile()
 void DesignerChangeProfileWidget::sendChangeProfileCallback(QJsonObject json)
 {
     const int code = ReplyCode(json);
+    if (code != 0 && NetworkUtils::IsClientFailure(json)) {
+        // The client's network prompt names the failure.
+        return;
+    }
     if (code != 0) {
         // A refused change is not reported as saved.
         QString text = json.value(QStringLiteral("errormsg")).toString();

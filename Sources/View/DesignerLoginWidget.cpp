@@ -11,6 +11,7 @@
 #include "Helper/CacheUtils.h"
 #include "Helper/PrivateLog.h"
 #include "Model/DesignerModel.h"
+#include "Model/NetworkUtils.h"
 #include "View/AccountFormControls.h"
 
 namespace NQVideoEngine {
@@ -112,14 +113,15 @@ void DesignerLoginWidget::sendLogin()
         [this](const QJsonObject& json) { emit sendLoginFinished(json); });
 }
 
-void DesignerLoginWidget::requestProfile(const QString& token, const std::function<void(const QJsonObject&, int)>& done)
+void DesignerLoginWidget::requestProfile(
+    const QString& token, const std::function<void(const QJsonObject&, int, bool)>& done)
 {
     const QMap<QString, QVariant> parameters{{QStringLiteral("token"), token}};
     SendAccountRequest(this, QStringLiteral("/web/user/login_info"), parameters, [done](const QJsonObject& json) {
         const QJsonValue info = json.value(QStringLiteral("data")).toObject().value(QStringLiteral("info"));
         // A reply without the profile object is not an accepted token.
         const int code = ReplyCode(json);
-        done(info.toObject(), code == 0 && !info.isObject() ? -1 : code);
+        done(info.toObject(), code == 0 && !info.isObject() ? -1 : code, NetworkUtils::IsClientFailure(json));
     });
 }
 
@@ -131,13 +133,27 @@ void DesignerLoginWidget::sendLoginCallback(QJsonObject json)
         // Success without a token is no sign-in.
         code = 40065;
     }
+    if (NetworkUtils::IsClientFailure(json)) {
+        // The client's network prompt names the failure.
+        return;
+    }
     switch (code) {
     case 0: {
-        DesignerModel* designer = DesignerModel::Current();
-        designer->token = token;
-        designer->email = WithoutWhitespace(mAccount->text());
-        // The password is not kept once it has been sent.
-        requestProfile(token, [this](const QJsonObject& info, int) {
+        // Signed in once the token gives a profile: the same rule as the sign-in with a kept token. The
+        // password is not kept once it has been sent.
+        const QString account = WithoutWhitespace(mAccount->text());
+        requestProfile(token, [this, token, account](const QJsonObject& info, int profileCode, bool prompted) {
+            if (profileCode != 0) {
+                traceLogin(QStringLiteral("sendLogin profile refused errno=%1").arg(profileCode));
+                if (!prompted) {
+                    ShowAccountBox(
+                        this, QMessageBox::Information, "Login Failed", AccountTr("Login failed, please try again!"));
+                }
+                return;
+            }
+            DesignerModel* designer = DesignerModel::Current();
+            designer->token = token;
+            designer->email = account;
             DesignerModel::UpdateModel(info);
             emit loginFinished(true);
         });
@@ -189,7 +205,7 @@ void DesignerLoginWidget::autoLogin()
     if (!token.isEmpty()) {
         // The token of an earlier session stands in for the password that is never stored.
         traceLogin("autoLogin stored token");
-        requestProfile(token, [this, token, account](const QJsonObject& info, int code) {
+        requestProfile(token, [this, token, account](const QJsonObject& info, int code, bool) {
             if (code != 0) {
                 traceLogin(QStringLiteral("autoLogin stored token refused errno=%1").arg(code));
                 return;

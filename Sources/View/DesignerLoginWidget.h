@@ -53,8 +53,9 @@ public slots:
     void sendLogin();
 
 private:
-    // Asks for the profile with token; done runs with the reply's "info" and whether errno was 0.
-    void requestProfile(const QString& token, const std::function<void(const QJsonObject&, int)>& done);
+    // Asks for the profile with token; done runs with the reply's "info", its errno (-1 also for errno 0 without
+    // an "info" object: no accepted token) and whether the client has already prompted for the failure.
+    void requestProfile(const QString& token, const std::function<void(const QJsonObject&, int, bool)>& done);
 
     QLineEdit* mAccount;
     QLineEdit* mPassword;

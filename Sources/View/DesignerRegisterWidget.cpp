@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "Model/DesignerModel.h"
+#include "Model/NetworkUtils.h"
 #include "View/AccountFormControls.h"
 
 namespace NQVideoEngine {
@@ -99,6 +100,10 @@ void DesignerRegisterWidget::sendRegistrationCallback(QJsonObject json)
     if (code == 0 && token.isEmpty()) {
         // Success without a token registers nobody that could go on.
         code = -1;
+    }
+    if (NetworkUtils::IsClientFailure(json)) {
+        // The client's network prompt names the failure.
+        return;
     }
     if (ShowVerifyCodeReplyBox(this, code)) {
         return;

@@ -77,6 +77,8 @@ ExportDialog::ExportDialog(QWidget* parent)
     bothSdkRadio = new QRadioButton(Tr("Support Both SDKs"), this);
     for (QRadioButton* radio : {sdk2Radio, sdk3Radio, bothSdkRadio}) {
         radio->setStyleSheet(QStringLiteral("QRadioButton{color:rgb(242, 242, 242);}"));
+        // Each choice shows its text whole: the row, and so the dialog, is at least as wide.
+        radio->setMinimumWidth(radio->sizeHint().width());
         sdkRow->addWidget(radio);
     }
     sdk3Radio->setChecked(true);
@@ -92,6 +94,9 @@ ExportDialog::ExportDialog(QWidget* parent)
     buttons->addWidget(cancelButton);
     buttons->addWidget(exportButton);
     mainLayout->addLayout(buttons);
+
+    // An explicit minimum keeps the layout from setting one: the dialog is never smaller than its content.
+    setMinimumSize(QSize(500, 250).expandedTo(mainLayout->minimumSize()));
 
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::close);
     connect(exportButton, &QPushButton::clicked, this, &ExportDialog::exportBtnEvent);

@@ -129,9 +129,7 @@ void TimeLineHeaderView::setCompAndTimelineColumn(CompModel* comp, int column)
 
 void TimeLineHeaderView::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
 {
-    if (!mComp)
-        return;
-    if (logicalIndex != mTimelineColumn || mComp->durationInFrames() == 0) {
+    if (!mComp || logicalIndex != mTimelineColumn || mComp->durationInFrames() == 0) {
         QHeaderView::paintSection(painter, rect, logicalIndex);
         return;
     }
@@ -184,9 +182,13 @@ void LayerTimelineItemDelegate::paint(
     const QColor border = fill.darker(200);
     const QRect bar
         = TimelineBarRect(option.rect, layer->inPoint(), layer->outPoint(), mComp->durationInSeconds());
+    // The bar never paints over the neighbouring cells.
+    painter->save();
+    painter->setClipRect(option.rect);
     painter->setPen(border);
     painter->setBrush(fill);
-    painter->drawRect(bar);
+    painter->drawRect(bar.normalized());
+    painter->restore();
 }
 
 void SetLayerIdentityCells(QTableWidget* table, int row, BaseLayerModel* layer)
@@ -215,7 +217,8 @@ LayerExplorer::LayerExplorer(CompModel* comp, QWidget* parent)
     mTable->setHorizontalHeader(mHeader);
     connect(mTable, &QTableWidget::cellDoubleClicked, this, &LayerExplorer::layerDoubleClicked);
     connect(mTable, &QWidget::customContextMenuRequested, this, &LayerExplorer::customContextMenuRequested);
-    mTable->setItemDelegate(new LayerTimelineItemDelegate(comp, this));
+    mDelegate = new LayerTimelineItemDelegate(comp, this);
+    mTable->setItemDelegate(mDelegate);
 
     mTable->setColumnCount(5);
     mTable->setHorizontalHeaderLabels({"#", Tr("Name"), Tr("UI key"), Tr("Extra data"), Tr("Timeline")});
@@ -236,6 +239,15 @@ LayerExplorer::LayerExplorer(CompModel* comp, QWidget* parent)
     mLayout->addWidget(mTable);
     mLayout->setContentsMargins(0, 4, 0, 4);
     reload();
+}
+
+void LayerExplorer::setComp(CompModel* comp)
+{
+    mComp = comp;
+    mHeader->setCompAndTimelineColumn(comp, 4);
+    mDelegate->setCompAndTimelineColumn(comp, 4);
+    reload();
+    mHeader->viewport()->update();
 }
 
 void LayerExplorer::reload()

@@ -86,6 +86,9 @@ class LayerExplorer : public QWidget {
 public:
     LayerExplorer(CompModel* comp, QWidget* parent);
     void reload();
+    // Shows another composition's layers; null empties the table (before the composition is freed).
+    void setComp(CompModel* comp);
+    CompModel* comp() const { return mComp; }
     QTableWidget* table() const { return mTable; }
 
 signals:
@@ -104,6 +107,7 @@ private:
     CompModel* mComp;
     QVBoxLayout* mLayout = nullptr;
     TimeLineHeaderView* mHeader = nullptr;
+    LayerTimelineItemDelegate* mDelegate = nullptr;
     QTableWidget* mTable = nullptr;
 };
 

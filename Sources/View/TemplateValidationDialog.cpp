@@ -1,10 +1,14 @@
 #include "View/TemplateValidationDialog.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -38,9 +42,19 @@ QTableWidget* NewTable(QWidget* parent, const QStringList& headers)
     table->setStyleSheet("alternate-background-color:#363636");
     table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    table->horizontalHeader()->setSectionResizeMode(headers.size() - 1, QHeaderView::Fixed);
+    QHeaderView* header = table->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Stretch);
+    header->setSectionResizeMode(headers.size() - 1, QHeaderView::Fixed);
     table->setColumnWidth(headers.size() - 1, 80);
+    // The stretched columns share the width evenly: the table is wide enough for each to show the widest title
+    // whole (a translation can be longer).
+    int widest = 0;
+    for (int i = 0; i + 1 < headers.size(); ++i) {
+        widest = std::max(widest, header->sectionSizeHint(i));
+    }
+    const int frame = std::max(table->frameWidth(), table->style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
+    table->setMinimumWidth((headers.size() - 1) * widest + 80 + table->verticalHeader()->sizeHint().width()
+        + table->verticalScrollBar()->sizeHint().width() + 2 * frame);
     table->setContextMenuPolicy(Qt::CustomContextMenu);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -119,7 +133,8 @@ TemplateValidationDialog::TemplateValidationDialog(QWidget* parent)
     buttons->addStretch();
     buttons->addWidget(mContinueBtn);
     layout->addLayout(buttons);
-    setMinimumSize(600, 400);
+    // An explicit minimum keeps the layout from setting one: the dialog is never smaller than its tables.
+    setMinimumSize(QSize(600, 400).expandedTo(layout->minimumSize()));
 
     connect(this, &TemplateValidationDialog::signal_addCheckBack, this,
         &TemplateValidationDialog::addCheckCallBackEvent);
@@ -191,8 +206,9 @@ void TemplateValidationDialog::addCheckCallBackEvent()
 
     mTabs->setTabText(0, Caption(QT_TR_NOOP("Error"), errors.size()));
     mTabs->setTabText(1, Caption(QT_TR_NOOP("Warning"), warnings.size()));
-    const char* const errorLabels[] = {"Item Error", "Layer Error", "Effect Error"};
-    const char* const warningLabels[] = {"Item Warning", "Layer Warning", "Effect Warning"};
+    const char* const errorLabels[] = {QT_TR_NOOP("Item Error"), QT_TR_NOOP("Layer Error"), QT_TR_NOOP("Effect Error")};
+    const char* const warningLabels[]
+        = {QT_TR_NOOP("Item Warning"), QT_TR_NOOP("Layer Warning"), QT_TR_NOOP("Effect Warning")};
     for (int cause = kCauseItem; cause <= kCauseEffect; ++cause) {
         mErrorTabs->setTabText(cause, Caption(errorLabels[cause], errorLists[cause].size()));
         mErrorTabs->tabBar()->setTabTextColor(cause, errorLists[cause].empty() ? kEmptyColor : kErrorColor);

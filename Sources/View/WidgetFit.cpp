@@ -1,5 +1,7 @@
 #include "View/WidgetFit.h"
 
+#include <QFontMetrics>
+
 #include <algorithm>
 
 #include <QHeaderView>
@@ -45,7 +47,40 @@ void FitHeaderTitle(QTreeView* tree)
             font = own.value<QFont>();
     }
     const int margin = 2 * tree->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 8;
-    tree->setMinimumWidth(QFontMetrics(font).horizontalAdvance(title) + margin + 2 * tree->frameWidth());
+    const int section = QFontMetrics(font).horizontalAdvance(title) + margin;
+    // The stretched column may shrink to its title, so that a tree as wide as the title never scrolls sideways.
+    header->setMinimumSectionSize(std::min(header->minimumSectionSize(), section));
+    tree->setMinimumWidth(section + 2 * tree->frameWidth());
+}
+
+QString WrappedToWidth(const QString& text, const QFontMetrics& metrics, int width)
+{
+    QStringList lines;
+    QString line;
+    auto fits = [&](const QString& candidate) { return metrics.horizontalAdvance(candidate) <= width; };
+    // Words at spaces; a word that does not fit a line alone is broken between its characters.
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString joined = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (fits(joined)) {
+            line = joined;
+            continue;
+        }
+        if (!line.isEmpty()) {
+            lines << line;
+            line.clear();
+        }
+        for (const QChar c : word) {
+            if (!line.isEmpty() && !fits(line + c)) {
+                lines << line;
+                line.clear();
+            }
+            line += c;
+        }
+    }
+    if (!line.isEmpty()) {
+        lines << line;
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 int ScrollColumnWidth(const QScrollArea* area)

@@ -6,6 +6,7 @@
 #include <QList>
 
 class QAbstractScrollArea;
+class QFontMetrics;
 class QScrollArea;
 class QTableView;
 class QTreeView;
@@ -18,6 +19,9 @@ namespace Fennick {
 void FitHeaderSections(QTableView* table, int firstWidth = 0);
 // The tree at least as wide as the title of its one column.
 void FitHeaderTitle(QTreeView* tree);
+// The text broken into lines (at spaces, else between characters) that are each at most width wide in metrics;
+// a single character wider than width stays on its own line.
+QString WrappedToWidth(const QString& text, const QFontMetrics& metrics, int width);
 // The width at which the area shows its widget without cutting it: the widget's least width, the frame and
 // a vertical scroll bar.
 int ScrollColumnWidth(const QScrollArea* area);

@@ -1010,14 +1010,14 @@ A_Err GetKeyframeTemporalEase(
         if (!key || dimension < 0) {
             return Bad();
         }
-        // A key without eases has speed 0 and influence 1/3 on both sides.
+        // A key without eases has speed 0 and influence 33.3 % on both sides.
         const auto pick = [&](const std::vector<std::pair<double, double>>& eases, AEGP_KeyframeEase* ease) {
             if (!ease) {
                 return;
             }
             const size_t d = static_cast<size_t>(dimension);
             ease->speedF = d < eases.size() ? eases[d].first : 0.0;
-            ease->influenceF = d < eases.size() ? eases[d].second : 1.0 / 3.0;
+            ease->influenceF = d < eases.size() ? eases[d].second : 100.0 / 3.0;
         };
         pick(key->inEase, in);
         pick(key->outEase, out);
@@ -1437,6 +1437,15 @@ QPainterPath TextPath(Layer& layer, double seconds, QRectF* estimate = nullptr)
     return path;
 }
 
+// The layer-space bounds of a text layer's characters at a layer time: of their outlines when an application
+// lays them out, else the estimate.
+QRectF TextBounds(Layer& layer, double seconds)
+{
+    QRectF box;
+    const QPainterPath path = TextPath(layer, seconds, &box);
+    return path.isEmpty() ? box : path.boundingRect();
+}
+
 A_Err GetLayerMaskedBounds(AEGP_LayerH handle, AEGP_LTimeMode mode, const A_Time* time, A_FloatRect* bounds)
 {
     return LayerCall("AEGP_GetLayerMaskedBounds", handle, [&](Layer& layer) {
@@ -1447,11 +1456,7 @@ A_Err GetLayerMaskedBounds(AEGP_LayerH handle, AEGP_LTimeMode mode, const A_Time
         } else if (layer.objectType == "text" && time && time->scale) {
             const double seconds
                 = mode == AEGP_LTimeMode_CompTime ? layer.layerTime(FakeHost::Seconds(*time)) : FakeHost::Seconds(*time);
-            QRectF box;
-            const QPainterPath path = TextPath(layer, seconds, &box);
-            if (!path.isEmpty()) {
-                box = path.boundingRect();
-            }
+            const QRectF box = TextBounds(layer, seconds);
             *bounds = A_FloatRect{static_cast<float>(box.left()), static_cast<float>(box.top()),
                 static_cast<float>(box.right()), static_cast<float>(box.bottom())};
         } else {
@@ -2999,6 +3004,15 @@ void WriteStreams(ChunkWriter& out, const StreamNode& node)
 
 bool FakeHost::saveProject(const QString& path)
 {
+    if (!writeProjectFile(path)) {
+        return false;
+    }
+    ++mSaves;
+    return true;
+}
+
+bool FakeHost::writeProjectFile(const QString& path)
+{
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         return false;
@@ -3017,11 +3031,7 @@ bool FakeHost::saveProject(const QString& path)
         }
         out.endList();
     }
-    if (file.write(out.file("Proj")) < 0) {
-        return false;
-    }
-    ++mSaves;
-    return true;
+    return file.write(out.file("Proj")) >= 0;
 }
 
 AEGP_Collection2H FakeHost::newCollection(std::vector<AEGP_LayerH> layers)
@@ -3101,7 +3111,11 @@ void FakeHost::clearFailures()
 
 void FakeHost::log(const std::string& call, A_Err result)
 {
-    mCalls.push_back(call + " -> " + std::to_string(result));
+    if (mCalls.size() < kMaxLoggedCalls) {
+        mCalls.push_back(call + " -> " + std::to_string(result));
+    } else {
+        ++mDroppedCalls;
+    }
     for (LateRefusal& refusal : mLateRefusals) {
         if (call.compare(0, refusal.function.size() + 1, refusal.function + "(") == 0) {
             refusal.armed = true;
@@ -3241,7 +3255,12 @@ bool FakeHost::runScript(const std::string& script, std::string* result, std::st
     if (mScriptHandler) {
         return mScriptHandler(script, result);
     }
-    return RunMockScript(mProject, mHostVersion, script, result, error);
+    // The project is the host's own: a layer the script runner hands back is one of its layers.
+    const TextBoundsFunction bounds = [](const Layer& layer, double layerTime) {
+        const QRectF box = TextBounds(const_cast<Layer&>(layer), layerTime);
+        return std::vector<double>{box.left(), box.top(), box.width(), box.height()};
+    };
+    return RunMockScript(mProject, mHostVersion, script, result, error, bounds);
 }
 
 bool FakeHost::shouldFail(const std::string& function, A_Err* err) const

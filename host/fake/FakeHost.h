@@ -91,6 +91,8 @@ public:
     int mUndoDepth = 0;
     int saves() const { return mSaves; }
     bool saveProject(const QString& path);
+    // Writes the project file as saveProject does, without counting a save (a project opened from its file).
+    bool writeProjectFile(const QString& path);
     int mLockedHandles = 0;
 
     // ---- failure injection ----
@@ -104,9 +106,17 @@ public:
     void refuseSuiteAfterCall(const std::string& suite, const std::string& function);
 
     // ---- call log: every suite call in order, "Name(arguments) -> result" ----
+    // The log keeps the first kMaxLoggedCalls calls and counts the ones after them, so that a long task does
+    // not grow it without bound.
+    static constexpr size_t kMaxLoggedCalls = size_t(1) << 20;
     const std::vector<std::string>& calls() const { return mCalls; }
+    size_t droppedCalls() const { return mDroppedCalls; }
     int liveTextOutlines() const { return mLiveTextOutlines; }
-    void clearCalls() { mCalls.clear(); }
+    void clearCalls()
+    {
+        mCalls.clear();
+        mDroppedCalls = 0;
+    }
     void log(const std::string& call, A_Err result);
     // True when the call occurs, and the names in `order` occur in that order (each entry matches the start
     // of a call).
@@ -215,6 +225,7 @@ private:
     SPBasicSuite mPica;
     Project mProject;
     std::vector<std::string> mCalls;
+    size_t mDroppedCalls = 0;
     std::vector<std::pair<std::string, int>> mRefused;
     std::map<std::string, A_Err> mFailures;
     struct LateRefusal {

@@ -36,6 +36,13 @@ const QStringList kGroupings = {"leaf", "named", "indexed"};
 const QStringList kStreamFlags = {"hidden", "active_eyeball", "disabled", "elided"};
 const QStringList kInterpolations = {"linear", "hold", "bezier"};
 
+// What a host holds, and so the stand-in: items of at most 30,000 pixels a side, time stretches from 1/100 %
+// to 10,000 % either way (never 0) and texts of at most 65,535 UTF-16 units.
+constexpr int kMaxItemSide = 30000;
+constexpr double kMinStretch = 0.0001;
+constexpr double kMaxStretch = 100;
+constexpr int kMaxTextLength = 65535;
+
 QString RootMatchName(const QString& objectType)
 {
     if (objectType == "text") {
@@ -69,10 +76,10 @@ double EasedProgress(double x1, double y1, double x2, double y2, double x)
     return bezier(y1, y2, (lo + hi) / 2);
 }
 
-// An influence as a fraction of the segment: the host's percent, or a fraction as the fixtures give it.
+// An influence as a fraction of the segment: a host gives it in percent, as the fixtures do.
 double Influence(double influence)
 {
-    return std::clamp(influence > 1 ? influence / 100 : influence, 0.0, 1.0);
+    return std::clamp(influence / 100, 0.0, 1.0);
 }
 
 // The progress over a segment of signed length `length` (value units, in which the eases' speeds are given) and
@@ -86,7 +93,7 @@ double SegmentProgress(const Keyframe& a, const Keyframe& b, size_t dimension, d
         return x;
     }
     const auto ease = [dimension](const std::vector<std::pair<double, double>>& eases) {
-        return dimension < eases.size() ? eases[dimension] : std::pair<double, double>(0.0, 1.0 / 3.0);
+        return dimension < eases.size() ? eases[dimension] : std::pair<double, double>(0.0, 100.0 / 3.0);
     };
     const double mean = length / duration;
     double x1 = 1.0 / 3, y1 = 1.0 / 3, x2 = 2.0 / 3, y2 = 2.0 / 3;
@@ -486,6 +493,10 @@ public:
                     return fail(at, "\"value\" is not a text");
                 }
                 keyframe.text = k.value("value").toString();
+                if (keyframe.text.size() > kMaxTextLength) {
+                    return fail(at,
+                        QString("a text of %1 characters, more than %2").arg(keyframe.text.size()).arg(kMaxTextLength));
+                }
                 const QJsonValue document = k.value("document");
                 if (!document.isUndefined() && !document.isObject()) {
                     return fail(at, "\"document\" is not an object");
@@ -539,10 +550,18 @@ public:
         return true;
     }
 
-    bool stream(const QJsonObject& object, const QString& where, StreamNode* node)
+    // isEffect: the node is an effect. effect: the match name of the effect whose parameter index (from 1) the
+    // node is; a parameter without "match_name" is named as a host names it, "<effect>-<index in four digits>".
+    bool stream(const QJsonObject& object, const QString& where, StreamNode* node, bool isEffect = false,
+        const QString& effect = QString(), int index = 0)
     {
-        if (!string(object, "match_name", where, &node->matchName, true) || !string(object, "name", where, &node->name)
-            || !string(object, "grouping", where, &node->grouping) || !integer(object, "type", where, &node->type)) {
+        const bool hostNamed = !effect.isEmpty() && !object.contains("match_name");
+        if (hostNamed) {
+            node->matchName = QString("%1-%2").arg(effect).arg(index, 4, 10, QChar('0'));
+        }
+        if ((!hostNamed && !string(object, "match_name", where, &node->matchName, true))
+            || !string(object, "name", where, &node->name) || !string(object, "grouping", where, &node->grouping)
+            || !integer(object, "type", where, &node->type)) {
             return false;
         }
         if (!kGroupings.contains(node->grouping)) {
@@ -586,6 +605,10 @@ public:
                 return fail(where, "\"value\" is not a text");
             }
             node->text = object.value("value").toString();
+            if (node->text.size() > kMaxTextLength) {
+                return fail(
+                    where, QString("a text of %1 characters, more than %2").arg(node->text.size()).arg(kMaxTextLength));
+            }
             const QJsonValue document = object.value("document");
             if (!document.isUndefined() && !document.isObject()) {
                 return fail(where, "\"document\" is not an object");
@@ -653,7 +676,8 @@ public:
                 return fail(at, "not an object");
             }
             StreamNode child;
-            if (!stream(entry.toObject(), at, &child)) {
+            if (!stream(entry.toObject(), at, &child, node->matchName == "ADBE Effect Parade",
+                    isEffect ? node->matchName : QString(), i)) {
                 return false;
             }
             // A host gives every effect as a named group, with or without parameters.
@@ -690,6 +714,13 @@ public:
             || !integer(object, "light_type", where, &layer->lightType)
             || !integer(object, "source_item", where, &layer->sourceItem)) {
             return false;
+        }
+        if (!(std::fabs(layer->stretch) >= kMinStretch && std::fabs(layer->stretch) <= kMaxStretch)) {
+            return fail(where,
+                QString("stretch %1 is not between %2 and %3 either way")
+                    .arg(layer->stretch)
+                    .arg(kMinStretch)
+                    .arg(kMaxStretch));
         }
         const QJsonValue selected = object.value("selected");
         if (!selected.isUndefined() && !selected.isBool()) {
@@ -1122,6 +1153,13 @@ bool ParseProjectFixture(const QByteArray& json, const QString& baseFolder, Proj
         }
         if (item.width < 0 || item.height < 0) {
             return reader.fail(where, "negative size");
+        }
+        if (item.width > kMaxItemSide || item.height > kMaxItemSide) {
+            return reader.fail(where,
+                QString("%1 x %2 pixels: a host makes no item larger than %3 a side")
+                    .arg(item.width)
+                    .arg(item.height)
+                    .arg(kMaxItemSide));
         }
         if (!item.file.isEmpty() && QFileInfo(item.file).isRelative()) {
             item.file = QDir(baseFolder).absoluteFilePath(item.file);

@@ -1,5 +1,7 @@
 #include "ScriptRunner.h"
 
+#include <cmath>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -31,6 +33,18 @@ var ParagraphJustification = {LEFT_JUSTIFY: 7413, RIGHT_JUSTIFY: 7414, CENTER_JU
     FULL_JUSTIFY_LASTLINE_LEFT: 7416, FULL_JUSTIFY_LASTLINE_RIGHT: 7417, FULL_JUSTIFY_LASTLINE_CENTER: 7418,
     FULL_JUSTIFY_LASTLINE_FULL: 7419};
 function TextDocument() {}
+// The index of the key in force at a composition time (-1 without keys): keys hold layer times, which run from
+// the layer's offset at its stretch; times within half a tick of the composition's time scale are one time.
+Property.prototype._keyAt = function (time) {
+    var layerTime = (time - this._offset) / this._stretch;
+    var found = -1;
+    for (var k = 0; k < this._keys.length; k++) {
+        if (k === 0 || this._keys[k][0] <= layerTime + this._halfTick) {
+            found = k;
+        }
+    }
+    return found;
+};
 // A text document leaf: the style and characters of the key in force at the time (the static ones without keys).
 Property.prototype.valueAtTime = function (time, preExpression) {
     if (!this._document) {
@@ -38,11 +52,10 @@ Property.prototype.valueAtTime = function (time, preExpression) {
     }
     var style = this._document;
     var text = this._text;
-    for (var k = 0; k < this._keys.length; k++) {
-        if (k === 0 || this._keys[k][0] <= time) {
-            text = this._keys[k][1];
-            style = this._keys[k][2];
-        }
+    var k = this._keyAt(time);
+    if (k >= 0) {
+        text = this._keys[k][1];
+        style = this._keys[k][2];
     }
     var doc = new TextDocument();
     for (var key in style) {
@@ -55,8 +68,16 @@ Property.prototype.valueAtTime = function (time, preExpression) {
     return doc;
 };
 AVLayer.prototype = Object.create(Property.prototype);
+// The fixture's "source_rect" at every time, else the bounds of the characters the source text shows then.
 AVLayer.prototype.sourceRectAtTime = function (time, extents) {
     var r = this._sourceRect;
+    var text = this.property("ADBE Text Properties");
+    var leaf = text ? text.property("ADBE Text Document") : null;
+    if (!r && leaf && leaf._document) {
+        var k = leaf._keyAt(time);
+        r = k >= 0 ? leaf._keys[k][3] : leaf._bounds;
+    }
+    r = r || [0, 0, 0, 0];
     return {left: r[0], top: r[1], width: r[2], height: r[3]};
 };
 function CompItem() {}
@@ -80,7 +101,24 @@ QJSValue Prototype(QJSEngine& engine, const char* constructor)
     return engine.globalObject().property(constructor).property("prototype");
 }
 
-QJSValue PropertyObject(QJSEngine& engine, const StreamNode& node, int index, const char* constructor)
+// How a layer's times meet its composition's, and the bounds of its text, for the leaves of its streams.
+struct LayerTiming {
+    const Layer* layer = nullptr;
+    double halfTick = 0; // half a tick of the composition's time scale, in layer time
+    const TextBoundsFunction* textBounds = nullptr;
+};
+
+QJSValue Numbers(QJSEngine& engine, const std::vector<double>& numbers)
+{
+    QJSValue array = engine.newArray(static_cast<uint>(numbers.size()));
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        array.setProperty(static_cast<quint32>(i), numbers[i]);
+    }
+    return array;
+}
+
+QJSValue PropertyObject(
+    QJSEngine& engine, const StreamNode& node, int index, const char* constructor, const LayerTiming& timing)
 {
     QJSValue property = engine.newObject();
     property.setPrototype(Prototype(engine, constructor));
@@ -93,20 +131,30 @@ QJSValue PropertyObject(QJSEngine& engine, const StreamNode& node, int index, co
         "numKeys", type == 1 ? (node.hasKeyCount ? node.keyCount : static_cast<int>(node.keys.size())) : 0);
     QJSValue children = engine.newArray(static_cast<uint>(node.children.size()));
     for (size_t i = 0; i < node.children.size(); ++i) {
-        children.setProperty(
-            static_cast<quint32>(i), PropertyObject(engine, node.children[i], static_cast<int>(i) + 1, "Property"));
+        children.setProperty(static_cast<quint32>(i),
+            PropertyObject(engine, node.children[i], static_cast<int>(i) + 1, "Property", timing));
     }
     property.setProperty("_children", children);
     property.setProperty("numProperties", static_cast<int>(node.children.size()));
     if (node.type == 12 && node.grouping == "leaf") {
+        const auto bounds = [&](double layerTime) {
+            return timing.layer && timing.textBounds && *timing.textBounds
+                ? Numbers(engine, (*timing.textBounds)(*timing.layer, layerTime))
+                : Numbers(engine, {0, 0, 0, 0});
+        };
         property.setProperty("_document", engine.toScriptValue(node.document.toVariantMap()));
         property.setProperty("_text", node.text);
+        property.setProperty("_offset", timing.layer ? timing.layer->offset : 0.0);
+        property.setProperty("_stretch", timing.layer ? timing.layer->stretch : 1.0);
+        property.setProperty("_halfTick", timing.halfTick);
+        property.setProperty("_bounds", bounds(0));
         QJSValue keys = engine.newArray(static_cast<uint>(node.keys.size()));
         for (size_t i = 0; i < node.keys.size(); ++i) {
-            QJSValue key = engine.newArray(3);
+            QJSValue key = engine.newArray(4);
             key.setProperty(0, node.keys[i].time);
             key.setProperty(1, node.keys[i].text);
             key.setProperty(2, engine.toScriptValue(node.styleOf(&node.keys[i]).toVariantMap()));
+            key.setProperty(3, bounds(node.keys[i].time));
             keys.setProperty(static_cast<quint32>(i), key);
         }
         property.setProperty("_keys", keys);
@@ -114,7 +162,7 @@ QJSValue PropertyObject(QJSEngine& engine, const StreamNode& node, int index, co
     return property;
 }
 
-QJSValue ItemObject(QJSEngine& engine, const Item& item)
+QJSValue ItemObject(QJSEngine& engine, const Item& item, const TextBoundsFunction& textBounds)
 {
     const char* constructor = item.type == "comp" ? "CompItem" : item.type == "folder" ? "FolderItem" : "FootageItem";
     QJSValue object = engine.newObject();
@@ -125,15 +173,18 @@ QJSValue ItemObject(QJSEngine& engine, const Item& item)
         QJSValue layers = engine.newArray(static_cast<uint>(item.comp.layers.size()));
         for (size_t i = 0; i < item.comp.layers.size(); ++i) {
             const Layer& layer = item.comp.layers[i];
-            QJSValue object = PropertyObject(engine, layer.streams, static_cast<int>(i) + 1, "AVLayer");
+            LayerTiming timing;
+            timing.layer = &layer;
+            timing.halfTick = 0.5 / item.comp.timeScale / std::fabs(layer.stretch);
+            // Only a layer without a fixture rectangle needs its text's bounds.
+            timing.textBounds = layer.sourceRect.size() == 4 ? nullptr : &textBounds;
+            QJSValue object = PropertyObject(engine, layer.streams, static_cast<int>(i) + 1, "AVLayer", timing);
             object.setProperty("name", layer.name);
             object.setProperty("index", static_cast<int>(i) + 1);
             object.setProperty("id", layer.id);
-            QJSValue rect = engine.newArray(4);
-            for (quint32 k = 0; k < 4; ++k) {
-                rect.setProperty(k, k < layer.sourceRect.size() ? layer.sourceRect[k] : 0.0);
+            if (layer.sourceRect.size() == 4) {
+                object.setProperty("_sourceRect", Numbers(engine, layer.sourceRect));
             }
-            object.setProperty("_sourceRect", rect);
             layers.setProperty(static_cast<quint32>(i), object);
         }
         object.setProperty("_layers", layers);
@@ -145,7 +196,7 @@ QJSValue ItemObject(QJSEngine& engine, const Item& item)
 } // namespace
 
 bool RunMockScript(const Project& project, const QString& hostVersion, const std::string& script, std::string* result,
-    std::string* error)
+    std::string* error, const TextBoundsFunction& textBounds)
 {
     // Inside the host the plug-in has made the application object; without one the engine cannot start.
     if (!QCoreApplication::instance()) {
@@ -179,7 +230,7 @@ bool RunMockScript(const Project& project, const QString& hostVersion, const std
     }
     QJSValue items = engine.newArray(static_cast<uint>(project.items.size()));
     for (size_t i = 0; i < project.items.size(); ++i) {
-        items.setProperty(static_cast<quint32>(i), ItemObject(engine, project.items[i]));
+        items.setProperty(static_cast<quint32>(i), ItemObject(engine, project.items[i], textBounds));
     }
     mockProject.setProperty("_items", items);
     mockProject.setProperty("numItems", static_cast<int>(project.items.size()));

@@ -170,6 +170,8 @@ TEST_F(GLTest, CompositeJsonLengthIsRecountedAtTheReadingRate)
             0, 0, 0, 0, "the composite is refused"},
         {"a sub-composite with a negative rate is refused", 30, R"({"width":200,"height":100,"dur_f":60,"fps":-25})",
             false, 0, 0, 0, 0, "the composite is refused"},
+        {"a sub-composite of a rate its frames cannot be counted in is refused", 30,
+            R"({"width":200,"height":100,"dur_f":60,"fps":1e13})", false, 0, 0, 0, 0, "the composite is refused"},
         {"the session's own composite with a rate of 0 takes the session's", 30,
             R"({"width":320,"height":240,"dur_f":60,"fps":0})", true, 320, 240, 30, 60, "the session's rate 30 is used"},
         {"a negative length is 0", 30, R"({"width":200,"height":100,"dur_f":-5,"fps":30})", false, 200, 100, 30, 0,

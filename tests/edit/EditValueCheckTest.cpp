@@ -5,11 +5,14 @@
 #include <rapidjson/writer.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "MediaTestSupport.h"
 #include "edit/MediaTrackTestSupport.h"
 #include "edit/NQCompositeImpl.h"
 #include "edit/NQEditManagerInternal.h"
@@ -17,7 +20,9 @@
 #include "edit/include/NQJXAudioTrack.h"
 #include "edit/include/NQJXEditManager.h"
 #include "edit/include/NQJXMediaTrack.h"
+#include "edit/include/NQJXTextTrack.h"
 #include "edit/include/NQJXTrackGroup.h"
+#include "edit/include/NQMediaAudio.h"
 #include "support/GLTestFixture.h"
 #include "support/LogCapture.h"
 
@@ -65,11 +70,26 @@ rapidjson::Value& baseTrack(rapidjson::Document& document, int type)
     return document;
 }
 
-// An edit of 3 s at 25 fps: a 4 s picture track with a 1 s transition, a tone track and a 2 s sub-composite.
+// The track object of the base composite whose base keys name that id.
+rapidjson::Value& trackWithId(rapidjson::Document& document, const std::string& id)
+{
+    for (rapidjson::Value& track : document["base"]["tracks"].GetArray()) {
+        if (track.HasMember("base") && track["base"]["id"] == rapidjson::StringRef(id.c_str())) {
+            return track;
+        }
+    }
+    ADD_FAILURE() << "no track " << id;
+    return document;
+}
+
+// An edit of 3 s at 25 fps: a 4 s picture track with a 1 s transition and two opacity keyframes, a 2 s clip with
+// sound frozen at 0.5 s, a text track, a tone track and a 2 s sub-composite of one picture.
 struct Scene {
     std::string folder = edittest::scratchDir();
     NQJXEditManager edit{editOptions(), false, 0, -1};
     NQJXMediaTrack* picture = nullptr;
+    NQJXMediaTrack* clip = nullptr;
+    NQJXTextTrack* text = nullptr;
     NQJXAudioTrack* tone = nullptr;
     NQCompositeImpl* sub = nullptr;
 
@@ -83,12 +103,29 @@ struct Scene {
             s->addGroupAtIndex(-1)->addTrack(picture, 0.0);
             EXPECT_TRUE(picture->setTransition(
                 NQJXResource(NQJXResourceTypeTransition, edittest::transitionPackage("value-check")), 1.0));
+            EXPECT_TRUE(picture->addKeyframeData(NQJXKeyframeTypeOpacity, 0, NQJXVariant(1.0), kLinear));
+            EXPECT_TRUE(picture->addKeyframeData(NQJXKeyframeTypeOpacity, 1000, NQJXVariant(0.5), kLinear));
+        }
+        clip = s->createMediaTrack(NQJXResource(NQJXResourceTypeMedia, edittest::media("rgb.mp4")), 2.0, &error);
+        if (clip != nullptr) {
+            s->addGroupAtIndex(-1)->addTrack(clip, 0.5);
+            clip->setFreezeTime(0.5);
+            EXPECT_NE(clip->mediaAudio(), nullptr);
+        }
+        text = s->createTextTrack(2.0, &error);
+        if (text != nullptr) {
+            s->addGroupAtIndex(-1)->addTrack(text, 0.0);
+            text->setContent("Hi");
+            text->setFontSize(30.0f);
         }
         tone = s->createAudioTrack(NQJXResource(NQJXResourceTypeAudio, edittest::media("tone.wav")), 1.0, &error);
         if (tone != nullptr) {
             tone->setOffsetTime(0.25);
         }
         sub = s->createComposite(64, 48, 50, nullptr);
+        if (sub != nullptr) {
+            EXPECT_NE(mediatest::addMedia(sub, edittest::media("pic.png"), 1.0), nullptr);
+        }
         edit.setDuration(3.0);
     }
 
@@ -100,6 +137,8 @@ struct Scene {
         loaded = other->loadFromJson(text);
         return other;
     }
+
+    static constexpr NQJXProgressInterpolatorType kLinear = NQJXProgressInterpolatorLinear;
 };
 
 NQJXRenderTrack* renderTrack(NQJXEditManager& edit, const std::string& id)
@@ -107,22 +146,69 @@ NQJXRenderTrack* renderTrack(NQJXEditManager& edit, const std::string& id)
     return dynamic_cast<NQJXRenderTrack*>(edit.track(id));
 }
 
-// One time value of the edit: how a caller sets it, how it reads it back and where a document holds it.
+// Frames 0, 20, 40 and 60 of an edit as RGBA.
+std::vector<std::vector<uint8_t>> frames(NQJXEditManager& edit)
+{
+    std::vector<std::vector<uint8_t>> out;
+    for (long long frame : {0, 20, 40, 60}) {
+        edit.setCurrentFrame(frame);
+        int w = 0;
+        int h = 0;
+        auto* pixels = static_cast<uint8_t*>(edit.drawToMemory(w, h, true));
+        out.emplace_back(pixels, pixels + (pixels != nullptr ? static_cast<size_t>(w) * h * 4 : 0));
+        std::free(pixels);
+    }
+    return out;
+}
+
+// Sets value in a document field: a number, 2^63 as the unsigned integer a document would hold it as.
+void writeNumber(rapidjson::Value& field, double value, rapidjson::Document&)
+{
+    if (value == kTwoTo63) {
+        field.SetUint64(9223372036854775808ull);
+    } else {
+        field.SetDouble(value);
+    }
+}
+
+// One value of the edit: how a caller sets it (null: only a document holds it), how it reads back, where a saved
+// document holds it (null: nowhere) and how, the member of a text replace entry that sets it (null: none), the
+// values refused and one taken.
 struct Value {
     const char* name;
-    bool nonNegative;
+    std::vector<double> bad;
     double good;
     std::function<void(Scene&, double)> set;
     std::function<double(NQJXEditManager&)> get;
-    std::function<rapidjson::Value&(rapidjson::Document&)> field;
+    std::function<rapidjson::Value*(rapidjson::Document&)> field;
+    std::function<void(rapidjson::Value&, double, rapidjson::Document&)> write = writeNumber;
+    const char* replaceKey = nullptr;
 };
+
+// Refused for every time; negatives where a time is a length.
+std::vector<double> badTimes(bool nonNegative)
+{
+    std::vector<double> bad = {kNaN, kInf, -kInf, 1e308, -1e308, kTwoTo63, -kTwoTo63};
+    if (nonNegative) {
+        bad.push_back(-1.0);
+    }
+    return bad;
+}
+
+// Refused for a size, a width or a line height kept as a float: what is not finite as one, and negatives.
+const std::vector<double> kBadFloatSizes = {kNaN, kInf, -kInf, 1e308, -1e308, 1e39, -1.0};
 
 std::vector<Value> values(Scene& scene)
 {
     const std::string pictureId = scene.picture != nullptr ? scene.picture->trackId() : "";
+    const std::string clipId = scene.clip != nullptr ? scene.clip->trackId() : "";
+    const std::string textId = scene.text != nullptr ? scene.text->trackId() : "";
     const std::string toneId = scene.tone != nullptr ? scene.tone->trackId() : "";
+    const std::string subId = scene.sub != nullptr ? scene.sub->uuid() : "";
     // A track a document lost fails the test and reads as NaN.
     auto picture = [pictureId](NQJXEditManager& e) { return renderTrack(e, pictureId); };
+    auto clip = [clipId](NQJXEditManager& e) { return dynamic_cast<NQJXMediaTrack*>(e.track(clipId)); };
+    auto text = [textId](NQJXEditManager& e) { return dynamic_cast<NQJXTextTrack*>(e.track(textId)); };
     auto tone = [toneId](NQJXEditManager& e) { return dynamic_cast<NQJXAudioTrack*>(e.track(toneId)); };
     auto of = [](auto* track, auto read) {
         if (track == nullptr) {
@@ -132,103 +218,235 @@ std::vector<Value> values(Scene& scene)
         return static_cast<double>(read(track));
     };
     auto pictureBase
-        = [](rapidjson::Document& d) -> rapidjson::Value& { return baseTrack(d, NQJXTrackTypeMedia)["base"]; };
+        = [pictureId](rapidjson::Document& d) -> rapidjson::Value& { return trackWithId(d, pictureId)["base"]; };
+    auto clipMedia = [clipId](rapidjson::Document& d) -> rapidjson::Value& { return trackWithId(d, clipId)["media"]; };
+    auto textRecord
+        = [textId](rapidjson::Document& d) -> rapidjson::Value& { return trackWithId(d, textId)["text_o"]["t_attr"]; };
     auto toneObject = [](rapidjson::Document& d) -> rapidjson::Value& { return baseTrack(d, NQJXTrackTypeAudio); };
+    auto member = [](auto object, const char* key) {
+        return [object, key](rapidjson::Document& d) -> rapidjson::Value* { return &object(d)[key]; };
+    };
+    // The opacity keyframe at 1 s: its value, -1 without one.
+    auto keyAt1s = [](NQJXRenderTrack* t) {
+        const auto keys = t->keyframes(NQJXKeyframeTypeOpacity);
+        auto key = keys.find(1000);
+        return key == keys.end() ? -1.0 : static_cast<double>(key->second.value.getFloat());
+    };
+    std::vector<double> badTransition = badTimes(true);
+    badTransition.push_back(10.0);
+    std::vector<double> badSpeeds = badTimes(true);
+    badSpeeds.insert(badSpeeds.end(), {0.0, 0.001, 1000.0});
+    std::vector<double> badVolumes = {kNaN, kInf, -kInf, 1e308, -1e308, -1.0, 1.8e19, kTwoTo63};
     return {
-        {"edit length", true, 2.0, [](Scene& s, double v) { s.edit.setDuration(v); },
+        {"edit length", badTimes(true), 2.0, [](Scene& s, double v) { s.edit.setDuration(v); },
             [](NQJXEditManager& e) { return e.duration(); },
-            [](rapidjson::Document& d) -> rapidjson::Value& { return d["base"]["dur_f"]; }},
-        {"picture start", false, 0.5, [](Scene& s, double v) { s.picture->setStartTime(v); },
+            [](rapidjson::Document& d) -> rapidjson::Value* { return &d["base"]["dur_f"]; }},
+        {"picture start", badTimes(false), 0.5, [](Scene& s, double v) { s.picture->setStartTime(v); },
             [=](NQJXEditManager& e) { return of(picture(e), [](auto* t) { return t->trackStartTime(); }); },
-            [pictureBase](rapidjson::Document& d) -> rapidjson::Value& { return pictureBase(d)["t_sta"]; }},
-        {"picture duration", true, 3.5, [](Scene& s, double v) { s.picture->setDuration(v); },
+            member(pictureBase, "t_sta")},
+        {"picture duration", badTimes(true), 3.5, [](Scene& s, double v) { s.picture->setDuration(v); },
             [=](NQJXEditManager& e) { return of(picture(e), [](auto* t) { return t->trackDuration(); }); },
-            [pictureBase](rapidjson::Document& d) -> rapidjson::Value& { return pictureBase(d)["t_dur"]; }},
-        {"transition duration", true, 0.5, [](Scene& s, double v) { s.picture->setTransitionDuration(v); },
+            member(pictureBase, "t_dur")},
+        {"transition duration", badTransition, 0.5, [](Scene& s, double v) { s.picture->setTransitionDuration(v); },
             [=](NQJXEditManager& e) { return of(picture(e), [](auto* t) { return t->transitionDuration(); }); },
             [pictureBase](
-                rapidjson::Document& d) -> rapidjson::Value& { return pictureBase(d)["tran"]["base"]["dur"]; }},
-        {"tone start", false, 0.5, [](Scene& s, double v) { s.tone->setStartTime(v); },
+                rapidjson::Document& d) -> rapidjson::Value* { return &pictureBase(d)["tran"]["base"]["dur"]; }},
+        {"opacity keyframe value", {kNaN, kInf, -kInf, 1e308, -1e308, 1e39}, 0.25,
+            [](Scene& s, double v) {
+                s.picture->addKeyframeData(NQJXKeyframeTypeOpacity, 1000, NQJXVariant(v), Scene::kLinear);
+            },
+            [=](NQJXEditManager& e) { return of(picture(e), keyAt1s); },
+            [pictureBase](rapidjson::Document& d) -> rapidjson::Value* {
+                for (rapidjson::Value& channel : pictureBase(d)["keyframe"].GetArray()) {
+                    if (channel.IsObject()) {
+                        for (rapidjson::Value& key : channel["map"].GetArray()) {
+                            if (key["time"].GetInt64() == 1000) {
+                                return &key["value"];
+                            }
+                        }
+                    }
+                }
+                ADD_FAILURE() << "no keyframe at 1 s";
+                return nullptr;
+            },
+            [](rapidjson::Value& field, double v, rapidjson::Document& d) {
+                field.SetString(NQJXVariant(v).toJsonString().c_str(), d.GetAllocator());
+            }},
+        {"clip speed", badSpeeds, 2.0, [](Scene& s, double v) { s.clip->setSpeed(v); },
+            [=](NQJXEditManager& e) { return of(clip(e), [](auto* t) { return t->speed(); }); },
+            member(clipMedia, "speed")},
+        {"clip freeze time", badTimes(true), 0.25, [](Scene& s, double v) { s.clip->setFreezeTime(v); },
+            [=](NQJXEditManager& e) { return of(clip(e), [](auto* t) { return t->freezeTime(); }); },
+            member(clipMedia, "freeze")},
+        {"clip volume", badVolumes, 0.5,
+            [](Scene& s, double v) { s.clip->mediaAudio()->setVolume(static_cast<float>(v)); },
+            [=](NQJXEditManager& e) { return of(clip(e), [](auto* t) { return t->mediaAudio()->volume(); }); },
+            [clipMedia](rapidjson::Document& d) -> rapidjson::Value* { return &clipMedia(d)["audio"]["vol"]; }},
+        {"text font size", kBadFloatSizes, 24.0, [](Scene& s, double v) { s.text->setFontSize(static_cast<float>(v)); },
+            [=](NQJXEditManager& e) { return of(text(e), [](auto* t) { return t->fontSize(); }); },
+            member(textRecord, "f_size"), writeNumber, "size"},
+        {"text stroke width", kBadFloatSizes, 2.5,
+            [](Scene& s, double v) { s.text->setStrokeWidth(static_cast<float>(v)); },
+            [=](NQJXEditManager& e) { return of(text(e), [](auto* t) { return t->strokeWidth(); }); },
+            member(textRecord, "s_width"), writeNumber, "width"},
+        {"text line-height scale", kBadFloatSizes, 1.5,
+            [](Scene& s, double v) { s.text->setLineHeightScale(static_cast<float>(v)); },
+            [=](NQJXEditManager& e) { return of(text(e), [](auto* t) { return t->lineHeightScale(); }); },
+            member(textRecord, "line_height_scale")},
+        {"text line height", kBadFloatSizes, 48.0,
+            [](Scene& s, double v) { s.text->setLineHeight(static_cast<float>(v)); },
+            [=](NQJXEditManager& e) { return of(text(e), [](auto* t) { return t->lineHeight(); }); }, nullptr,
+            writeNumber, "line_height"},
+        {"text box width", {-1.0, -2147483648.0}, 300.0,
+            [](Scene& s, double v) { s.text->setBoxSize(static_cast<int>(v), static_cast<int>(v)); },
+            [=](NQJXEditManager& e) { return of(text(e), [](auto* t) { return t->boxWidth(); }); },
+            member(textRecord, "b_w"), writeNumber, "b_w"},
+        {"tone start", badTimes(false), 0.5, [](Scene& s, double v) { s.tone->setStartTime(v); },
             [=](NQJXEditManager& e) { return of(tone(e), [](auto* t) { return t->trackStartTime(); }); },
-            [toneObject](rapidjson::Document& d) -> rapidjson::Value& { return toneObject(d)["start"]; }},
-        {"tone offset", true, 0.5, [](Scene& s, double v) { s.tone->setOffsetTime(v); },
+            member(toneObject, "start")},
+        {"tone offset", badTimes(true), 0.5, [](Scene& s, double v) { s.tone->setOffsetTime(v); },
             [=](NQJXEditManager& e) { return of(tone(e), [](auto* t) { return t->trackOffsetTime(); }); },
-            [toneObject](rapidjson::Document& d) -> rapidjson::Value& { return toneObject(d)["offset"]; }},
-        {"tone duration", true, 0.5, [](Scene& s, double v) { s.tone->setDuration(v); },
+            member(toneObject, "offset")},
+        {"tone duration", badTimes(true), 0.5, [](Scene& s, double v) { s.tone->setDuration(v); },
             [=](NQJXEditManager& e) { return of(tone(e), [](auto* t) { return t->trackDuration(); }); },
-            [toneObject](rapidjson::Document& d) -> rapidjson::Value& { return toneObject(d)["dur"]; }},
-        {"tone fade-in", true, 0.5, [](Scene& s, double v) { s.tone->setFadeInDuration(v); },
+            member(toneObject, "dur")},
+        {"tone fade-in", badTimes(true), 0.5, [](Scene& s, double v) { s.tone->setFadeInDuration(v); },
             [=](NQJXEditManager& e) { return of(tone(e), [](auto* t) { return t->fadeInDuration(); }); },
-            [toneObject](rapidjson::Document& d) -> rapidjson::Value& { return toneObject(d)["fade_in"]; }},
+            member(toneObject, "fade_in")},
+        {"tone volume", badVolumes, 0.5, [](Scene& s, double v) { s.tone->setVolume(static_cast<float>(v)); },
+            [=](NQJXEditManager& e) { return of(tone(e), [](auto* t) { return t->volume(); }); },
+            member(toneObject, "vol")},
+        // Only documents give a sub-composite its rate; one without a usable rate is refused with its tracks.
+        {"sub-composite frame rate", {1e308, -1e308, kTwoTo63, -kTwoTo63, 1e13, 9001.0, 0.5, 0.0, -1.0}, 30.0, nullptr,
+            [subId](NQJXEditManager& e) {
+                NQJXComposite* c = e.internal()->composite(subId);
+                return c != nullptr ? static_cast<double>(c->fps()) : -1.0;
+            },
+            [](rapidjson::Document& d) -> rapidjson::Value* { return &d["composite"][0]["fps"]; }},
     };
+}
+
+// The first audio stream of a file decoded to 32-bit float samples.
+std::vector<uint8_t> decodedSound(const std::string& path)
+{
+    const std::string raw = path + ".f32";
+    if (!mediatest::run(
+            "ffmpeg -hide_banner -loglevel error -nostdin -y -i '" + path + "' -map 0:a:0 -f f32le '" + raw + "'")) {
+        return {};
+    }
+    return mediatest::readBytes(raw);
+}
+
+// A replace entry of the edit's text track that sets one member of its text.
+std::string textReplace(const std::string& trackId, const char* key, double v)
+{
+    char number[64];
+    std::snprintf(number, sizeof number, "%.17g", v);
+    return std::string("{\"replace\":[{\"track_id\":\"") + trackId + "\",\"text\":{\"" + key + "\":" + number + "}}]}";
 }
 
 } // namespace
 
-// Every time value is checked once for its setter and for its document field: what the setter refuses a
-// document cannot bring in (it reads as if the field were absent), and whatever the edit saves reloads whole.
-TEST_F(GLTest, EditTimesAreCheckedAlikeThroughSettersAndDocuments)
+// Every value is checked once for its setter and for its document fields: what the setter refuses a saved
+// document or a replace entry cannot bring in (it reads as if the field were absent), whatever the edit saves
+// reloads whole and saves again the same, and an edit of values taken draws, saved and reloaded, as before.
+TEST_F(GLTest, EditValuesAreCheckedAlikeThroughSettersAndDocuments)
 {
     Scene scene;
     ASSERT_NE(scene.picture, nullptr);
+    ASSERT_NE(scene.clip, nullptr);
+    ASSERT_NE(scene.text, nullptr);
     ASSERT_NE(scene.tone, nullptr);
     ASSERT_NE(scene.sub, nullptr);
-    // Refused by every setter; negatives and the transition longer than its 4 s track only where they do not fit.
-    const std::vector<double> badForAll = {kNaN, kInf, -kInf, 1e308, -1e308, kTwoTo63, -kTwoTo63};
     for (const Value& value : values(scene)) {
         SCOPED_TRACE(value.name);
         const std::string saved = scene.edit.toJson();
-        std::vector<double> bad = badForAll;
-        if (value.nonNegative) {
-            bad.push_back(-1.0);
-        }
-        if (std::string(value.name) == "transition duration") {
-            bad.push_back(10.0);
-        }
         const double before = value.get(scene.edit);
         ASSERT_TRUE(std::isfinite(before));
-        for (double v : bad) {
-            nqtest::captureLog([&] { value.set(scene, v); });
-            EXPECT_EQ(value.get(scene.edit), before) << "setter took " << v;
+        if (value.set) {
+            for (double v : value.bad) {
+                nqtest::captureLog([&] { value.set(scene, v); });
+                EXPECT_EQ(value.get(scene.edit), before) << "setter took " << v;
+            }
+            EXPECT_EQ(scene.edit.toJson(), saved) << "nothing the setters refused reached the document";
         }
-        EXPECT_EQ(scene.edit.toJson(), saved) << "nothing the setters refused reached the document";
+        if (value.replaceKey != nullptr) {
+            for (double v : value.bad) {
+                if (std::isfinite(v)) {
+                    nqtest::captureLog(
+                        [&] { scene.edit.replaceWithJson(textReplace(scene.text->trackId(), value.replaceKey, v)); });
+                    EXPECT_EQ(value.get(scene.edit), before) << "replace entry took " << v;
+                }
+            }
+            EXPECT_EQ(scene.edit.toJson(), saved) << "nothing the replace entries refused reached the document";
+        }
 
-        // The same values in the document field (the edit's length counts frames there); finite ones only, as
-        // JSON has no others. A refused value reads as an absent field.
-        rapidjson::Document without = parse(saved);
-        ASSERT_TRUE(value.field(without).IsNumber());
-        value.field(without).SetString("absent");
+        // The same values in the saved document's field (the edit's length counts frames there); finite ones only,
+        // as JSON has no others. A refused value reads as an absent field.
         bool loaded = false;
-        auto absent = scene.reload(print(without), loaded);
-        const double absentValue = value.get(*absent);
-        for (double v : bad) {
-            if (!std::isfinite(v)) {
-                continue;
+        if (value.field) {
+            rapidjson::Document without = parse(saved);
+            rapidjson::Value* absentField = value.field(without);
+            ASSERT_NE(absentField, nullptr);
+            absentField->SetString("absent");
+            bool absentLoaded = false;
+            std::unique_ptr<NQJXEditManager> absent;
+            nqtest::captureLog([&] { absent = scene.reload(print(without), absentLoaded); });
+            const double absentValue = value.get(*absent);
+            for (double v : value.bad) {
+                if (!std::isfinite(v)) {
+                    continue;
+                }
+                rapidjson::Document document = parse(saved);
+                value.write(*value.field(document), v, document);
+                std::unique_ptr<NQJXEditManager> read;
+                const std::string log = nqtest::captureLog([&] { read = scene.reload(print(document), loaded); });
+                EXPECT_EQ(loaded, absentLoaded) << v << ": the document loads as without the field\n" << log;
+                EXPECT_EQ(value.get(*read), absentValue) << v;
+                bool again = false;
+                const std::string resaved = read->toJson();
+                auto reread = scene.reload(resaved, again);
+                EXPECT_TRUE(again) << v << ": what the edit saved reloads";
+                EXPECT_EQ(reread->toJson(), resaved) << v;
             }
-            rapidjson::Document document = parse(saved);
-            if (v == kTwoTo63) {
-                value.field(document).SetUint64(9223372036854775808ull);
-            } else {
-                value.field(document).SetDouble(v);
-            }
-            std::unique_ptr<NQJXEditManager> read;
-            const std::string log = nqtest::captureLog([&] { read = scene.reload(print(document), loaded); });
-            EXPECT_TRUE(loaded) << v << ": the document loads whole\n" << log;
-            EXPECT_EQ(value.get(*read), absentValue) << v;
-            bool again = false;
-            const std::string resaved = read->toJson();
-            auto reread = scene.reload(resaved, again);
-            EXPECT_TRUE(again) << v << ": what the edit saved reloads";
-            EXPECT_EQ(reread->toJson(), resaved) << v;
         }
 
-        // A good value goes through the setter, the document and back.
-        value.set(scene, value.good);
-        EXPECT_NEAR(value.get(scene.edit), value.good, 1e-6);
-        auto reread = scene.reload(scene.edit.toJson(), loaded);
+        // A good value goes through the setter (or the document), the document and back, and the edit draws, saved
+        // and reloaded, as it did.
+        NQJXEditManager* edited = &scene.edit;
+        std::unique_ptr<NQJXEditManager> fromDocument;
+        if (value.set) {
+            value.set(scene, value.good);
+        } else {
+            rapidjson::Document withGood = parse(saved);
+            value.write(*value.field(withGood), value.good, withGood);
+            fromDocument = scene.reload(print(withGood), loaded);
+            ASSERT_TRUE(loaded);
+            edited = fromDocument.get();
+        }
+        EXPECT_NEAR(value.get(*edited), value.good, 1e-6);
+        const std::string document = edited->toJson();
+        auto reread = scene.reload(document, loaded);
         EXPECT_TRUE(loaded);
         EXPECT_NEAR(value.get(*reread), value.good, 1e-6);
+        EXPECT_TRUE(frames(*reread) == frames(*edited)) << "the reloaded edit draws as the saved one";
+        // Both at the same time now: a keyframed channel's value in "mat" is the one at the current time.
+        EXPECT_EQ(reread->toJson(), edited->toJson()) << "saved twice, the same document";
     }
+
+    // The edit of every value taken above exports, saved and reloaded, the pictures and the sound it exported.
+    bool loaded = false;
+    auto reloaded = scene.reload(scene.edit.toJson(), loaded);
+    ASSERT_TRUE(loaded);
+    const std::string dir = edittest::testDir();
+    ASSERT_TRUE(scene.edit.exportVideo(dir + "/saved.mp4", "", 0.25f));
+    ASSERT_TRUE(reloaded->exportVideo(dir + "/reloaded.mp4", "", 0.25f));
+    const std::vector<uint8_t> pictures = mediatest::decodeRaw(dir + "/saved.mp4", "rgb24");
+    EXPECT_EQ(pictures.size(), 50u * 320 * 240 * 3) << "the 2 s it was given, at 25 fps";
+    EXPECT_TRUE(mediatest::decodeRaw(dir + "/reloaded.mp4", "rgb24") == pictures);
+    const std::vector<uint8_t> sound = decodedSound(dir + "/saved.mp4");
+    EXPECT_FALSE(sound.empty());
+    EXPECT_TRUE(decodedSound(dir + "/reloaded.mp4") == sound);
 }
 
 // A composite is made only with a length that setDuration would take.

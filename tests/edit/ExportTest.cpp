@@ -580,6 +580,40 @@ TEST_F(ExportTest, ReloadedEditFollowsItsContentUnlessALengthWasSet)
     EXPECT_EQ(held.frames(), 30) << "the length that was set holds";
 }
 
+// An edit of nothing exports the frames of a length it was given, and so does the edit its document reloads; one
+// without a length is refused either way.
+TEST_F(ExportTest, EmptyEditExportsTheLengthItWasGivenOnceSavedAndReloaded)
+{
+    const struct {
+        const char* what;
+        double seconds;
+        long long frames;
+    } cases[] = {{"one frame", 0.04, 1}, {"five frames", 0.2, 5}, {"no length", -1.0, 0}};
+    NQJXOptions options(64, 48, 25);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        NQJXEditManager edit(options, false, 0, -1);
+        if (c.seconds >= 0) {
+            edit.setDuration(c.seconds);
+        }
+        NQJXEditManager reloaded(options, false, 0, -1);
+        ASSERT_TRUE(reloaded.loadFromJson(edit.toJson()));
+        EXPECT_EQ(reloaded.toJson(), edit.toJson());
+        int index = 0;
+        for (NQJXEditManager* e : {&edit, &reloaded}) {
+            const std::string file = path(std::to_string(c.frames) + "-" + std::to_string(index++) + ".mp4");
+            bool exported = false;
+            const std::string log = nqtest::captureLog([&] { exported = e->exportVideo(file, "", 0.25f); });
+            EXPECT_EQ(exported, c.frames > 0) << log;
+            if (c.frames > 0) {
+                EXPECT_EQ(countVideoFrames(file), c.frames);
+            } else {
+                EXPECT_NE(log.find("Export: the edit is empty"), std::string::npos) << log;
+            }
+        }
+    }
+}
+
 // The writer numbers frames in 32 bits and an export of more than a day never ends: such a range is refused.
 TEST_F(ExportTest, RangeLongerThanADayIsRefused)
 {

@@ -121,6 +121,12 @@ TEST_F(GLTest, MediaTrackFreezeHoldsOneSourceTime)
         }
     }
 
+    // A speed set after the freeze moves the frozen source time with it, as reading the track back does.
+    track->setSpeed(1.0);
+    track->setFreezeTime(0.4);
+    track->setSpeed(2.0);
+    EXPECT_NEAR(sourceTime(track, 0.5), 0.8, 1e-6);
+
     track->setSpeed(1.0);
     track->setFreezeTime(1.0);
     EXPECT_TRUE(showsColour(drawAt(comp, {track}, 0.2), kGreen));

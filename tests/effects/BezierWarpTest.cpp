@@ -136,7 +136,8 @@ TEST_F(BezierWarpGL, GrowthIsThePatchsBoundingBox)
         V2 offset;
     } cases[] = {
         {"regular", regular(0, 0, kSide, kSide), false, {kSide, kSide}, {0, 0}},
-        {"unloaded", Data(), true, {0, 0}, {0, 0}},
+        // Every point at the origin: a patch of no area keeps the layer as it is (and draws nothing).
+        {"unloaded", Data(), false, {kSide, kSide}, {0, 0}},
         {"wholly at negative x", regular(-100, 0, 40, 64), true, {40, 64}, {100, 0}},
     };
     for (const auto& c : cases) {

@@ -277,7 +277,9 @@ float lensHalfWidth(int shape, float i, float r)
 }
 
 // The final pass from the prefix sums the effect made, on the CPU: the flat map at focal distance 0, the lens
-// shape given, the sums read with bilinear (or nearest) filtering clamped to the edge.
+// shape given, the sums read with bilinear (or nearest) filtering clamped to the edge, a run from before the
+// row's start summing from nothing; kernel rows past the map's top or bottom left out, as the parts of rows past
+// its sides are.
 std::vector<float> kernelReference(const std::vector<float>& sums, Vec2i map, int step, float strength, int w, int h,
     bool linear, int shape)
 {
@@ -309,11 +311,14 @@ std::vector<float> kernelReference(const std::vector<float>& sums, Vec2i map, in
             float c[4] = {0, 0, 0, 0};
             float cw = 0;
             for (int i = -n; i <= n; ++i) {
+                if (fy + static_cast<float>(i) < 0.0f || fy + static_cast<float>(i) > static_cast<float>(map.y))
+                    continue;
                 const float half = lensHalfWidth(shape, static_cast<float>(i), r);
                 cw += 2 * half - std::max(0.0f, half - fx) - std::max(0.0f, fx - map.x + half);
                 const float v = fy / map.y + static_cast<float>(i) / map.y;
                 for (int k = 0; k < 4; ++k) {
-                    c[k] += sample(fx / map.x + half / map.x, v, k) - sample(fx / map.x - half / map.x, v, k);
+                    const float start = fx - half > 0.0f ? sample(fx / map.x - half / map.x, v, k) : 0.0f;
+                    c[k] += sample(fx / map.x + half / map.x, v, k) - start;
                 }
             }
             for (int k = 0; k < 4; ++k) {
@@ -407,6 +412,32 @@ TEST_F(CameraBlurGLTest, ARadiusBeyondTheKernelIsBoundedSymmetricallyAndLoggedOn
     effecttest::setNumberStream(small, blurId(2), 900);
     effecttest::setNumberStream(small, blurId(3), 1);
     EXPECT_EQ(nqtest::captureLog([&] { drawEffect(&small, image); }).find("bounded"), std::string::npos);
+}
+
+TEST_F(CameraBlurGLTest, AKernelTallerThanTheMapAveragesTheMapsRowsAlone)
+{
+    // A 4 x 40 map (quality 1) under the bounded kernel: every row's kernel spans the whole map, so every pixel
+    // takes the picture's mean. Rows read past the top or bottom would weigh the edge rows once per row outside.
+    resize(4, 40);
+    Picture bands(4, 40);
+    double mean[3] = {0, 0, 0};
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const int v = y < 4 ? 240 : y >= 36 ? 120 : 20;
+            bands.set(x, y, v, 255 - v, v / 2, 255);
+            mean[0] += v / 160.0;
+            mean[1] += (255 - v) / 160.0;
+            mean[2] += (v / 2) / 160.0;
+        }
+    CameraBlur effect(layer);
+    effecttest::setNumberStream(effect, blurId(1), 1);
+    effecttest::setNumberStream(effect, blurId(2), 1500);
+    effecttest::setNumberStream(effect, blurId(3), 1);
+    const Picture out = drawEffect(&effect, upload(bands));
+    ASSERT_EQ(out.height, 40);
+    for (int y = 0; y < 40; y += 3)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(out.at(1, y)[c], mean[c], 2.0) << "row " << y << ", channel " << c;
 }
 
 TEST_F(CameraBlurGLTest, CustomMapNamingItsOwnTextLayerIsTheEffectsInput)

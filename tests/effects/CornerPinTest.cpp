@@ -144,7 +144,8 @@ TEST_F(CornerPinGL, GrowthIsThePinnedQuadsBoundingBox)
         {"identity", {0, 0}, {64, 0}, {0, 64}, {64, 64}, false, {64, 64}, {0, 0}},
         {"corner outside", {-50, -20}, {64, 0}, {0, 64}, {64, 64}, true, {114, 84}, {50, 20}},
         {"shrunk inside", {10, 10}, {30, 10}, {10, 40}, {30, 40}, true, {20, 30}, {-10, -10}},
-        {"unloaded", {0, 0}, {0, 0}, {0, 0}, {0, 0}, true, {0, 0}, {0, 0}},
+        // Every corner at the origin: a quad of no area keeps the layer as it is (and draws nothing).
+        {"unloaded", {0, 0}, {0, 0}, {0, 0}, {0, 0}, false, {64, 64}, {0, 0}},
     };
     for (const auto& c : cases) {
         CornerPinEffect effect(layer);

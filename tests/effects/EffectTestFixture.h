@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QString>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -55,6 +58,23 @@ struct Picture {
     // Channel c of (x, y) as 0..1.
     float channel(int x, int y, int c) const { return at(x, y)[c] / 255.0f; }
 };
+
+// The stored bytes as an image, top row first; the bytes are premultiplied and written as they are, so reading
+// them back gives the same bytes.
+inline QImage toImage(const Picture& picture)
+{
+    QImage image(picture.width, picture.height, QImage::Format_RGBA8888);
+    for (int y = 0; y < picture.height; ++y) {
+        std::copy_n(picture.at(0, picture.height - 1 - y), picture.width * 4, image.scanLine(y));
+    }
+    return image;
+}
+
+// Writes the picture as a PNG of that name in the tests' work folder, to look at what was drawn.
+inline void writePng(const Picture& picture, const std::string& name)
+{
+    toImage(picture).save(QString::fromStdString(std::string(NQ_TEST_WORK_DIR) + "/" + name), "PNG");
+}
 
 // Expected colour per pixel as 0..1 floats (premultiplied), from a CPU formula.
 using Expected = std::function<void(int x, int y, float out[4])>;

@@ -10,6 +10,7 @@
 #include "effects/stylize/NineSliceMesh.h"
 #include "effects/stylize/SuperFrame.h"
 #include "media/AVSourceTable.h"
+#include "properties/KeyframeStream.h"
 #include "tree/LayerSizeExtendData.h"
 #include "tree/RenderEffectManager.h"
 #include "tree/RenderNullLayer.h"
@@ -296,7 +297,11 @@ TEST_F(FrameEffectsTest, DynamicFrameGrowsTheLayerRecordByItsMargins)
         }
         auto effect = dynamicFrame(layer, c.frameId, c.margins, c.insets, 1, 1);
         LayerSizeExtendData& record = layer->layerSizeExtendData();
-        EXPECT_EQ(effect->willExtendLayerSize(record, time), c.grows);
+        LayerSizeExtendData asked = record;
+        EXPECT_EQ(effect->willExtendLayerSize(asked, time), c.grows);
+        EXPECT_EQ(asked.size, Vec2i(c.size.x, c.size.y));
+        // The frame drawn grows the live record alike.
+        effect->prepareForFrame(time);
         EXPECT_EQ(record.size.x, c.size.x);
         EXPECT_EQ(record.size.y, c.size.y);
         EXPECT_FLOAT_EQ(record.offset.x, c.offset.x);
@@ -331,6 +336,42 @@ TEST_F(FrameEffectsTest, DynamicFrameGrowsTheSizeItReceivesNotTheLiveRecord)
     layer->removeEffect(effect.get(), false);
     EXPECT_EQ(final.size, Vec2i(360, 260));
     EXPECT_EQ(live.size, Vec2i(360, 260));
+}
+
+TEST_F(FrameEffectsTest, DynamicFrameSizeAskedForAnotherTimeLeavesTheFrameDrawn)
+{
+    // Margins 10 at 0 s growing to 40 at 1 s; the frame drawn is the one at 0 s, the size asked the one at 1 s.
+    resize(300, 200);
+    LayerSizeExtendData& live = layer->layerSizeExtendData();
+    live.originSize = Vec2i(300, 200);
+    input = upload(solid(300, 200, {9, 99, 199}));
+    const float margins[4] = {10, 10, 10, 10};
+    const float insets[4] = {0, 0, 0, 0};
+    auto effect = dynamicFrame(layer, "frame", margins, insets, 1, 1);
+    for (int id : {6, 7, 8, 9}) {
+        std::shared_ptr<KeyframeStream> stream
+            = effect->rootStream()->getKeyframeStreamByMatchName(numberedStreamName("JX_Dynamic_Frame", id));
+        stream->addKeyframe(0, PropertyValue(10.0, PropertyValue::kOneD), kInterpolatorLinear);
+        stream->addKeyframe(1000, PropertyValue(40.0, PropertyValue::kOneD), kInterpolatorLinear);
+    }
+    effect->prepareForFrame(time);
+    ASSERT_EQ(live.size, Vec2i(320, 220));
+    layer->addEffect(effect.get());
+    Mat4T<float> transform;
+    const LayerSizeExtendData later = layer->calculateFinalSize(TimeUnit(1.0, 30.0), transform);
+    layer->removeEffect(effect.get(), false);
+    EXPECT_EQ(later.size, Vec2i(380, 280));
+    EXPECT_EQ(effect->viewport(), Vec2T<float>(320, 220));
+    EXPECT_EQ(effect->contentOrigin(), Vec2T<float>(10, 10));
+    const Picture out = drawInto(320, 220, [&] { return effect->drawSelf(input, time); });
+    ASSERT_EQ(out.width, 320);
+    // The content fills the grown layer but its 10-unit border, as the frame at 0 s places it.
+    const Rgb content{9, 99, 199};
+    EXPECT_TRUE(colourAt(out, 10, 10, content));
+    EXPECT_TRUE(colourAt(out, 309, 209, content));
+    EXPECT_TRUE(colourAt(out, 160, 110, content));
+    EXPECT_EQ(out.at(5, 5)[3], 0);
+    EXPECT_EQ(out.at(314, 214)[3], 0);
 }
 
 TEST_F(FrameEffectsTest, DynamicFrameDrawsTheFrameAroundTheLayerImage)

@@ -243,21 +243,24 @@ TEST_F(Neon3DEffectTest, CameraWorldMatrixCentresTheCompositionWithYUpAndZToward
 TEST_F(Neon3DEffectTest, WithoutACameraLayerTheDefaultCameraFramesTheLayer)
 {
     Neon3DEffect effect(host);
-    const Vec2i size(128, 96);
-    const Neon3DEffect::SceneCamera camera = effect.sceneCamera(TimeUnit(0.0, 30.0), size);
-    // 39.6 degrees across the width: the zoom distance is 64 / tan(19.8 degrees).
+    // 39.6 degrees across the composition's width: the zoom distance is 64 / tan(19.8 degrees), for a layer of
+    // the composition's size and for one half as large, whose view pixels meet the map one to one all the same.
     const float zoom = 64.0f / std::tan(19.8f * 3.14159265f / 180.0f);
-    EXPECT_NEAR(camera.fov, 2.0f * zoom / 96.0f, 1e-3);
-    EXPECT_NEAR(camera.eyePos.x, 0.0f, 1e-3);
-    EXPECT_NEAR(camera.eyePos.y, 0.0f, 1e-3);
-    EXPECT_NEAR(camera.eyePos.z, zoom, 0.05);
-    const struct {
-        float x, y, u, v;
-    } rays[] = {{0, 0, 0, 0}, {128, 96, 1, 1}, {64, 48, 0.5f, 0.5f}, {32, 72, 0.25f, 0.75f}};
-    for (const auto& r : rays) {
-        const Vec2T<float> t = mapPointOfPixel(camera, size, r.x, r.y);
-        EXPECT_NEAR(t.x, r.u, 1e-3) << r.x << ", " << r.y;
-        EXPECT_NEAR(t.y, r.v, 1e-3) << r.x << ", " << r.y;
+    for (const Vec2i size : {Vec2i(128, 96), Vec2i(64, 48)}) {
+        SCOPED_TRACE(testing::Message() << size.x << " x " << size.y);
+        const Neon3DEffect::SceneCamera camera = effect.sceneCamera(TimeUnit(0.0, 30.0), size);
+        EXPECT_NEAR(camera.fov, 2.0f * zoom / size.y, 1e-3);
+        EXPECT_NEAR(camera.eyePos.x, 0.0f, 1e-3);
+        EXPECT_NEAR(camera.eyePos.y, 0.0f, 1e-3);
+        EXPECT_NEAR(camera.eyePos.z, zoom, 0.05);
+        const struct {
+            float x, y, u, v;
+        } rays[] = {{0, 0, 0, 0}, {1, 1, 1, 1}, {0.5f, 0.5f, 0.5f, 0.5f}, {0.25f, 0.75f, 0.25f, 0.75f}};
+        for (const auto& r : rays) {
+            const Vec2T<float> t = mapPointOfPixel(camera, size, r.x * size.x, r.y * size.y);
+            EXPECT_NEAR(t.x, r.u, 1e-3) << r.x << ", " << r.y;
+            EXPECT_NEAR(t.y, r.v, 1e-3) << r.x << ", " << r.y;
+        }
     }
 }
 
@@ -354,6 +357,44 @@ TEST_F(Neon3DSceneGLTest, ARingGivesBrightPixelsOnTheRingAndNoAlphaFarFromIt)
     for (const auto& p : away) {
         EXPECT_LT(out.channel(p[0], p[1], 3), 0.08f) << p[0] << ", " << p[1];
     }
+}
+
+TEST_F(Neon3DSceneGLTest, AHalfSizeLayerDrawsItsCopiesAtTheSizeOfAFullSizeOne)
+{
+    // A ring of radii 12 to 15 about the layer's centre, two copies (the second 100 units behind), no glow; on
+    // the 128 x 128 composition's own size and on a 64 x 64 layer of it. Both show the same rings about their
+    // centres, pixel for pixel.
+    const auto draw = [&](int side) {
+        resize(side, side);
+        const float c = side / 2.0f;
+        Texture input = upload(ring(side, side, c, c, 12, 15, 255, 255, 255));
+        auto* effect = new Neon3DEffect(layer);
+        setNumberStream(*effect, neonId(2), 2);
+        setNumberStream(*effect, neonId(3), 2);
+        setNumberStream(*effect, neonId(5), 1);
+        setNumberStream(*effect, neonId(9), 0);
+        const Picture out = drawEffect(effect, input);
+        delete effect;
+        return out;
+    };
+    const Picture full = draw(128);
+    const Picture half = draw(64);
+    ASSERT_EQ(full.width, 128);
+    ASSERT_EQ(half.width, 64);
+    writePng(full, "neon3d_full_size_layer.png");
+    writePng(half, "neon3d_half_size_layer.png");
+    int covered = 0;
+    for (int y = -31; y < 32; ++y) {
+        for (int x = -31; x < 32; ++x) {
+            const float a = full.channel(64 + x, 64 + y, 3);
+            covered += a > 0.5f ? 1 : 0;
+            ASSERT_NEAR(half.channel(32 + x, 32 + y, 3), a, 0.1f) << "at " << x << ", " << y << " from the centre";
+        }
+    }
+    // Both rings (tubes about both edges of each copy) and nothing else.
+    EXPECT_GT(covered, 800);
+    EXPECT_LT(full.channel(64, 64, 3), 0.1f);
+    EXPECT_LT(full.channel(120, 120, 3), 0.1f);
 }
 
 TEST_F(Neon3DSceneGLTest, CopiesTakeLoopGradientOrLayerColours)

@@ -32,6 +32,7 @@
 using namespace NQVideoEngine::Core;
 using effecttest::LayerTableGLTest;
 using effecttest::Picture;
+using effecttest::toImage;
 
 namespace {
 
@@ -46,17 +47,6 @@ bool writingReferences()
 {
     const char* flag = std::getenv("NQ_UPDATE_GOLDENS");
     return flag != nullptr && std::string(flag) == "1";
-}
-
-// The stored bytes as a PNG, top row first (pictures hold GL row order). The bytes are premultiplied; they are
-// written as they are, so reading them back gives the same bytes.
-QImage toImage(const Picture& picture)
-{
-    QImage image(picture.width, picture.height, QImage::Format_RGBA8888);
-    for (int y = 0; y < picture.height; ++y) {
-        std::copy_n(picture.at(0, picture.height - 1 - y), picture.width * 4, image.scanLine(y));
-    }
-    return image;
 }
 
 Picture fromImage(const QImage& loaded)

@@ -428,10 +428,11 @@ TEST(FaceDataSequenceProviderTest, BinNamesStayInsideThePrefixFolder)
     const struct {
         std::string name;
         bool accepted;
+        std::string opened = {};  // the path read when it is not the name under the prefix
     } cases[] = {
         {"x.bin", true},
         {"sub/x.bin", true},
-        {"alias/x.bin", true},
+        {"alias/x.bin", true, "sub/x.bin"},
         {"../secret.bin", false},
         {"sub/../../secret.bin", false},
         {"..", false},
@@ -460,7 +461,8 @@ TEST(FaceDataSequenceProviderTest, BinNamesStayInsideThePrefixFolder)
             FaceDataSequenceProvider provider{json};
             valid = provider.isValid();
             if (valid) {
-                EXPECT_EQ(provider.bins().at(0).second, prefix + "/" + c.name);
+                EXPECT_EQ(provider.bins().at(0).second, prefix + "/" + (c.opened.empty() ? c.name : c.opened))
+                    << "a linked name is read by its resolved path";
             }
             EXPECT_TRUE(provider.getFrameLandmark(0).empty()) << "no bin outside the folder is read";
         });

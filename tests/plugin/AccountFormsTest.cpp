@@ -239,26 +239,131 @@ TEST(PluginSignIn, ReplyCodesShowTheirInformationBoxes)
     });
 }
 
-TEST(PluginSignIn, FailedProfileRequestStillEndsTheSignIn)
+// One rule for both sign-ins: a token is taken only with the profile it gives. A profile reply without a valid
+// "info" signs nobody in, by hand (one box, or only the network prompt when the transport failed) or with the
+// token kept from an earlier session.
+TEST(PluginSignIn, AProfileReplyWithoutAValidInfoSignsNobodyInByHandOrWithTheKeptToken)
+{
+    const struct {
+        const char* name;
+        int status;
+        const char* body;
+        bool loginFailedBox; // else only the network prompt
+    } cases[] = {
+        {"server failure", 500, "", false},
+        {"success without info", 200, R"({"errno":0,"data":{}})", true},
+        {"info that is no object", 200, R"({"errno":0,"data":{"info":"Ana"}})", true},
+        {"refused token", 200, R"({"errno":40010})", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunInChild([&c](const QString& temp) {
+            Service service(temp);
+            FakeKeyring keyring;
+            DesignerModel::SetKeyring(&keyring);
+            MessageBoxCatcher boxes;
+            service.answer("/web/user/login", 0, QJsonObject{{"token", "t-1"}});
+            WebServiceStandIn::Route profile;
+            profile.status = c.status;
+            profile.body = c.body;
+            service.stand.route("/web/user/login_info", profile);
+            DesignerModel::Current()->userName = "before";
+
+            DesignerLoginWidget form;
+            int finished = 0;
+            QObject::connect(&form, &DesignerLoginWidget::loginFinished, [&](bool) { ++finished; });
+            form.accountField()->setText("ana@example.com");
+            form.passwordField()->setText("pw");
+            form.sendLogin();
+            ASSERT_TRUE(service.waitFor("/web/user/login_info"));
+            ASSERT_TRUE(ProcessEventsUntil([&] { return form.isEnabled(); }));
+            Settle();
+            EXPECT_EQ(finished, 0);
+            EXPECT_TRUE(DesignerModel::Current()->token.isEmpty());
+            EXPECT_EQ(DesignerModel::Current()->userName, "before");
+            QStringList shown;
+            for (const auto& box : boxes.boxes()) {
+                shown << box.title + ": " + box.text;
+            }
+            EXPECT_EQ(
+                shown, c.loginFailedBox ? QStringList{"Login Failed: Login failed, please try again!"} : QStringList())
+                << shown.join("; ").toStdString();
+            EXPECT_EQ(
+                service.prompts, c.loginFailedBox ? QStringList() : QStringList{"Unable to connect to remote server."});
+
+            // The same reply to the kept token of an earlier session.
+            DesignerModel::Current()->email = "ana@example.com";
+            DesignerModel::Current()->token = "kept";
+            ASSERT_TRUE(DesignerModel::SaveDesignerData());
+            DesignerModel::Current()->token.clear();
+            DesignerLoginWidget again;
+            QObject::connect(&again, &DesignerLoginWidget::loginFinished, [&](bool) { ++finished; });
+            again.autoLogin();
+            ASSERT_TRUE(service.waitFor("/web/user/login_info", 2));
+            ASSERT_TRUE(ProcessEventsUntil([&] { return again.isEnabled(); }));
+            Settle();
+            EXPECT_EQ(finished, 0);
+            EXPECT_TRUE(DesignerModel::Current()->token.isEmpty());
+            DesignerModel::SetKeyring(nullptr);
+        });
+    }
+}
+
+// The form waits, disabled, for the reply to its request: clicking Login again or pressing Return meanwhile
+// sends nothing more.
+TEST(PluginSignIn, TheFormIsDisabledWhileItsRequestRunsSoRepeatedClicksSendOneRequest)
 {
     RunInChild([](const QString& temp) {
         Service service(temp);
+        WebServiceStandIn::Route slow;
+        slow.body = R"({"errno":0,"data":{"token":"t-1"}})";
+        slow.trickleMs = 15;
+        service.stand.route("/web/user/login", slow);
+        service.answer("/web/user/login_info", 0, QJsonObject{{"info", QJsonObject{{"user_name", "Ana"}}}});
         DesignerLoginWidget form;
         int finished = 0;
         QObject::connect(&form, &DesignerLoginWidget::loginFinished, [&](bool) { ++finished; });
-        DesignerModel::Current()->userName = "before";
-        service.answer("/web/user/login", 0, QJsonObject{{"token", "t-1"}});
-        WebServiceStandIn::Route broken;
-        broken.status = 500;
-        service.stand.route("/web/user/login_info", broken);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        form.accountField()->setText("ana@example.com");
+        form.passwordField()->setText("pw");
+        QTest::mouseClick(form.loginButton(), Qt::LeftButton);
+        EXPECT_FALSE(form.isEnabled()) << "disabled while the request runs";
+        EXPECT_FALSE(form.loginButton()->isEnabled());
+        QTest::mouseClick(form.loginButton(), Qt::LeftButton);
+        QTest::keyClick(form.passwordField(), Qt::Key_Return);
+        form.sendLogin();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return finished > 0; }));
+        Settle();
+        EXPECT_EQ(finished, 1);
+        EXPECT_EQ(service.stand.count("/web/user/login"), 1) << "one request for the clicks";
+        EXPECT_EQ(service.stand.count("/web/user/login_info"), 1);
+        EXPECT_TRUE(form.isEnabled()) << "enabled again after the reply";
+    });
+}
+
+// A server whose certificate does not name it: the designer gets one box, and it names the refused certificate.
+TEST(PluginSignIn, ARefusedCertificateIsNamedInOneBox)
+{
+    RunInChild([](const QString& temp) {
+        PluginTest::MakeApplication();
+        WebServiceStandIn stand(temp, QStringLiteral("service.invalid"));
+        ASSERT_TRUE(stand.listening()) << stand.error().toStdString();
+        NetworkUtils::setTrustedCertificates(stand.authority());
+        SettingsSandbox settings;
+        settings.set("web/serviceAddress", stand.baseUrl());
+        MessageBoxCatcher boxes;
+        DesignerLoginWidget form;
         form.accountField()->setText("ana@example.com");
         form.passwordField()->setText("pw");
         form.sendLogin();
-        ASSERT_TRUE(ProcessEventsUntil([&] { return finished > 0; }));
-        EXPECT_EQ(finished, 1);
-        EXPECT_EQ(DesignerModel::Current()->token, "t-1");
-        EXPECT_EQ(DesignerModel::Current()->userName, "before") << "the profile fields are unchanged";
-        EXPECT_EQ(service.prompts, QStringList{"Unable to connect to remote server."});
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !boxes.boxes().empty() && form.isEnabled(); }));
+        Settle(300);
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].title, "Network Error");
+        EXPECT_EQ(boxes.boxes()[0].text,
+            "The server's certificate was refused: the connection would not be safe, so nothing was sent.");
+        EXPECT_TRUE(stand.requests().isEmpty());
     });
 }
 

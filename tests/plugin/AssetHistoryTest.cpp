@@ -204,7 +204,7 @@ TEST(AssetHistoryManager, AnEditBegunBeforeAnotherAssetsEditKeepsItsOwnOldValue)
     });
 }
 
-TEST(AssetHistoryManager, CommandsOfAGoneAssetDoNothingAndAClearedDocumentEmptiesTheStack)
+TEST(AssetHistoryManager, CommandsOfAGoneAssetDoNothingAndLeaveAndAClearedDocumentEmptiesTheStack)
 {
     RunInChild([](const QString&) {
         MakeApplication();
@@ -221,9 +221,9 @@ TEST(AssetHistoryManager, CommandsOfAGoneAssetDoNothingAndAClearedDocumentEmptie
             a.access.data.erase(gone.get());
             gone.reset();
             EXPECT_FALSE(AssetHistoryManager::Commit(std::move(pending)));
+            EXPECT_EQ(stack->count(), 0) << "the command of the gone asset left the history";
             stack->undo();
             stack->redo();
-            EXPECT_EQ(stack->count(), 1);
         }
 
         DocumentModel* document = DocumentModel::Current();

@@ -13,6 +13,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -26,6 +28,7 @@
 #include "Model/Effects/BlurEffects.h"
 #include "Model/Effects/EffectModel.h"
 #include "Model/Effects/EffectModelManager.h"
+#include "Model/Effects/EffectRegistry.h"
 #include "Model/Effects/GeneralEffect.h"
 #include "Model/LayerModel.h"
 #include "properties/KeyframeStream.h"
@@ -394,110 +397,80 @@ std::string ClassName(const EffectModel& converter)
     return colon == std::string::npos ? text : text.substr(colon + 2);
 }
 
-// Every registration: its match name creates its converter class (a definition-driven one with its
-// definition file), and the registry holds nothing else.
-TEST_F(PluginConverterRegistry, EveryRowCreatesItsConverter)
+// Every registration: a dedicated converter's match name creates its class, every definition file of the bundle's
+// creates a definition-driven converter of that file, and the registry holds nothing else. Every converter has the
+// version kept for its match name in one place, written into its effect object: a definition's "core_version", else
+// the table's entry, which every dedicated converter has.
+TEST_F(PluginConverterRegistry, EveryRowCreatesItsConverterWithItsVersion)
 {
     const struct {
-        int row;
         const char* matchName;
         const char* converter;
-        const char* definition;
-    } rows[] = {
-        {1, "ADBE Corner Pin", "NormalCornerPinEffect", nullptr},
-        {2, "CC Power Pin", "PowerPinEffect", nullptr},
-        {3, "JX_Corner_Pin", "ExtendCornerPin", nullptr},
-        {4, "JX_Gaussian_Blur", "GaussianBlurEffect", nullptr},
-        {5, "JX_Bilateral_Blur", "BilateralBlurEffect", nullptr},
-        {6, "ADBE Fast Blur", "GaussianBlurEffect", nullptr},
-        {7, "ADBE Box Blur2", "GaussianBlurEffect", nullptr},
-        {8, "ADBE Gaussian Blur 2", "GaussianBlurEffect", nullptr},
-        {9, "ADBE Gaussian Blur", "GaussianBlurEffect", nullptr},
-        {10, "JX_Bezier_Warp", "BezierWarp", nullptr},
-        {11, "ADBE BEZMESH", "NormalBezierWarp", nullptr},
-        {12, "JX_Contrast", "ContrastEffect", nullptr},
-        {13, "JX_Gamma", "GammaEffect", nullptr},
-        {14, "JX_Hue_And_Saturation", "HueAndSaturationEffect", nullptr},
-        {15, "JX_Look_Up_Image", "LookUpImageEffect", nullptr},
-        {16, "ADBE Remove Color Matting", "RemoveColorMatteEffect", nullptr},
-        {17, "JX_Vignette", "VignetteEffect", nullptr},
-        {18, "ADBE Tint", "TintEffect", nullptr},
-        {19, "ADBE Tritone", "TritoneEffect", nullptr},
-        {20, "ADBE Tile", "MotionTileEffect", nullptr},
-        {21, "JX_Channel_Shift", "ChannelShift", nullptr},
-        {22, "JX_Super_Frame", "SuperFrame", nullptr},
-        {23, "VIDEOCOPILOT VCReflect", "Reflect", nullptr},
-        {24, "ADBE Motion Blur", "DirectionalBlurEffect", nullptr},
-        {25, "JX_Super_Mosaic", "SuperMosaic", nullptr},
-        {26, "JX_Super_Glitch", "SuperGlitch", nullptr},
-        {27, "ADBE Venetian Blinds", "VenetianBlinds", nullptr},
-        {28, "CC Radial Blur", "GeneralEffect", ":/effectDefines/effects/radial_blur.json"},
-        {29, "JX_Face_Touch", "GeneralEffect", ":/effectDefines/effects/JX_Face_Touch.json"},
-        {30, "JX_Shape_Echo", "GeneralEffect", ":/effectDefines/effects/JX_Shape_Echo.json"},
-        {31, "JX_Half_Tone", "GeneralEffect", ":/effectDefines/effects/JX_Half_Tone.json"},
-        {32, "JX_Money_Filter", "GeneralEffect", ":/effectDefines/effects/JX_Money_Filter.json"},
-        {33, "JX_Lego", "GeneralEffect", ":/effectDefines/effects/JX_Lego.json"},
-        {34, "JX_Simple_Cylinder", "GeneralEffect", ":/effectDefines/effects/JX_Simple_Cylinder.json"},
-        {35, "JX_Chroma_Key", "GeneralEffect", ":/effectDefines/effects/JX_Chroma_Key.json"},
-        {36, "JX_Fill", "GeneralEffect", ":/effectDefines/effects/JX_Fill.json"},
-        {37, "JX_Super_Pattern", "GeneralEffect", ":/effectDefines/effects/JX_Super_Pattern.json"},
-        {38, "JX_Transition_Kit", "GeneralEffect", ":/effectDefines/effects/JX_Transition_Kit.json"},
-        {39, "JX_Simple_Box", "GeneralEffect", ":/effectDefines/effects/JX_Simple_Box.json"},
-        {40, "JX_Displacement_Map", "GeneralEffect", ":/effectDefines/effects/JX_Displacement_Map.json"},
-        {41, "JX_Glow", "GeneralEffect", ":/effectDefines/effects/JX_Glow.json"},
-        {42, "JX_Fast_Blur", "GeneralEffect", ":/effectDefines/effects/JX_Fast_Blur.json"},
-        {43, "JX_Linear_Wipe", "GeneralEffect", ":/effectDefines/effects/JX_Linear_Wipe.json"},
-        {44, "JX_Slicer", "GeneralEffect", ":/effectDefines/effects/JX_Slicer.json"},
-        {45, "JX_Neon", "GeneralEffect", ":/effectDefines/effects/JX_Neon.json"},
-        {46, "JX_Layer_Styler", "GeneralEffect", ":/effectDefines/effects/JX_Layer_Styler.json"},
-        {47, "JX_3D_Bevel", "GeneralEffect", ":/effectDefines/effects/JX_3D_Bevel.json"},
-        {48, "ADBE Linear Wipe", "GeneralEffect", ":/effectDefines/effects/ADBE_Linear_Wipe.json"},
-        {49, "CC Radial ScaleWipe", "GeneralEffect", ":/effectDefines/effects/CC_Radial_ScaleWipe.json"},
-        {50, "ADBE Angle Control", "GeneralEffect", ":/effectDefines/effects/ADBE_Angle_Control.json"},
-        {51, "ADBE Slider Control", "GeneralEffect", ":/effectDefines/effects/ADBE_Slider_Control.json"},
-        {52, "ADBE Point3D Control", "GeneralEffect", ":/effectDefines/effects/ADBE_Point3D_Control.json"},
-        {53, "ADBE Point Control", "GeneralEffect", ":/effectDefines/effects/ADBE_Point_Control.json"},
-        {54, "ADBE Layer Control", "GeneralEffect", ":/effectDefines/effects/ADBE_Layer_Control.json"},
-        {55, "ADBE Color Control", "GeneralEffect", ":/effectDefines/effects/ADBE_Color_Control.json"},
-        {56, "ADBE Checkbox Control", "GeneralEffect", ":/effectDefines/effects/ADBE_Checkbox_Control.json"},
-        {57, "CC Light Wipe", "GeneralEffect", ":/effectDefines/effects/CC_Light_Wipe.json"},
-        {58, "JX_Camera_Blur", "GeneralEffect", ":/effectDefines/effects/JX_Camera_Blur.json"},
-        {59, "JX_SuperGrid", "GeneralEffect", ":/effectDefines/effects/JX_SuperGrid.json"},
-        {60, "JX_Glass", "GeneralEffect", ":/effectDefines/effects/JX_Glass.json"},
-        {61, "JX_Pixel_Screen", "GeneralEffect", ":/effectDefines/effects/JX_Pixel_Screen.json"},
-        {62, "JX_Game_Screen", "GeneralEffect", ":/effectDefines/effects/JX_Game_Screen.json"},
-        {63, "CC Image Wipe", "GeneralEffect", ":/effectDefines/effects/CC_Image_Wipe.json"},
-        {64, "ADBE Magnify", "GeneralEffect", ":/effectDefines/effects/ADBE_Magnify.json"},
-        {65, "ADBE Threshold2", "GeneralEffect", ":/effectDefines/effects/ADBE_Threshold2.json"},
-        {66, "ADBE Shift Channels", "GeneralEffect", ":/effectDefines/effects/ADBE_Shift_Channels.json"},
-        {67, "JX_3D_Neon", "GeneralEffect", ":/effectDefines/effects/JX_3D_Neon.json"},
-        {68, "JX_Quick3D", "GeneralEffect", ":/effectDefines/effects/JX_Quick3D.json"},
-        {69, "JX_Color_Curve", "GeneralEffect", ":/effectDefines/effects/JX_Color_Curve.json"},
-        {70, "JX_Simple_Tile", "GeneralEffect", ":/effectDefines/effects/JX_Simple_Tile.json"},
-        {71, "JX_Dynamic_Frame", "GeneralEffect", ":/effectDefines/effects/JX_Dynamic_Frame.json"},
-        {72, "JX_Color_Wheel", "GeneralEffect", ":/effectDefines/effects/JX_Color_Wheel.json"},
-        {73, "JX_Levels", "GeneralEffect", ":/effectDefines/effects/JX_Levels.json"},
-        {74, "JX_Color_Studio", "GeneralEffect", ":/effectDefines/effects/JX_Color_Studio.json"},
-        {75, "JX_Hue_Saturation_New", "GeneralEffect", ":/effectDefines/effects/JX_Hue_Saturation_New.json"},
-        {76, "JX_God_Ray", "GeneralEffect", ":/effectDefines/effects/JX_God_Ray.json"},
-        {77, "JX_Star_Glow", "GeneralEffect", ":/effectDefines/effects/JX_Star_Glow.json"},
-        {78, "JX_Sketch", "GeneralEffect", ":/effectDefines/effects/JX_Sketch.json"},
-        {79, "JX_Convolution3x3", "GeneralEffect", ":/effectDefines/effects/JX_Convolution3x3.json"},
-        {80, "JX_Page_Curl", "GeneralEffect", ":/effectDefines/effects/JX_Page_Curl.json"},
-        {81, "JX_Relief", "GeneralEffect", ":/effectDefines/effects/JX_Relief.json"},
+    } dedicated[] = {
+        {"ADBE Corner Pin", "NormalCornerPinEffect"},
+        {"CC Power Pin", "PowerPinEffect"},
+        {"JX_Corner_Pin", "ExtendCornerPin"},
+        {"JX_Gaussian_Blur", "GaussianBlurEffect"},
+        {"JX_Bilateral_Blur", "BilateralBlurEffect"},
+        {"ADBE Fast Blur", "GaussianBlurEffect"},
+        {"ADBE Box Blur2", "GaussianBlurEffect"},
+        {"ADBE Gaussian Blur 2", "GaussianBlurEffect"},
+        {"ADBE Gaussian Blur", "GaussianBlurEffect"},
+        {"JX_Bezier_Warp", "BezierWarp"},
+        {"ADBE BEZMESH", "NormalBezierWarp"},
+        {"JX_Contrast", "ContrastEffect"},
+        {"JX_Gamma", "GammaEffect"},
+        {"JX_Hue_And_Saturation", "HueAndSaturationEffect"},
+        {"JX_Look_Up_Image", "LookUpImageEffect"},
+        {"ADBE Remove Color Matting", "RemoveColorMatteEffect"},
+        {"JX_Vignette", "VignetteEffect"},
+        {"ADBE Tint", "TintEffect"},
+        {"ADBE Tritone", "TritoneEffect"},
+        {"ADBE Tile", "MotionTileEffect"},
+        {"JX_Channel_Shift", "ChannelShift"},
+        {"JX_Super_Frame", "SuperFrame"},
+        {"VIDEOCOPILOT VCReflect", "Reflect"},
+        {"ADBE Motion Blur", "DirectionalBlurEffect"},
+        {"JX_Super_Mosaic", "SuperMosaic"},
+        {"JX_Super_Glitch", "SuperGlitch"},
+        {"ADBE Venetian Blinds", "VenetianBlinds"},
     };
-    for (const auto& r : rows) {
+    std::set<std::string> rows;
+    for (const auto& r : dedicated) {
+        SCOPED_TRACE(r.matchName);
+        rows.insert(r.matchName);
         std::unique_ptr<EffectModel> converter(EffectModelManager::createEffect(nullptr, r.matchName, nullptr));
-        ASSERT_NE(converter, nullptr) << r.row << " " << r.matchName;
-        EXPECT_EQ(ClassName(*converter), r.converter) << r.row << " " << r.matchName;
-        if (r.definition) {
-            const auto* general = dynamic_cast<const GeneralEffect*>(converter.get());
-            ASSERT_NE(general, nullptr) << r.row;
-            EXPECT_EQ(general->definitionPath().toStdString(), r.definition) << r.row;
-            EXPECT_EQ(general->effectMatchName(), r.matchName) << r.row;
-        }
+        ASSERT_NE(converter, nullptr);
+        EXPECT_EQ(ClassName(*converter), r.converter);
+        EXPECT_EQ(EffectDefinitions::Path(r.matchName), QString());
+        EXPECT_FALSE(EffectVersions::Listed(r.matchName).empty()) << "no version in the table";
+        EXPECT_EQ(converter->coreVersion(), EffectVersions::Listed(r.matchName));
     }
-    EXPECT_EQ(EffectModelManager::constructors().size(), 81u);
+    const QString bundle = QStringLiteral(":/effectDefines/effects/");
+    const QStringList files = QDir(bundle).entryList(QDir::Files, QDir::Name);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        QFile definition(bundle + file);
+        ASSERT_TRUE(definition.open(QIODevice::ReadOnly));
+        const QJsonObject root = QJsonDocument::fromJson(definition.readAll()).object();
+        const std::string matchName = root.value("match_name").toString().toStdString();
+        rows.insert(matchName);
+        std::unique_ptr<EffectModel> converter(EffectModelManager::createEffect(nullptr, matchName, nullptr));
+        const auto* general = dynamic_cast<const GeneralEffect*>(converter.get());
+        ASSERT_NE(general, nullptr);
+        EXPECT_EQ(general->definitionPath(), bundle + file);
+        EXPECT_EQ(general->effectMatchName(), matchName);
+        // In one place: the definition's own, or the table's.
+        const std::string listed = EffectVersions::Listed(matchName);
+        EXPECT_NE(root.contains("core_version"), !listed.empty()) << "kept in both places, or in neither";
+        EXPECT_EQ(general->coreVersion(),
+            root.contains("core_version") ? root.value("core_version").toString().toStdString() : listed);
+    }
+    EXPECT_EQ(EffectModelManager::constructors().size(), rows.size());
+    for (const auto& row : EffectModelManager::constructors()) {
+        EXPECT_EQ(rows.count(row.first), 1u) << row.first << " is registered";
+    }
 }
 
 // The Gaussian converter reads the applied effect's match name when it is made and takes that name's factor;

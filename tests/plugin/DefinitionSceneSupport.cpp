@@ -29,9 +29,10 @@ namespace {
 
 const QString kPrefix = QStringLiteral(":/effectDefines/effects/");
 
-QJsonObject Leaf(const QString& matchName, int type, const QJsonValue& value)
+// A parameter leaf the stand-in names as a host does, by the effect's match name and the parameter's index.
+QJsonObject Leaf(const QString& name, int type, const QJsonValue& value)
 {
-    QJsonObject leaf{{"match_name", matchName}, {"type", type}};
+    QJsonObject leaf{{"name", name}, {"type", type}};
     if (!value.isUndefined()) {
         leaf.insert("value", value);
     }
@@ -187,10 +188,7 @@ QJsonObject EffectNode(
     int last = 0;
     int k = 0;
     for (const DefinitionParam& param : definition.params) {
-        const QString matchName = param.matchName.isEmpty()
-            ? definition.matchName + QString("-%1").arg(param.index, 4, 10, QChar('0'))
-            : param.matchName;
-        byIndex[param.index] = Leaf(matchName, param.type, value(param, k++));
+        byIndex[param.index] = Leaf(param.name, param.type, value(param, k++));
         last = std::max(last, param.index);
     }
     QJsonArray children;
@@ -198,7 +196,7 @@ QJsonObject EffectNode(
         auto found = byIndex.find(index);
         children.append(found != byIndex.end()
                 ? found->second
-                : Leaf(definition.matchName + QString(" unexported %1").arg(index), 0, QJsonValue(QJsonValue::Undefined)));
+                : Leaf(QString("unexported %1").arg(index), 0, QJsonValue(QJsonValue::Undefined)));
     }
     return QJsonObject{
         {"match_name", definition.matchName}, {"name", definition.matchName}, {"grouping", "named"},
@@ -227,6 +225,22 @@ QJsonArray DefinitionLayers(
         layers.append(layer);
     }
     return layers;
+}
+
+void EngineStreamsOf(const std::vector<DefinitionFile>& definitions, int* effects, int* streams)
+{
+    *effects = 0;
+    *streams = 0;
+    for (const DefinitionFile& definition : definitions) {
+        std::unique_ptr<RenderEffect> fresh(RenderEffectManager::createEffect(definition.matchName.toStdString(), nullptr));
+        if (!fresh) {
+            continue;
+        }
+        ++*effects;
+        for (const DefinitionParam& param : definition.params) {
+            *streams += fresh->rootStream()->getKeyframeStreamByMatchName(param.matchName.toStdString()) ? 1 : 0;
+        }
+    }
 }
 
 void ExpectParametersReadBack(const std::vector<DefinitionFile>& definitions,

@@ -33,7 +33,7 @@ struct DefinitionFile {
     std::vector<DefinitionParam> params;
 };
 
-// The 54 definition files of the plug-in's resources, in file-name order.
+// The definition files of the plug-in's resources, in file-name order.
 std::vector<DefinitionFile> BuiltInDefinitions();
 
 // Layers that the layer parameters refer to: ids kFirstTargetLayer to kFirstTargetLayer + kTargetLayers - 1.
@@ -45,7 +45,8 @@ constexpr int kTargetLayers = 9;
 QJsonValue ParameterValue(const DefinitionParam& param, int k);
 
 // The host effect node of a definition: every parameter at its host index with its ParameterValue (or with
-// what value gives for it and its position), the host indices the definition leaves out as leaves without data.
+// what value gives for it and its position), the host indices the definition leaves out as leaves without data;
+// the stand-in names every parameter as a host does, by the effect's match name and the host index.
 QJsonObject EffectNode(const DefinitionFile& definition);
 QJsonObject EffectNode(
     const DefinitionFile& definition, const std::function<QJsonValue(const DefinitionParam&, int)>& value);
@@ -58,6 +59,10 @@ DefinitionFile BuiltInDefinition(const QString& matchName);
 QJsonArray TargetLayers(int solidId, const QJsonValue& flags = QJsonValue(QJsonValue::Undefined));
 QJsonArray DefinitionLayers(const std::vector<DefinitionFile>& definitions, int firstId, int solidId,
     const QJsonValue& flags = QJsonValue(QJsonValue::Undefined));
+
+// Of the definitions, the number the engine draws (effects) and the number of their parameters that name a stream
+// of the engine's effect (streams): what ExpectParametersReadBack reads back when nothing is lost.
+void EngineStreamsOf(const std::vector<DefinitionFile>& definitions, int* effects, int* streams);
 
 // Checks every engine effect of the layers that a definition names: each parameter whose engine stream exists
 // holds its ParameterValue, and every other stream of the effect still holds the engine's default. The number

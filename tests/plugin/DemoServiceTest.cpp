@@ -1,5 +1,6 @@
 // The demo web service of the host tool: the demo designer signs in through the real forms and every account
-// page gets its data; the tool starts it on 127.0.0.1 and leaves nothing behind.
+// page gets its data, and in the window goes on to load the fixture's composition; the tool starts it on
+// 127.0.0.1 and leaves nothing behind.
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -7,24 +8,38 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "AccountTestSupport.h"
 #include "DemoService.h"
+#include "FakeHost.h"
+#include "Fennick.h"
+#include "HostProjectFile.h"
 #include "Model/DesignerModel.h"
 #include "Model/NetworkUtils.h"
+#include "Model/ZudezodaExtraData.h"
 #include "PluginTestSupport.h"
 #include "View/AccountProductList.h"
 #include "View/AccountWishlist.h"
 #include "View/ClickableListWidget.h"
 #include "View/DesignerChangeProfileWidget.h"
 #include "View/DesignerLoginWidget.h"
+#include "View/MainDialog.h"
+#include "View/TemplateListView.h"
+#include "View/TemplateSDK/TemplateWorkspaceWidget.h"
 #include "WebServiceStandIn.h"
+#include "WorkspaceTestSupport.h"
 #include "support/UiTestKit.h"
 
 using namespace NQVideoEngine::Fennick;
 using PluginTest::MessageBoxCatcher;
+using PluginTest::PageBoxes;
+using PluginTest::PumpAll;
+using PluginTest::ValidationAnswer;
 using PluginTest::ProcessEventsUntil;
 using PluginTest::RunInChild;
 using PluginTest::WebServiceStandIn;
@@ -147,5 +162,68 @@ TEST(PluginDemoService, HostToolStartsItOnLoopbackAndLeavesNothingBehind)
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
             EXPECT_FALSE(file.readAll().contains("127.0.0.1")) << "the user's settings keep their addresses";
         }
+    });
+}
+
+// The README's window command with the demo service, as the designer goes: the fixture's saved project gets its
+// project file, the demo designer signs in through the window's form, chooses the normal template and loads the
+// fixture's active composition.
+TEST(PluginDemoService, TheDemoDesignerSignsInAndLoadsTheFixturesCompositionInTheWindow)
+{
+    RunInChild([](const QString& temp) {
+        HostStandIn::FakeHost host;
+        QString error;
+        ASSERT_TRUE(host.loadProject(QString(NQ_TEST_DATA_DIR) + "/plugin/two_comps.json", &error))
+            << error.toStdString();
+        ASSERT_TRUE(PluginTest::GiveSavedProjectItsFile(host, temp + "/scratch", &error)) << error.toStdString();
+        EXPECT_EQ(host.project().path, temp + "/scratch/two_comps.aep");
+        EXPECT_TRUE(QFile(host.project().path).size() > 0) << "the project file as the host writes it";
+        ASSERT_EQ(host.loadPlugin(&EntryPointFunc), A_Err_NONE);
+        QDir(temp).mkpath("authority");
+        WebServiceStandIn service(temp + "/authority");
+        ASSERT_TRUE(service.listening()) << service.error().toStdString();
+        PluginTest::ServeDemoAccount(service);
+        NetworkUtils::setTrustedCertificates(service.authority());
+        PluginTest::SettingsSandbox settings;
+        settings.set("web/serviceAddress", service.baseUrl());
+        A_Boolean handled = false;
+        ASSERT_EQ(host.runCommand(host.menuCommands().at(0).id, false, &handled), A_Err_NONE);
+        MainDialog* window = Fennick::MainDialog();
+        ASSERT_NE(window, nullptr);
+        window->resize(1280, 800);
+        window->show();
+        QApplication::processEvents();
+
+        DesignerLoginWidget* form = window->findChild<DesignerLoginWidget*>();
+        ASSERT_NE(form, nullptr) << "the window opens on the sign-in form";
+        QTest::keyClicks(form->accountField(), PluginTest::kDemoAccount);
+        QTest::keyClicks(form->passwordField(), PluginTest::kDemoPassword);
+        QTest::mouseClick(form->loginButton(), Qt::LeftButton);
+        ASSERT_TRUE(ProcessEventsUntil([&] { return window->findChild<TemplateEntryList*>() != nullptr; }, 10000));
+        EXPECT_EQ(DesignerModel::Current()->userName, "Demo Designer");
+
+        // The first entry of the template kinds: the normal template.
+        TemplateEntryList* kinds = window->findChild<TemplateEntryList*>();
+        QApplication::processEvents();
+        ASSERT_GT(kinds->count(), 0);
+        QTest::mouseClick(
+            kinds->viewport(), Qt::LeftButton, Qt::NoModifier, kinds->visualItemRect(kinds->item(0)).center());
+        auto* page = qobject_cast<TemplateWorkspaceWidget*>(window->currentTemplateWidget());
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->templateType(), kTemplateNormal);
+        PageBoxes boxes;
+        ValidationAnswer answer(page, true);
+        QTest::mouseClick(page->loadCompButton, Qt::LeftButton);
+        PumpAll(host);
+        QApplication::processEvents();
+        EXPECT_EQ(answer.shown(), 0);
+        EXPECT_TRUE(boxes.boxes().empty()) << boxes.boxes()[0].text.toStdString();
+        QStringList tabs;
+        for (int i = 0; i < page->compTabs->count(); ++i) {
+            tabs << page->compTabs->tabText(i);
+        }
+        EXPECT_EQ(tabs, QStringList({"(Main comp)Main", "Inner"}));
+        EXPECT_TRUE(page->compTabs->isVisible());
+        NetworkUtils::setTrustedCertificates({});
     });
 }

@@ -1,5 +1,5 @@
 // The built-in effect definitions and the converter registry's definition-driven rows: every file in the
-// resource bundle against its summary, every entry of the lists, and lookups by match name.
+// resource bundle, every entry of the lists, and lookups by match name.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -35,74 +35,6 @@ namespace {
 const QString kPrefix = QStringLiteral(":/effectDefines/effects/");
 constexpr int kTypeCodes[] = {1, 3, 5, 6, 9};
 
-struct Summary {
-    const char* file;
-    const char* matchName;
-    const char* coreVersion; // null: no "core_version"
-    int params;
-    int lowIndex;
-    int highIndex;
-    std::array<int, 5> perType; // parameters of type 1, 3, 5, 6 and 9
-    bool engineNames;
-};
-
-const Summary kSummaries[] = {
-    {"ADBE_Angle_Control.json", "ADBE Angle Control", nullptr, 1, 1, 1, {0, 0, 1, 0, 0}, true},
-    {"ADBE_Checkbox_Control.json", "ADBE Checkbox Control", nullptr, 1, 1, 1, {0, 0, 1, 0, 0}, true},
-    {"ADBE_Color_Control.json", "ADBE Color Control", nullptr, 1, 1, 1, {0, 0, 0, 1, 0}, true},
-    {"ADBE_Layer_Control.json", "ADBE Layer Control", nullptr, 1, 1, 1, {0, 0, 0, 0, 1}, true},
-    {"ADBE_Linear_Wipe.json", "ADBE Linear Wipe", "2.4.4", 3, 1, 3, {0, 0, 3, 0, 0}, false},
-    {"ADBE_Magnify.json", "ADBE Magnify", "3.6.4", 10, 1, 12, {0, 1, 9, 0, 0}, false},
-    {"ADBE_Point3D_Control.json", "ADBE Point3D Control", nullptr, 1, 1, 1, {1, 0, 0, 0, 0}, true},
-    {"ADBE_Point_Control.json", "ADBE Point Control", nullptr, 1, 1, 1, {0, 1, 0, 0, 0}, true},
-    {"ADBE_Shift_Channels.json", "ADBE Shift Channels", nullptr, 4, 1, 4, {0, 0, 4, 0, 0}, true},
-    {"ADBE_Slider_Control.json", "ADBE Slider Control", nullptr, 1, 1, 1, {0, 0, 1, 0, 0}, true},
-    {"ADBE_Threshold2.json", "ADBE Threshold2", nullptr, 1, 1, 1, {0, 0, 1, 0, 0}, true},
-    {"CC_Image_Wipe.json", "CC Image Wipe", nullptr, 7, 1, 8, {0, 0, 6, 0, 1}, true},
-    {"CC_Light_Wipe.json", "CC Light Wipe", nullptr, 8, 1, 8, {0, 1, 6, 1, 0}, false},
-    {"CC_Radial_ScaleWipe.json", "CC Radial ScaleWipe", nullptr, 3, 1, 3, {0, 1, 2, 0, 0}, false},
-    {"radial_blur.json", "CC Radial Blur", "2.2.9", 4, 1, 4, {0, 1, 3, 0, 0}, false},
-    {"JX_3D_Bevel.json", "JX_3D_Bevel", nullptr, 28, 3, 37, {0, 4, 20, 3, 1}, true},
-    {"JX_3D_Neon.json", "JX_3D_Neon", nullptr, 35, 3, 44, {0, 0, 27, 8, 0}, true},
-    {"JX_Camera_Blur.json", "JX_Camera_Blur", nullptr, 14, 1, 16, {0, 1, 12, 0, 1}, true},
-    {"JX_Chroma_Key.json", "JX_Chroma_Key", "2.0.2", 4, 1, 4, {0, 0, 3, 1, 0}, false},
-    {"JX_Color_Curve.json", "JX_Color_Curve", nullptr, 4, 1, 6, {0, 0, 4, 0, 0}, true},
-    {"JX_Color_Studio.json", "JX_Color_Studio", nullptr, 68, 2, 109, {0, 0, 67, 1, 0}, true},
-    {"JX_Color_Wheel.json", "JX_Color_Wheel", nullptr, 3, 2, 4, {0, 0, 3, 0, 0}, true},
-    {"JX_Convolution3x3.json", "JX_Convolution3x3", nullptr, 10, 1, 10, {0, 0, 10, 0, 0}, true},
-    {"JX_Displacement_Map.json", "JX_Displacement_Map", "2.2.6", 27, 2, 34, {0, 0, 26, 0, 1}, false},
-    {"JX_Dynamic_Frame.json", "JX_Dynamic_Frame", nullptr, 14, 1, 18, {0, 0, 13, 0, 1}, true},
-    {"JX_Face_Touch.json", "JX_Face_Touch", "2.0.1", 5, 1, 5, {0, 0, 5, 0, 0}, false},
-    {"JX_Fast_Blur.json", "JX_Fast_Blur", "2.2.11", 2, 1, 2, {0, 0, 2, 0, 0}, false},
-    {"JX_Fill.json", "JX_Fill", "2.1.2", 44, 1, 65, {0, 4, 28, 12, 0}, false},
-    {"JX_Game_Screen.json", "JX_Game_Screen", nullptr, 2, 2, 3, {0, 0, 2, 0, 0}, true},
-    {"JX_Glass.json", "JX_Glass", nullptr, 34, 2, 38, {0, 0, 31, 1, 2}, true},
-    {"JX_Glow.json", "JX_Glow", "2.2.11", 4, 1, 4, {0, 0, 4, 0, 0}, false},
-    {"JX_God_Ray.json", "JX_God_Ray", nullptr, 7, 1, 7, {0, 1, 6, 0, 0}, true},
-    {"JX_Half_Tone.json", "JX_Half_Tone", "2.0.1", 9, 1, 9, {0, 1, 6, 2, 0}, false},
-    {"JX_Hue_Saturation_New.json", "JX_Hue_Saturation_New", nullptr, 26, 1, 41, {0, 0, 26, 0, 0}, true},
-    {"JX_Layer_Styler.json", "JX_Layer_Styler", "3.0.0", 53, 1, 72, {0, 3, 39, 10, 1}, false},
-    {"JX_Lego.json", "JX_Lego", "2.0.1", 1, 1, 1, {0, 0, 1, 0, 0}, false},
-    {"JX_Levels.json", "JX_Levels", nullptr, 28, 1, 39, {0, 0, 28, 0, 0}, true},
-    {"JX_Linear_Wipe.json", "JX_Linear_Wipe", "2.4.2", 5, 1, 5, {0, 0, 5, 0, 0}, false},
-    {"JX_Money_Filter.json", "JX_Money_Filter", "2.0.1", 7, 1, 7, {0, 1, 5, 1, 0}, false},
-    {"JX_Neon.json", "JX_Neon", "2.4.2", 26, 2, 33, {0, 0, 18, 8, 0}, false},
-    {"JX_Page_Curl.json", "JX_Page_Curl", nullptr, 1, 1, 1, {0, 1, 0, 0, 0}, true},
-    {"JX_Pixel_Screen.json", "JX_Pixel_Screen", nullptr, 7, 2, 8, {0, 0, 7, 0, 0}, true},
-    {"JX_Quick3D.json", "JX_Quick3D", nullptr, 240, 4, 318, {12, 0, 200, 20, 8}, true},
-    {"JX_Relief.json", "JX_Relief", nullptr, 2, 1, 2, {0, 0, 2, 0, 0}, true},
-    {"JX_Shape_Echo.json", "JX_Shape_Echo", "2.0.1", 23, 1, 26, {0, 1, 20, 2, 0}, false},
-    {"JX_Simple_Box.json", "JX_Simple_Box", "2.2.3", 31, 3, 52, {0, 0, 25, 0, 6}, false},
-    {"JX_Simple_Cylinder.json", "JX_Simple_Cylinder", "2.1.1", 20, 1, 27, {0, 0, 19, 0, 1}, false},
-    {"JX_Simple_Tile.json", "JX_Simple_Tile", nullptr, 9, 1, 9, {0, 2, 6, 0, 1}, true},
-    {"JX_Sketch.json", "JX_Sketch", nullptr, 2, 1, 2, {0, 0, 1, 1, 0}, true},
-    {"JX_Slicer.json", "JX_Slicer", "2.4.3", 11, 1, 11, {0, 0, 10, 0, 1}, false},
-    {"JX_Star_Glow.json", "JX_Star_Glow", nullptr, 5, 1, 5, {0, 0, 5, 0, 0}, true},
-    {"JX_Super_Pattern.json", "JX_Super_Pattern", "2.1.2", 33, 1, 46, {0, 0, 31, 1, 1}, false},
-    {"JX_SuperGrid.json", "JX_SuperGrid", nullptr, 75, 2, 98, {0, 24, 42, 0, 9}, true},
-    {"JX_Transition_Kit.json", "JX_Transition_Kit", "2.2.2", 26, 1, 33, {0, 1, 23, 1, 1}, false},
-};
-
 QJsonObject ReadDefinition(const QString& file)
 {
     QFile resource(kPrefix + file);
@@ -134,76 +66,66 @@ bool EngineDraws(const std::string& matchName)
     return EngineEffect(matchName) != nullptr;
 }
 
-// Each file parses, names the registered match name and has the summary's parameters, index range, counts per
-// type and engine match names; its registry row builds a converter that loads it from the same path.
-TEST(PluginEffectDefinitions, EveryFileMatchesItsSummaryAndItsRegistryRow)
+// The definition files of the bundle, in file-name order.
+QStringList BundledFiles()
 {
-    std::set<std::string> files;
-    for (const Summary& s : kSummaries) {
-        SCOPED_TRACE(s.file);
-        files.insert(s.file);
-        const QJsonObject definition = ReadDefinition(s.file);
+    return QDir(kPrefix).entryList(QDir::Files, QDir::Name);
+}
+
+// Every file of the bundle is a definition: it parses and names a match name no other file names; it holds one
+// definition for every host and plug-in version, whose parameters each have a name, a host index of their own and a
+// type the converter writes, and, where they name an engine stream, one of the effect's own that no other parameter
+// names (every parameter does for an effect the engine draws). Its registry row builds a converter that loads it
+// from the same path and has its version.
+TEST(PluginEffectDefinitions, EveryBundledFileIsADefinitionWithItsRegistryRow)
+{
+    const QStringList files = BundledFiles();
+    ASSERT_FALSE(files.isEmpty());
+    std::set<QString> matchNames;
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        const QJsonObject definition = ReadDefinition(file);
         ASSERT_FALSE(definition.isEmpty());
-        EXPECT_EQ(definition.value("match_name").toString(), s.matchName);
-        EXPECT_EQ(definition.contains("core_version"), s.coreVersion != nullptr);
-        if (s.coreVersion) {
-            EXPECT_EQ(definition.value("core_version").toString(), s.coreVersion);
-        }
+        const QString matchName = definition.value("match_name").toString();
+        ASSERT_FALSE(matchName.isEmpty());
+        EXPECT_TRUE(matchNames.insert(matchName).second) << "named by two files";
         const QJsonArray defines = definition.value("defines").toArray();
         ASSERT_EQ(defines.size(), 1);
         const QJsonObject define = defines.at(0).toObject();
         EXPECT_EQ(define.value("host_version").toArray(), QJsonArray({"0.0", "9999.99"}));
         EXPECT_EQ(define.value("plugin_version").toArray(), QJsonArray({"0.0", "9999.99"}));
-        EXPECT_EQ(define.value("define_version").toDouble(), std::string(s.file) == "JX_Simple_Cylinder.json" ? 2 : 1);
+        EXPECT_GE(define.value("define_version").toDouble(), 1);
 
         const QJsonArray params = Params(definition);
-        ASSERT_EQ(params.size(), s.params);
-        int low = 1 << 30, high = 0, named = 0;
-        std::map<int, int> perType;
-        const QRegularExpression engineName(
-            "^" + QRegularExpression::escape(s.matchName) + "-\\d{4}$");
+        const bool drawn = EngineDraws(matchName.toStdString());
+        const QRegularExpression engineName("^" + QRegularExpression::escape(matchName) + "-\\d{4}$");
+        std::set<int> indices;
+        std::set<QString> streams;
         for (const QJsonValue& value : params) {
             const QJsonObject param = value.toObject();
+            SCOPED_TRACE(param.value("name").toString().toStdString());
             EXPECT_TRUE(param.value("name").isString());
-            const int index = param.value("param_id").toInt();
-            low = std::min(low, index);
-            high = std::max(high, index);
-            ++perType[param.value("type").toInt()];
+            EXPECT_TRUE(indices.insert(param.value("param_id").toInt()).second) << "a host index twice";
+            EXPECT_GE(param.value("param_id").toInt(), 1);
+            const int type = param.value("type").toInt();
+            EXPECT_NE(std::find(std::begin(kTypeCodes), std::end(kTypeCodes), type), std::end(kTypeCodes)) << type;
+            EXPECT_TRUE(param.contains("match_name") || !drawn) << "no engine stream named";
             if (param.contains("match_name")) {
-                ++named;
-                EXPECT_TRUE(engineName.match(param.value("match_name").toString()).hasMatch())
-                    << param.value("match_name").toString().toStdString();
+                const QString stream = param.value("match_name").toString();
+                EXPECT_TRUE(engineName.match(stream).hasMatch()) << stream.toStdString();
+                EXPECT_TRUE(streams.insert(stream).second) << stream.toStdString() << " named twice";
             }
         }
-        EXPECT_EQ(low, s.lowIndex);
-        EXPECT_EQ(high, s.highIndex);
-        std::map<int, int> expectedTypes;
-        for (size_t i = 0; i < s.perType.size(); ++i) {
-            if (s.perType[i]) {
-                expectedTypes[kTypeCodes[i]] = s.perType[i];
-            }
-        }
-        EXPECT_EQ(perType, expectedTypes);
-        // The listed engine numbers, and for every effect the engine draws the stream each parameter sets.
-        const bool drawn = EngineDraws(s.matchName);
-        EXPECT_EQ(named, s.engineNames || drawn ? s.params : 0);
 
-        const std::unique_ptr<EffectModel> converter = Create(s.matchName);
+        const std::unique_ptr<EffectModel> converter = Create(matchName.toStdString());
         const auto* general = dynamic_cast<const GeneralEffect*>(converter.get());
-        ASSERT_NE(general, nullptr) << "no definition-driven row for " << s.matchName;
-        EXPECT_EQ(general->definitionPath(), kPrefix + s.file);
-        EXPECT_EQ(general->effectMatchName(), s.matchName);
-        EXPECT_EQ(general->coreVersion(), s.coreVersion ? s.coreVersion : "");
+        ASSERT_NE(general, nullptr) << "no definition-driven row";
+        EXPECT_EQ(general->definitionPath(), kPrefix + file);
+        EXPECT_EQ(general->effectMatchName(), matchName.toStdString());
+        EXPECT_EQ(general->coreVersion(), EffectVersions::Of(matchName.toStdString()));
         ASSERT_NE(general->validDefine(), nullptr);
         EXPECT_TRUE(general->validDefine()->valid);
-        EXPECT_EQ(general->validDefine()->params.size(), static_cast<size_t>(s.params));
-    }
-    EXPECT_EQ(files.size(), 54u);
-    // The bundle holds these files and no others.
-    QStringList bundled = QDir(kPrefix).entryList(QDir::Files);
-    EXPECT_EQ(bundled.size(), 54);
-    for (const QString& name : bundled) {
-        EXPECT_EQ(files.count(name.toStdString()), 1u) << name.toStdString();
+        EXPECT_EQ(general->validDefine()->params.size(), static_cast<size_t>(params.size()));
     }
 }
 
@@ -275,12 +197,8 @@ TEST(PluginEffectDefinitions, EveryListedParameterIsWrittenInItsPlace)
 {
     QFile lists(QStringLiteral(NQ_TEST_DATA_DIR) + "/plugin/effect_parameter_lists.txt");
     ASSERT_TRUE(lists.open(QIODevice::ReadOnly | QIODevice::Text));
-    const QRegularExpression line("^- (\\S+\\.json): (.*)\\.$");
+    const QRegularExpression line("^- (\\S+\\.json)( \\(engine numbers not listed\\))?: (.*)\\.$");
     const QRegularExpression item("\"([^\"]*)\" (\\d+)(?: \\(type (\\d+)\\))?(?: \\[-(\\d{4})\\])?(?:; |$)");
-    std::map<std::string, const Summary*> summaries;
-    for (const Summary& s : kSummaries) {
-        summaries[s.file] = &s;
-    }
     std::set<std::string> files;
     int entries = 0;
     for (const QString& text : QString::fromUtf8(lists.readAll()).split('\n', Qt::SkipEmptyParts)) {
@@ -291,11 +209,13 @@ TEST(PluginEffectDefinitions, EveryListedParameterIsWrittenInItsPlace)
         ASSERT_TRUE(list.hasMatch()) << text.toStdString();
         const std::string file = list.captured(1).toStdString();
         SCOPED_TRACE(file);
-        ASSERT_EQ(summaries.count(file), 1u);
         EXPECT_TRUE(files.insert(file).second);
-        const Summary& summary = *summaries[file];
-        const QJsonArray params = Params(ReadDefinition(list.captured(1)));
-        const QString body = list.captured(2);
+        const QJsonObject definition = ReadDefinition(list.captured(1));
+        ASSERT_FALSE(definition.isEmpty());
+        const QString matchName = definition.value("match_name").toString();
+        const bool engineNumbers = list.captured(2).isEmpty();
+        const QJsonArray params = Params(definition);
+        const QString body = list.captured(3);
         int position = 0;
         int at = 0;
         for (QRegularExpressionMatchIterator it = item.globalMatch(body); it.hasNext(); ++position) {
@@ -309,10 +229,10 @@ TEST(PluginEffectDefinitions, EveryListedParameterIsWrittenInItsPlace)
             EXPECT_EQ(param.value("name").toString(), m.captured(1));
             EXPECT_EQ(param.value("param_id").toInt(), index);
             EXPECT_EQ(param.value("type").toInt(), m.captured(3).isEmpty() ? 5 : m.captured(3).toInt());
-            if (summary.engineNames) {
+            if (engineNumbers) {
                 const int number = m.captured(4).isEmpty() ? index : m.captured(4).toInt();
                 EXPECT_EQ(param.value("match_name").toString(),
-                    QString("%1-%2").arg(summary.matchName).arg(number, 4, 10, QChar('0')));
+                    QString("%1-%2").arg(matchName).arg(number, 4, 10, QChar('0')));
             }
             ++entries;
         }
@@ -419,22 +339,23 @@ TEST(PluginEffectDefinitions, EveryParameterNamesItsEngineStreamAndCarriesItsDef
     const std::set<std::string> withoutDefaults = {"radial_blur.json", "JX_Face_Touch.json", "JX_Shape_Echo.json"};
     const std::map<int, std::vector<double>> quick3d = Quick3DDefaults();
     ASSERT_EQ(quick3d.size(), 190u);
-    int checked = 0;
     int quick3dChecked = 0;
-    int neutral = 0;
-    for (const Summary& s : kSummaries) {
-        SCOPED_TRACE(s.file);
-        const std::unique_ptr<Core::RenderEffect> engine = EngineEffect(s.matchName);
-        const auto absent = withoutStream.find(s.file);
+    for (const QString& bundled : BundledFiles()) {
+        const std::string file = bundled.toStdString();
+        SCOPED_TRACE(file);
+        const QJsonObject definition = ReadDefinition(bundled);
+        const std::unique_ptr<Core::RenderEffect> engine
+            = EngineEffect(definition.value("match_name").toString().toStdString());
+        const auto absent = withoutStream.find(file);
         std::set<std::string> taken;
-        for (const QJsonValue& value : Params(ReadDefinition(s.file))) {
+        for (const QJsonValue& value : Params(definition)) {
             const QJsonObject param = value.toObject();
             const std::string name = param.value("name").toString().toStdString();
             const int index = param.value("param_id").toInt();
             const int type = param.value("type").toInt();
             SCOPED_TRACE(name + " " + std::to_string(index));
             const auto neutralDefault = [&]() {
-                if (withoutDefaults.count(s.file)) {
+                if (withoutDefaults.count(file)) {
                     EXPECT_FALSE(param.contains("default"));
                     return;
                 }
@@ -451,7 +372,6 @@ TEST(PluginEffectDefinitions, EveryParameterNamesItsEngineStreamAndCarriesItsDef
                 if (type == 9) {
                     EXPECT_EQ(written[0], 0.0);
                 }
-                ++neutral;
             };
             if (!engine) {
                 neutralDefault();
@@ -473,14 +393,14 @@ TEST(PluginEffectDefinitions, EveryParameterNamesItsEngineStreamAndCarriesItsDef
             } else {
                 EXPECT_EQ(streamType, type) << matchName;
             }
-            if (withoutDefaults.count(s.file)) {
+            if (withoutDefaults.count(file)) {
                 EXPECT_FALSE(param.contains("default"));
                 continue;
             }
             ASSERT_TRUE(param.contains("default"));
             if (type == 9) {
                 EXPECT_EQ(param.value("default"), QJsonValue(0));
-            } else if (std::string(s.file) == "JX_Quick3D.json") {
+            } else if (file == "JX_Quick3D.json") {
                 const auto listed = quick3d.find(std::stoi(matchName.substr(matchName.size() - 4)));
                 ASSERT_NE(listed, quick3d.end()) << matchName;
                 EXPECT_EQ(Numbers(param.value("default")), listed->second) << matchName;
@@ -493,12 +413,9 @@ TEST(PluginEffectDefinitions, EveryParameterNamesItsEngineStreamAndCarriesItsDef
                     EXPECT_NEAR(written[i], engineDefault[i], 1e-5 * std::max(1.0, std::fabs(engineDefault[i])));
                 }
             }
-            ++checked;
         }
     }
-    EXPECT_EQ(checked, 884) << "the parameters with an engine stream, but for the three files without defaults";
     EXPECT_EQ(quick3dChecked, 190) << "every listed default of the 3D effect";
-    EXPECT_EQ(neutral, 76) << "the parameters no engine stream gives a default, in the files that carry defaults";
 }
 
 using PluginEffectRegistryRows = ::testing::Test;

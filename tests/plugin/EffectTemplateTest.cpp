@@ -273,15 +273,16 @@ TEST_F(PluginEffectTemplate, ParametersTheHostEffectLacksAreSkippedWithALogLine)
     EXPECT_DOUBLE_EQ(Stream(loaded[0], "Opacity")->defaultValue()->number(), 100) << "the engine's default stays";
 }
 
-// The built-in rows on their own: a static slider control gives the one parameter object of its file (the
-// engine has no effect of that name and skips it); the radial blur reads "radial_blur.json", whose parameters
+// The built-in rows on their own: a static slider control gives the one parameter object of its file, with the
+// version the table keeps for it, as its file gives none (the engine has no effect of that name and skips it); the
+// radial blur reads "radial_blur.json", whose parameters
 // carry the engine streams they set.
 TEST_F(PluginEffectTemplate, BuiltInRowsOfAControlAndOfTheRadialBlur)
 {
     ASSERT_NO_FATAL_FAILURE(exportComp(3));
     const std::string effects = text.substr(text.find("\"effects\":") + 10);
     EXPECT_EQ(effects.substr(0, effects.find("},{\"name\":\"CC Radial Blur\"") + 1),
-        "[{\"name\":\"ADBE Slider Control\",\"effect_version\":\"\",\"original_size\":[64,36],"
+        "[{\"name\":\"ADBE Slider Control\",\"effect_version\":\"3.0.0\",\"original_size\":[64,36],"
         "\"data\":[{\"name\":\"Slider\",\"match_name\":\"ADBE Slider Control-0001\",\"start_frame\":0,\"type\":5,"
         "\"param_index\":1,\"frames\":1,\"value\":50.0}],\"define_version\":1.0}");
     const rapidjson::Value& radial = comp["layers"][0]["effects"][1];

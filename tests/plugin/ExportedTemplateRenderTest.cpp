@@ -189,9 +189,10 @@ QJsonObject Point(const char* matchName, double x, double y)
     return QJsonObject{{"match_name", matchName}, {"type", 3}, {"value", QJsonArray{x, y}}};
 }
 
-// Exported effects draw, from "jx.json" and from "config.json" alone: a corner pin whose upper right corner moves
-// to the centre leaves the upper right empty, levels at the host's neutral values keep the solid red, and levels
-// with "Red Output White" at 0 make it black.
+// Exported effects draw, from "jx.json" and from "config.json" alone, with their parameters named as a host names
+// them (the effect's match name and the host index): a corner pin whose upper right corner moves to the centre
+// leaves the upper right empty; levels at the host's neutral values keep the solid red, levels with "Output White"
+// at 140 draw it (140, 0, 0), and with "Red Output White" at 0 black.
 TEST(PluginExportedEffects, DrawInBothFormats)
 {
     PluginTest::RunInChild([](const QString& temp) {
@@ -199,28 +200,28 @@ TEST(PluginExportedEffects, DrawInBothFormats)
             {"children", QJsonArray{Point("ADBE Corner Pin-0001", 0, 0), Point("ADBE Corner Pin-0002", 32, 24),
                              Point("ADBE Corner Pin-0003", 0, 48), Point("ADBE Corner Pin-0004", 64, 48)}}};
         const PluginTest::DefinitionFile levels = PluginTest::BuiltInDefinition("JX_Levels");
-        auto levelsWith = [&](double redOutputWhite) {
+        auto levelsWith = [&](const char* name, double value) {
             return PluginTest::EffectNode(levels, [&](const PluginTest::DefinitionParam& param, int) {
-                if (param.name == "Red Output White") {
-                    return QJsonValue(redOutputWhite);
+                if (param.name == name) {
+                    return QJsonValue(value);
                 }
                 return param.defaultValue.isUndefined() ? QJsonValue(1) : param.defaultValue;
             });
         };
         struct Probe {
             int x, y;
-            bool red; // else black or empty
+            int red; // green and blue stay 0
         };
         const struct {
             const char* name;
             QJsonObject effect;
             std::vector<Probe> probes;
         } cases[] = {
-            {"corner pin", pin, {{60, 4, false}, {4, 44, true}, {32, 40, true}}},
-            {"neutral levels", levelsWith(255), {{32, 24, true}, {4, 4, true}}},
-            {"levels without red output", levelsWith(0), {{32, 24, false}, {4, 4, false}}},
+            {"corner pin", pin, {{60, 4, 0}, {4, 44, 255}, {32, 40, 255}}},
+            {"neutral levels", levelsWith("Output White", 255), {{32, 24, 255}, {4, 4, 255}}},
+            {"levels with output white 140", levelsWith("Output White", 140), {{32, 24, 140}, {4, 4, 140}}},
+            {"levels without red output", levelsWith("Red Output White", 0), {{32, 24, 0}, {4, 4, 0}}},
         };
-        std::string reason;
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
             const QString folder = temp + "/" + QString(c.name).replace(' ', '_');
@@ -232,8 +233,9 @@ TEST(PluginExportedEffects, DrawInBothFormats)
                 const Frame drawn = Draw(format.toStdString(), 5);
                 ASSERT_EQ(drawn.pixels.size(), 64u * 48u * 4u);
                 for (const Probe& p : c.probes) {
-                    EXPECT_EQ(drawn.at(p.x, p.y, 0) > 200, p.red) << p.x << "," << p.y << ": " << drawn.at(p.x, p.y, 0);
+                    EXPECT_NEAR(drawn.at(p.x, p.y, 0), p.red, 8) << p.x << "," << p.y;
                     EXPECT_LT(drawn.at(p.x, p.y, 1), 16) << p.x << "," << p.y;
+                    EXPECT_LT(drawn.at(p.x, p.y, 2), 16) << p.x << "," << p.y;
                 }
             }
         }
@@ -447,7 +449,7 @@ TEST(PluginExportWriter, CompositionsTheEngineRefusesFailWithTheReasonAndHugeVal
             const char* reason; // null: the export succeeds
         } cases[] = {
             {"slow", [](QJsonObject& comp) { comp["frame_rate"] = 1e-9; }, "it lasts no whole frame at 1e-09 fps"},
-            {"huge", [](QJsonObject& comp) { comp["width"] = 100000; }, "its size 100000 x 48 is outside 1 to 16384"},
+            {"huge", [](QJsonObject& comp) { comp["width"] = 20000; }, "its size 20000 x 48 is outside 1 to 16384"},
             {"plain", [](QJsonObject&) {}, nullptr},
         };
         for (const auto& c : cases) {

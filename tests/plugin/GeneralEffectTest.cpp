@@ -143,12 +143,13 @@ protected:
 
 using PluginGeneralEffect = GeneralEffectFixture;
 
+// A definition without "core_version" writes the version the table keeps for its match name.
 TEST_F(PluginGeneralEffect, StaticSliderGivesOneParameterObjectAndTheDefineVersion)
 {
     exported();
     const std::string slider = text.substr(0, text.find("},{\"name\":\"ADBE Color Control\"") + 1);
     EXPECT_EQ(slider,
-        "[{\"name\":\"ADBE Slider Control\",\"effect_version\":\"\",\"original_size\":[320,180],"
+        "[{\"name\":\"ADBE Slider Control\",\"effect_version\":\"3.0.0\",\"original_size\":[320,180],"
         "\"data\":[{\"name\":\"Slider\",\"match_name\":\"ADBE Slider Control-0001\",\"start_frame\":0,\"type\":5,"
         "\"param_index\":1,\"frames\":1,\"value\":50.0}],\"define_version\":1.0}");
 }

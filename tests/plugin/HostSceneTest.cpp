@@ -1,7 +1,11 @@
 // One host project with every layer kind of the stand-in (solid, footage, precomposition, text, shape, null,
-// camera, light, adjustment) and one hidden layer per definition-driven effect, exported in every kind: each export
-// draws in the engine like the same scene written by hand as a template (tests/data/plugin/scene_reference), and
-// every exported effect parameter reads back as the host had it.
+// camera, light, adjustment), visible solids under definition-driven effects whose parameters the host names by
+// their host index, and one hidden layer per definition-driven effect, exported in every kind: each export draws in
+// the engine like the same scene written by hand as a template (tests/data/plugin/scene_reference), each effect's
+// tile too, and every exported effect parameter reads back as the host had it. As a dynamic template's opening,
+// followed by the user's file, it draws the scene and then the user's file as the hand-written template of it
+// (tests/data/plugin/scene_reference/user_file) does.
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,6 +25,7 @@
 #include "runtime/RenderContext.h"
 #include "support/LogCapture.h"
 #include "template/Config.h"
+#include "tree/RenderLayer.h"
 
 using PluginTest::Frame;
 
@@ -36,8 +41,108 @@ QJsonObject ReadJson(const QString& path)
     return QJsonDocument::fromJson(file.readAll()).object();
 }
 
-// The scene fixture with its photo at photo, the effect layers below its own layers (hidden: effects on, video
-// off), written to path.
+// A 30 x 24 solid of the scene under one definition-driven effect, centred at (x, y); the effect's parameters
+// keep their defaults but for the values given and the one keyed.
+struct Tile {
+    const char* name;
+    int solid; // the item id of its solid
+    int x, y;
+    const char* effect;
+    std::map<QString, QJsonValue> values;
+    QString keyed; // a parameter with keys, when not empty
+    QJsonArray keys;
+};
+
+constexpr int kFirstDefinitionLayer = 1001;
+constexpr int kTileWidth = 30;
+constexpr int kTileHeight = 24;
+
+const QJsonArray kWipeKeys{QJsonObject{{"time", 0}, {"value", 0}}, QJsonObject{{"time", 2}, {"value", 100}}};
+
+// The tiles the hand-written scene draws: levels that take the output white to 140 (a parameter whose engine
+// number is not its host index), channels shifted, a wipe over the two seconds, a fill colour and a hue turn.
+const Tile kTiles[] = {
+    {"levels", 7, 20, 105, "JX_Levels", {{"Output White", 140}}, {}, {}},
+    {"shift", 9, 55, 105, "ADBE Shift Channels", {{"Take Red From", 4}, {"Take Blue From", 2}}, {}, {}},
+    {"wipe", 8, 20, 135, "ADBE Linear Wipe", {}, "Progress", kWipeKeys},
+    {"fill", 8, 55, 135, "JX_Fill", {{"Solid Color", QJsonArray{0, 1, 0, 1}}}, {}, {}},
+    {"hue", 7, 265, 140, "JX_Hue_Saturation_New", {{"Master Hue", 120}}, {}, {}},
+};
+
+// The tiles' solids and layers, as the host gives them: every parameter of the effect at its host index.
+void AddTiles(QJsonArray& items, QJsonArray& layers)
+{
+    const struct {
+        int id;
+        const char* name;
+        QJsonArray color;
+    } solids[] = {{7, "Tile red", {1, 0, 0}}, {8, "Tile white", {1, 1, 1}}, {9, "Tile orange", {1, 0.42, 0.208}}};
+    for (const auto& solid : solids) {
+        items.append(QJsonObject{{"id", solid.id}, {"name", solid.name}, {"type", "solid"}, {"width", kTileWidth},
+            {"height", kTileHeight}, {"color", solid.color}});
+    }
+    int id = 40;
+    QJsonArray tiles;
+    for (const Tile& tile : kTiles) {
+        const PluginTest::DefinitionFile definition = PluginTest::BuiltInDefinition(tile.effect);
+        QJsonObject effect = PluginTest::EffectNode(definition, [&](const PluginTest::DefinitionParam& param, int) {
+            const auto set = tile.values.find(param.name);
+            return set != tile.values.end() ? set->second : param.defaultValue;
+        });
+        QJsonArray params = effect["children"].toArray();
+        for (const PluginTest::DefinitionParam& param : definition.params) {
+            if (param.name == tile.keyed) {
+                QJsonObject leaf = params[param.index - 1].toObject();
+                leaf["keys"] = tile.keys;
+                params[param.index - 1] = leaf;
+            }
+        }
+        effect["children"] = params;
+        tiles.append(QJsonObject{{"id", id++}, {"name", tile.name}, {"source_item", tile.solid}, {"duration", 2},
+            {"streams",
+                QJsonArray{QJsonObject{{"match_name", "ADBE Effect Parade"}, {"grouping", "indexed"},
+                               {"children", QJsonArray{effect}}},
+                    QJsonObject{{"match_name", "ADBE Transform Group"}, {"grouping", "named"},
+                        {"children", QJsonArray{QJsonObject{{"match_name", "ADBE Position"}, {"type", 1},
+                                         {"value", QJsonArray{tile.x, tile.y, 0}}}}}}}}});
+    }
+    // Above the scene's own layers.
+    for (const QJsonValue& layer : layers) {
+        tiles.append(layer);
+    }
+    layers = tiles;
+}
+
+// The region of a frame a tile covers.
+Frame TileOf(const Frame& frame, const Tile& tile)
+{
+    Frame out;
+    out.width = kTileWidth;
+    out.height = kTileHeight;
+    if (frame.pixels.empty()) {
+        return out;
+    }
+    for (int y = tile.y - kTileHeight / 2; y < tile.y + kTileHeight / 2; ++y) {
+        for (int x = tile.x - kTileWidth / 2; x < tile.x + kTileWidth / 2; ++x) {
+            for (int c = 0; c < 4; ++c) {
+                out.pixels.push_back(static_cast<unsigned char>(frame.at(x, y, c)));
+            }
+        }
+    }
+    return out;
+}
+
+// The frame and each tile of it draw as the expected frame does.
+void ExpectSameScene(const Frame& drawn, const Frame& expected)
+{
+    EXPECT_GE(PluginTest::Psnr(drawn, expected), kMinimumPsnr);
+    for (const Tile& tile : kTiles) {
+        EXPECT_GE(PluginTest::Psnr(TileOf(drawn, tile), TileOf(expected, tile)), kMinimumPsnr) << tile.name;
+    }
+}
+
+// The scene fixture with its photo at photo and its effect tiles, the effect layers below its own layers (hidden:
+// effects on, video off), written to path.
 void WriteScene(const QString& path, const QString& photo, const std::vector<PluginTest::DefinitionFile>& definitions)
 {
     QJsonObject project = ReadJson(kFixtures + "/scene.json");
@@ -50,8 +155,9 @@ void WriteScene(const QString& path, const QString& photo, const std::vector<Plu
         if (item["id"].toInt() == 1) {
             QJsonObject comp = item["comp"].toObject();
             QJsonArray layers = comp["layers"].toArray();
+            AddTiles(items, layers);
             const QJsonArray hidden{"effects"};
-            for (const QJsonValue& layer : PluginTest::DefinitionLayers(definitions, 1001, 2, hidden)) {
+            for (const QJsonValue& layer : PluginTest::DefinitionLayers(definitions, kFirstDefinitionLayer, 2, hidden)) {
                 layers.append(layer);
             }
             for (const QJsonValue& layer : PluginTest::TargetLayers(2, hidden)) {
@@ -96,11 +202,12 @@ void WriteDynamicScene(const QString& scene, const QString& path)
     PluginTest::WriteFile(path, QJsonDocument(project).toJson());
 }
 
-// The hand-written scene in folder, with the photo; without the shape layer when asked (the older format does not
-// carry shape layers).
-std::string WriteReference(const QString& folder, const QString& photo, bool withShapes)
+// A hand-written template (the scene unless another document is named) in folder, with the photo; without the
+// shape layer when asked (the older format does not carry shape layers).
+std::string WriteReference(const QString& folder, const QString& photo, bool withShapes,
+    const char* source = "/scene_reference/jx.json")
 {
-    QJsonObject document = ReadJson(kFixtures + "/scene_reference/jx.json");
+    QJsonObject document = ReadJson(kFixtures + source);
     if (!withShapes) {
         QJsonArray comps = document["comps"].toArray();
         QJsonObject scene = comps[0].toObject();
@@ -183,9 +290,7 @@ TEST(PluginHostScene, EveryExportKindDrawsTheHandWrittenSceneAndEveryEffectParam
             folders[name] = out;
             for (long long frame : frames) {
                 SCOPED_TRACE(frame);
-                const Frame drawn = PluginTest::Draw(out, frame);
-                const Frame expected = PluginTest::Draw(reference, frame);
-                EXPECT_GE(PluginTest::Psnr(drawn, expected), kMinimumPsnr);
+                ExpectSameScene(PluginTest::Draw(out, frame), PluginTest::Draw(reference, frame));
             }
         }
 
@@ -193,9 +298,8 @@ TEST(PluginHostScene, EveryExportKindDrawsTheHandWrittenSceneAndEveryEffectParam
         const QString older = PluginTest::OlderFormatOnly(QString::fromStdString(folders["normal"]), temp + "/older");
         for (long long frame : frames) {
             SCOPED_TRACE(frame);
-            EXPECT_GE(PluginTest::Psnr(PluginTest::Draw(older.toStdString(), frame),
-                          PluginTest::Draw(referenceWithoutShapes, frame)),
-                kMinimumPsnr);
+            ExpectSameScene(
+                PluginTest::Draw(older.toStdString(), frame), PluginTest::Draw(referenceWithoutShapes, frame));
         }
 
         // Every effect parameter of the normal export, from both documents.
@@ -207,11 +311,20 @@ TEST(PluginHostScene, EveryExportKindDrawsTheHandWrittenSceneAndEveryEffectParam
                 context = std::make_unique<NQVideoEngine::Core::RenderContext>(config.get(), false, 0, -1);
             });
             ASSERT_TRUE(context->isValid()) << folder;
+            std::vector<NQVideoEngine::Core::RenderLayer*> definitionLayers;
+            for (NQVideoEngine::Core::RenderLayer* layer : context->layers()) {
+                if (std::atoi(layer->layerID().c_str()) >= kFirstDefinitionLayer) {
+                    definitionLayers.push_back(layer);
+                }
+            }
             int read = 0;
             int effects = 0;
-            PluginTest::ExpectParametersReadBack(definitions, context->layers(), folder, &read, &effects);
-            EXPECT_EQ(effects, 45) << folder;
-            EXPECT_EQ(read, 916) << folder;
+            PluginTest::ExpectParametersReadBack(definitions, definitionLayers, folder, &read, &effects);
+            int drawn = 0;
+            int streams = 0;
+            PluginTest::EngineStreamsOf(definitions, &drawn, &streams);
+            EXPECT_EQ(effects, drawn) << folder;
+            EXPECT_EQ(read, streams) << folder;
         }
 
         // The scene as the opening of a dynamic template, drawn by the render tool with the user's file.
@@ -219,12 +332,25 @@ TEST(PluginHostScene, EveryExportKindDrawsTheHandWrittenSceneAndEveryEffectParam
         WriteDynamicScene(fixture, dynamicFixture);
         const std::string dynamic = temp.toStdString() + "/dynamic";
         PluginTest::ExportAndPrepareGL(dynamicFixture.toStdString(), dynamic, "dynamic");
-        for (const char* seconds : {"0.2", "1", "1.8"}) {
-            SCOPED_TRACE(seconds);
+        // The opening draws the scene, then the segment the user's file, as the hand-written template of it does.
+        const std::string userFile = WriteReference(temp + "/user_file", photo, true, "/scene_reference/user_file/jx.json");
+        const struct {
+            const char* seconds;
+            bool scene; // else the user's file
+            const char* atInReference;
+        } samples[] = {{"0.2", true, "0.2"}, {"1", true, "1"}, {"1.8", true, "1.8"}, {"2.2", false, "0.2"},
+            {"3", false, "1"}, {"3.8", false, "1.8"}};
+        for (const auto& sample : samples) {
+            SCOPED_TRACE(sample.seconds);
             const Frame drawn
-                = RenderWithTool(dynamic, seconds, temp.toStdString() + "/dynamic.png", {photo.toStdString()});
-            const Frame expected = RenderWithTool(reference, seconds, temp.toStdString() + "/reference.png");
-            EXPECT_GE(PluginTest::Psnr(drawn, expected), kMinimumPsnr);
+                = RenderWithTool(dynamic, sample.seconds, temp.toStdString() + "/dynamic.png", {photo.toStdString()});
+            const Frame expected = RenderWithTool(sample.scene ? reference : userFile, sample.atInReference,
+                temp.toStdString() + "/reference.png");
+            if (sample.scene) {
+                ExpectSameScene(drawn, expected);
+            } else {
+                EXPECT_GE(PluginTest::Psnr(drawn, expected), kMinimumPsnr);
+            }
         }
     });
 }

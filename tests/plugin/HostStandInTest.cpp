@@ -1,5 +1,10 @@
 // The in-memory host's project fixtures, and the stand-alone host tool that loads the built plug-in.
 #include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +51,32 @@ TEST(PluginHostFixture, ReadsItemsCompositionsAndLayers)
     EXPECT_EQ(project.item(2)->parentFolder, 3);
     EXPECT_DOUBLE_EQ(project.item(4)->comp.workAreaDuration, 2) << "the work area defaults to the whole comp";
     EXPECT_DOUBLE_EQ(project.item(5)->color[0], 1);
+}
+
+// A host names an effect's parameters by the effect's match name and the parameter's index from 1; a name the
+// fixture gives is kept, and a stream outside an effect still needs one.
+TEST(PluginHostFixture, EffectParametersWithoutANameAreNamedAsTheHostNamesThem)
+{
+    const QString layer = "{\"items\": [{\"id\": 1, \"name\": \"a\", \"type\": \"comp\", \"comp\": {\"frame_rate\": 25, "
+                          "\"duration\": 1, \"layers\": [{\"id\": 2, \"streams\": [%1]}]}}]}";
+    Project project;
+    QString error;
+    ASSERT_TRUE(ParseProjectFixture(layer.arg("{\"match_name\": \"ADBE Effect Parade\", \"grouping\": \"indexed\", "
+                                              "\"children\": [{\"match_name\": \"JX_Levels\", \"children\": [{\"type\": 5}, "
+                                              "{\"type\": 0}, {\"match_name\": \"Own name\"}, {\"name\": \"Gamma\"}]}]}")
+                                        .toUtf8(),
+        "/tmp", &project, &error))
+        << error.toStdString();
+    const StreamNode& effect = project.item(1)->comp.layers[0].streams.children[0].children[0];
+    ASSERT_EQ(effect.children.size(), 4u);
+    const char* const names[] = {"JX_Levels-0001", "JX_Levels-0002", "Own name", "JX_Levels-0004"};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(effect.children[i].matchName, names[i]) << i;
+    }
+    EXPECT_EQ(effect.children[3].name, "Gamma");
+    EXPECT_EQ(effect.children[0].name, "JX_Levels-0001") << "the display name defaults to the match name";
+    EXPECT_FALSE(ParseProjectFixture(layer.arg("{\"name\": \"Opacity\"}").toUtf8(), "/tmp", &project, &error));
+    EXPECT_TRUE(error.contains("\"match_name\" is missing")) << error.toStdString();
 }
 
 TEST(PluginHostFixture, ACompositionThatContainsItselfLoadsOnlyAsAHostileFixture)
@@ -138,13 +169,87 @@ TEST(PluginHostFixture, MalformedFixturesAreRefusedWithTheField)
     }
 }
 
+TEST(PluginHostFixture, WhatNoHostHoldsIsRefusedAndItsLimitsLoad)
+{
+    // One composition with a solid layer of the given stretch and a text layer of the given characters (as its
+    // static value or as a key's), beside a solid of the given size.
+    const auto fixture = [](int side, double stretch, int characters, bool keyed) {
+        const QJsonValue text = QString(characters, QChar('A'));
+        QJsonObject document{{"match_name", "ADBE Text Document"}, {"type", 12}};
+        document.insert(
+            keyed ? "keys" : "value", keyed ? QJsonValue(QJsonArray{QJsonObject{{"time", 0}, {"value", text}}}) : text);
+        const QJsonArray layers{QJsonObject{{"id", 2}, {"source_item", 3}, {"stretch", stretch}},
+            QJsonObject{{"id", 4}, {"object_type", "text"},
+                {"streams",
+                    QJsonArray{
+                        QJsonObject{{"match_name", "ADBE Text Properties"}, {"children", QJsonArray{document}}}}}}};
+        const QJsonArray items{QJsonObject{{"id", 1}, {"name", "a"}, {"type", "comp"},
+                                   {"comp", QJsonObject{{"frame_rate", 25}, {"duration", 1}, {"layers", layers}}}},
+            QJsonObject{{"id", 3}, {"name", "s"}, {"type", "solid"}, {"width", side}, {"height", side}}};
+        return QJsonDocument(QJsonObject{{"items", items}}).toJson();
+    };
+    struct Case {
+        const char* what;
+        int side;
+        double stretch;
+        int characters;
+        bool keyed;
+        const char* message; // empty when the fixture loads
+    };
+    const Case cases[] = {
+        {"the largest item, stretch and text", 30000, -100, 65535, true, ""},
+        {"the smallest stretch", 1, 0.0001, 0, false, ""},
+        {"a solid of 100000 x 100000", 100000, 1, 0, false, "100000 x 100000 pixels: a host makes no item larger"},
+        {"stretch 0", 10, 0, 0, false, "layers[0]: stretch 0 is not between"},
+        {"stretch -1e9", 10, -1e9, 0, false, "stretch -1e+09 is not between"},
+        {"a stretch whose ratio would wrap", 10, 300000, 0, false, "stretch 300000 is not between"},
+        {"a 1 MB text", 10, 1, 1 << 20, false, "a text of 1048576 characters, more than 65535"},
+        {"a 1 MB key text", 10, 1, 1 << 20, true, "keys[0]: a text of 1048576 characters"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Project project;
+        QString error;
+        const bool loaded
+            = ParseProjectFixture(fixture(c.side, c.stretch, c.characters, c.keyed), "/tmp", &project, &error);
+        EXPECT_EQ(loaded, !*c.message) << error.toStdString();
+        EXPECT_TRUE(error.contains(c.message)) << error.toStdString();
+    }
+}
+
+TEST(PluginHostCallLog, KeepsTheFirstCallsCountsTheRestAndStillArmsLateRefusals)
+{
+    FakeHost host;
+    host.refuseSuiteAfterCall("AEGP Layer Suite", "AEGP_Late");
+    for (size_t i = 0; i < FakeHost::kMaxLoggedCalls + 5; ++i) {
+        host.log("AEGP_Early(" + std::to_string(i) + ")", A_Err_NONE);
+    }
+    host.log("AEGP_Late()", A_Err_NONE);
+    ASSERT_EQ(host.calls().size(), FakeHost::kMaxLoggedCalls);
+    EXPECT_EQ(host.calls().front(), "AEGP_Early(0) -> 0");
+    EXPECT_EQ(host.droppedCalls(), 6u);
+    const void* suite = nullptr;
+    EXPECT_NE(host.pica()->AcquireSuite(kAEGPLayerSuite, 13, &suite), A_Err_NONE)
+        << "a call past the log's end still arms its refusal";
+    host.clearCalls();
+    EXPECT_TRUE(host.calls().empty());
+    EXPECT_EQ(host.droppedCalls(), 0u);
+}
 TEST(PluginHostTool, LoadsThePluginAndListsHostCallsInOrder)
 {
     std::string output;
-    const std::string command = "QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME=$(mktemp -d) XDG_DATA_DIRS=/nonexistent '"
-        + std::string(NQ_ZUDEZODA_HOST_TOOL) + "' --idle-calls 3 --list-calls '" + kFixtures.toStdString()
-        + "/two_comps.json' 2>/dev/null";
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const std::string command = "QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME=$(mktemp -d) XDG_DATA_DIRS=/nonexistent "
+                                "XDG_RUNTIME_DIR=$(mktemp -d) TMPDIR='"
+        + scratch.path().toStdString() + "' '" + std::string(NQ_ZUDEZODA_HOST_TOOL) + "' --idle-calls 3 --list-calls '"
+        + kFixtures.toStdString() + "/two_comps.json' 2>/dev/null";
     ASSERT_EQ(PluginTest::RunCommand(command, &output), 0) << output;
+    // The fixture's saved project had its project file in a scratch folder of the run, gone with it; the fixture's
+    // own folder is left as it was.
+    EXPECT_TRUE(QDir(scratch.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(kFixtures + "/two_comps.aep"));
+    EXPECT_FALSE(QFileInfo::exists(kFixtures + "/.jx"));
     const auto at = [&](const std::string& text) { return output.find(text); };
     const size_t insert = at("AEGP_InsertMenuCommand(1, \"DO Vezuderu\", 7, -2) -> 0");
     const size_t commandHook = at("AEGP_RegisterCommandHook(1, 1, 1) -> 0");

@@ -239,7 +239,7 @@ TEST(PluginHostEases, KeysMoveAlongTheirTemporalEasesAndSpatialTangents)
         return ValueAt(host.pica(), suites.stream(host.layerHandle(1, 11), AEGP_LayerStream_OPACITY), seconds);
     };
     const QJsonObject linear;
-    const QJsonObject easeOut{{"interp", "bezier"}, {"out_ease", QJsonArray{QJsonArray{0, 0.5}}}};
+    const QJsonObject easeOut{{"interp", "bezier"}, {"out_ease", QJsonArray{QJsonArray{0, 50}}}};
     const QJsonObject easeIn{{"in_interp", "bezier"}, {"in_ease", QJsonArray{QJsonArray{0, 50}}}};
     // Mean speed (100 units a second) over a third of the segment on both sides is a straight line.
     const QJsonObject meanOut{{"interp", "bezier"}, {"out_ease", QJsonArray{QJsonArray{100, 33.333333}}}};
@@ -305,10 +305,7 @@ int ExportProject(const QString& temp, const QString& name, const QByteArray& pr
 {
     const QString fixture = temp + "/" + name + ".json";
     PluginTest::WriteFile(fixture, project);
-    return PluginTest::RunCommand("QT_QPA_PLATFORM=offscreen XDG_DATA_DIRS=/nonexistent '"
-            + std::string(NQ_ZUDEZODA_HOST_TOOL) + "' '" + fixture.toStdString() + "' --export normal '"
-            + (temp + "/" + name).toStdString() + "' 2>&1",
-        output);
+    return PluginTest::HeadlessExport(fixture.toStdString(), (temp + "/" + name).toStdString(), output);
 }
 
 } // namespace
@@ -347,6 +344,151 @@ TEST(PluginStretchedAndEasedExport, BothDocumentsMoveTheLayersWhenTheHostDoes)
                     EXPECT_NEAR(CentreX(drawn, l.channel), expected.x, 1.5);
                 }
             }
+        }
+    });
+}
+
+TEST(PluginReversedLayerExport, BothDocumentsShowTheLayerWhereAndAsTheHostDoes)
+{
+    // Offset 3 s, stretch -1, 2 s of layer time: the layer runs backwards from 3 s to 1 s. The host gives its in
+    // point at 3 s, the composition time of its first layer time, and its duration as -2 s. Opacity goes from 0 at
+    // layer time 0 to 100 at 2 s.
+    const QJsonArray keys{QJsonObject{{"time", 0}, {"value", 0}}, QJsonObject{{"time", 2}, {"value", 100}}};
+    QJsonObject layer = KeyedLayer(QJsonObject{{"in_point", 3}, {"offset", 3}, {"stretch", -1}, {"duration", 2}}, keys);
+    QJsonArray transform = layer["streams"].toArray();
+    QJsonObject group = transform[0].toObject();
+    QJsonArray children = group["children"].toArray();
+    children.append(QJsonObject{{"match_name", "ADBE Position"}, {"type", 3}, {"value", QJsonArray{160, 120}}});
+    group["children"] = children;
+    transform[0] = group;
+    layer["streams"] = transform;
+    const QByteArray project = OneComposition(10, 4, {layer});
+
+    FakeHost host;
+    QString error;
+    ASSERT_TRUE(HostStandIn::ParseProjectFixture(project, "/tmp", &host.project(), &error)) << error.toStdString();
+    HostSuites suites(host);
+    A_Time in = {0, 1}, duration = {0, 1};
+    suites.layers->AEGP_GetLayerInPoint(host.layerHandle(1, 11), AEGP_LTimeMode_CompTime, &in);
+    suites.layers->AEGP_GetLayerDuration(host.layerHandle(1, 11), AEGP_LTimeMode_CompTime, &duration);
+    ASSERT_EQ(Seconds(in), 3);
+    ASSERT_EQ(Seconds(duration), -2);
+    AEGP_StreamRefH opacity = suites.stream(host.layerHandle(1, 11), AEGP_LayerStream_OPACITY);
+
+    PluginTest::RunInChild([&](const QString& temp) {
+        const QString fixture = temp + "/reversed.json";
+        PluginTest::WriteFile(fixture, project);
+        const std::string out = temp.toStdString() + "/out";
+        PluginTest::ExportAndPrepareGL(fixture.toStdString(), out);
+        const std::string older
+            = PluginTest::OlderFormatOnly(QString::fromStdString(out), temp + "/older").toStdString();
+        // Shown from 1 s to 3 s (frames 10 to 29 at 10 fps), at the opacity the host gives there: hidden at 0.5 s,
+        // 75, 50 and 25 % at 1.5, 2 and 2.5 s, hidden at 3.5 s.
+        const struct {
+            long long frame;
+            double percent;
+        } samples[] = {{5, 0}, {15, 75}, {20, 50}, {25, 25}, {35, 0}};
+        for (const auto& s : samples) {
+            const double seconds = s.frame / 10.0;
+            if (s.percent > 0) {
+                EXPECT_NEAR(ValueAt(host.pica(), opacity, seconds), s.percent, 1e-6) << seconds << " s";
+            }
+        }
+        for (const std::string& folder : {out, older}) {
+            SCOPED_TRACE(folder);
+            for (const auto& s : samples) {
+                SCOPED_TRACE("frame " + std::to_string(s.frame));
+                const PluginTest::Frame drawn = PluginTest::Draw(folder, s.frame);
+                ASSERT_FALSE(drawn.pixels.empty());
+                EXPECT_NEAR(drawn.at(160, 120, 0), 255 * s.percent / 100, 2);
+            }
+        }
+    });
+}
+
+TEST(PluginLongTextExport, AStyleKeyedPastAThousandSecondsIsDrawnFromItsKeyOn)
+{
+    // At 29.97 fps a text turns from red to green at frame 29,971 (1000.0323667 s) and to blue at 10,000.04 s,
+    // between frames 299,701 and 299,702.
+    const QJsonArray keys{
+        QJsonObject{{"time", 0}, {"value", "Text"}, {"document", QJsonObject{{"fillColor", QJsonArray{1, 0, 0}}}}},
+        QJsonObject{{"time", 29971 * 1001.0 / 30000}, {"value", "Text"},
+            {"document", QJsonObject{{"fillColor", QJsonArray{0, 1, 0}}}}},
+        QJsonObject{
+            {"time", 10000.04}, {"value", "Text"}, {"document", QJsonObject{{"fillColor", QJsonArray{0, 0, 1}}}}}};
+    const QJsonObject document{
+        {"fontFamily", "DejaVu Sans"}, {"fontSize", 72}, {"applyFill", true}, {"justification", "CENTER_JUSTIFY"}};
+    const QJsonArray layers{QJsonObject{{"id", 11}, {"name", "Title"}, {"object_type", "text"}, {"duration", 10001},
+        {"streams",
+            QJsonArray{QJsonObject{{"match_name", "ADBE Text Properties"},
+                           {"children",
+                               QJsonArray{QJsonObject{{"match_name", "ADBE Text Document"}, {"type", 12},
+                                   {"keys", keys}, {"document", document}}}}},
+                QJsonObject{{"match_name", "ADBE Transform Group"},
+                    {"children",
+                        QJsonArray{QJsonObject{
+                            {"match_name", "ADBE Position"}, {"type", 3}, {"value", QJsonArray{160, 140}}}}}}}}}};
+    PluginTest::RunInChild([&](const QString& temp) {
+        const QString fixture = temp + "/long.json";
+        PluginTest::WriteFile(fixture, OneComposition(29.97, 10001, layers));
+        PluginTest::ExportAndPrepareGL(fixture.toStdString(), (temp + "/long").toStdString());
+        const struct {
+            long long frame;
+            int channel; // of the text's colour
+        } frames[] = {{29970, 0}, {29971, 1}, {299701, 1}, {299702, 2}};
+        for (const auto& f : frames) {
+            SCOPED_TRACE("frame " + std::to_string(f.frame));
+            const PluginTest::Frame drawn = PluginTest::Draw((temp + "/long").toStdString(), f.frame);
+            ASSERT_FALSE(drawn.pixels.empty());
+            int counts[3] = {0, 0, 0};
+            for (int y = 0; y < drawn.height; ++y) {
+                for (int x = 0; x < drawn.width; ++x) {
+                    for (int c = 0; c < 3; ++c) {
+                        counts[c] += drawn.at(x, y, c) > 150 && drawn.at(x, y, (c + 1) % 3) < 100
+                            && drawn.at(x, y, (c + 2) % 3) < 100;
+                    }
+                }
+            }
+            EXPECT_GT(counts[f.channel], 500) << "the text is drawn in the key's colour";
+            EXPECT_EQ(counts[(f.channel + 1) % 3] + counts[(f.channel + 2) % 3], 0);
+        }
+    });
+}
+
+TEST(PluginHostEases, AnInfluenceOfOnePercentOrLessIsReadAsPercentByTheHostAndBothDocuments)
+{
+    // Opacity 0 to 100 over 1 s, leaving and reaching its keys at speed 0 for 0.5 % of the segment: all but
+    // linear (an influence of 50 % would ease it in and out).
+    const QJsonArray keys{
+        QJsonObject{{"time", 0}, {"value", 0}, {"interp", "bezier"}, {"out_ease", QJsonArray{QJsonArray{0, 0.5}}}},
+        QJsonObject{{"time", 1}, {"value", 100}, {"in_interp", "bezier"}, {"in_ease", QJsonArray{QJsonArray{0, 0.5}}}}};
+    const QByteArray project = OneComposition(25, 2, {KeyedLayer(QJsonObject{{"duration", 2}}, keys)});
+    FakeHost host;
+    QString error;
+    ASSERT_TRUE(HostStandIn::ParseProjectFixture(project, "/tmp", &host.project(), &error)) << error.toStdString();
+    HostSuites suites(host);
+    AEGP_StreamRefH opacity = suites.stream(host.layerHandle(1, 11), AEGP_LayerStream_OPACITY);
+    EXPECT_NEAR(ValueAt(host.pica(), opacity, 0.2), 20, 1);
+
+    PluginTest::RunInChild([&](const QString& temp) {
+        std::string output;
+        ASSERT_EQ(ExportProject(temp, "eased", project, &output), 0) << output;
+        // The newer document keeps the eases: "e" is [in x, in y, out x, out y].
+        QFile animation(temp + "/eased/datas/animation.json");
+        ASSERT_TRUE(animation.open(QIODevice::ReadOnly));
+        const QJsonArray keyed = QJsonDocument::fromJson(animation.readAll()).array()[0].toObject()["k"].toArray();
+        ASSERT_EQ(keyed.size(), 2);
+        EXPECT_NEAR(keyed[0].toObject()["e"].toArray()[2].toDouble(), 0.005, 1e-4);
+        EXPECT_NEAR(keyed[1].toObject()["e"].toArray()[0].toDouble(), 0.995, 1e-4);
+        // The older one samples the host's values, an opacity of 0 to 1 per frame.
+        QFile samples(temp + "/eased/datas/data0.json");
+        ASSERT_TRUE(samples.open(QIODevice::ReadOnly));
+        const QJsonArray frames = QJsonDocument::fromJson(samples.readAll()).array();
+        ASSERT_GT(frames.size(), 12);
+        for (int frame : {1, 5, 12, 20}) {
+            EXPECT_NEAR(
+                frames[frame].toObject()["t"].toDouble() * 100, ValueAt(host.pica(), opacity, frame / 25.0), 0.5)
+                << "frame " << frame;
         }
     });
 }

@@ -1,5 +1,6 @@
 // What the layout tests look for: text cut by its widget or by the ancestors that leave only part of it in
-// view, header sections narrower than their title or past the view's edge, and controls that cover a
+// view, header sections narrower than their title or past the view's edge, placeholders wider than their
+// field, lists and tables too narrow for their content (they scroll sideways), and controls that cover a
 // neighbour.
 #pragma once
 
@@ -11,7 +12,11 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTabBar>
 #include <QTextDocument>
 #include <QWidget>
@@ -95,6 +100,29 @@ inline QStringList CutContent(QWidget* root)
                           .arg(w->width())
                           .arg(visible)
                           .arg(where(w));
+        }
+        if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            // The text area of the field: its contents less the frame and the text margins.
+            QStyleOptionFrame option;
+            option.initFrom(edit);
+            option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
+            const QRect area = edit->style()
+                                   ->subElementRect(QStyle::SE_LineEditContents, &option, edit)
+                                   .marginsRemoved(edit->textMargins());
+            const int wanted = edit->fontMetrics().horizontalAdvance(edit->placeholderText()) + 4;
+            if (edit->text().isEmpty() && !edit->placeholderText().isEmpty() && wanted > area.width())
+                faults << QStringLiteral("placeholder \"%1\" needs %2 px, has %3 (%4)")
+                              .arg(edit->placeholderText())
+                              .arg(wanted)
+                              .arg(area.width())
+                              .arg(where(w));
+        }
+        if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
+            if (view->horizontalScrollBar()->isVisibleTo(window) && view->horizontalScrollBar()->maximum() > 0)
+                faults << QStringLiteral("%1 is too narrow for its content: it scrolls sideways by %2 px (%3)")
+                              .arg(QString::fromLatin1(w->metaObject()->className()))
+                              .arg(view->horizontalScrollBar()->maximum())
+                              .arg(where(w));
         }
         if (auto* header = qobject_cast<QHeaderView*>(w)) {
             auto* view = qobject_cast<QAbstractItemView*>(header->parentWidget());

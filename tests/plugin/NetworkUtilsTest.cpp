@@ -162,7 +162,8 @@ QJsonObject PostAndWait(const QString& url, const QMap<QString, QVariant>& param
     return result;
 }
 
-const QJsonObject kTransportFailure{{"errno", -1}, {"errormsg", "network request failed"}};
+// The client's own failure carries its mark: the client prompts for it, so a caller shows no box of its own.
+const QJsonObject kTransportFailure{{"errno", -1}, {"errormsg", "network request failed"}, {"clientFailure", true}};
 
 } // namespace
 
@@ -226,6 +227,7 @@ TEST(PluginNetworkUtils, EachErrorClassGivesFailureObjectThenItsPrompt)
         {QNetworkReply::InternalServerError, NetworkServerFailure, "Unable to connect to remote server."},
         {QNetworkReply::ConnectionRefusedError, NetworkServerFailure, "Unable to connect to remote server."},
         {QNetworkReply::TimeoutError, NetworkNoResponse, "The server did not respond to the request you sent."},
+        // A handshake that fails without a refused certificate (a server that speaks no TLS).
         {QNetworkReply::SslHandshakeFailedError, NetworkNoResponse,
             "The server did not respond to the request you sent."},
     };
@@ -279,7 +281,7 @@ TEST(PluginNetworkUtils, NonObjectReplyGivesFailureObjectThenPrompt)
         ServiceFixture fixture(temp);
         WebServiceStandIn& service = fixture.service;
         const QByteArray bodies[] = {"[]", "<html>not json</html>", "", "{\"errno\":0"};
-        const QJsonObject failure{{"errno", -1}, {"errormsg", "reply is not a JSON object"}};
+        const QJsonObject failure{{"errno", -1}, {"errormsg", "reply is not a JSON object"}, {"clientFailure", true}};
         int i = 0;
         for (const QByteArray& body : bodies) {
             const QByteArray path = "/r" + QByteArray::number(i++);
@@ -393,9 +395,15 @@ TEST(PluginNetworkUtils, UntrustedOrMisnamedServerIsRefused)
             NetworkUtils::setTrustedCertificates(c.trusted ? service.authority() : QList<QSslCertificate>());
             service.route("/web/user/login", Json(R"({"errno":0,"data":{"token":"t"}})"));
             service.route("/a.png", Json(PluginTest::PngBytes(Qt::red, QSize(4, 3))));
-            EXPECT_EQ(PostAndWait(service.baseUrl() + "web/user/login"), kTransportFailure) << c.name;
+            const QJsonObject reply = PostAndWait(service.baseUrl() + "web/user/login");
+            EXPECT_EQ(reply, kTransportFailure) << c.name;
+            EXPECT_TRUE(NetworkUtils::IsClientFailure(reply));
             ASSERT_EQ(fixture.prompts.size(), 1) << c.name;
-            EXPECT_EQ(fixture.prompts[0].status, NetworkNoResponse) << c.name;
+            EXPECT_EQ(fixture.prompts[0].status, NetworkCertificateRefused) << c.name;
+            EXPECT_EQ(fixture.prompts[0].text,
+                "The server's certificate was refused: the connection would not be safe, so nothing was sent.")
+                << c.name;
+            EXPECT_TRUE(LogBytes().contains("errString=certificate refused: ")) << LogBytes().constData();
             QImage got(1, 1, QImage::Format_ARGB32);
             EXPECT_TRUE(ImageLater(service.baseUrl() + "a.png", &got)) << c.name;
             EXPECT_TRUE(got.isNull()) << c.name;

@@ -60,6 +60,9 @@ int RunChildOnce(const std::function<void(const QString& tempFolder)>& body)
     const QString folder = temp.path();
     std::fflush(stdout);
     std::fflush(stderr);
+    // The child reports only its own failures, not those the test recorded before it started.
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const int partsBefore = test ? test->result()->total_part_count() : 0;
     const pid_t pid = fork();
     EXPECT_GE(pid, 0);
     if (pid < 0) {
@@ -82,7 +85,15 @@ int RunChildOnce(const std::function<void(const QString& tempFolder)>& body)
         int code = 0;
         try {
             body(folder);
-            code = ::testing::Test::HasFailure() ? 1 : 0;
+            const ::testing::TestResult* result = test ? test->result() : nullptr;
+            for (int i = partsBefore; result && i < result->total_part_count(); ++i) {
+                if (result->GetTestPartResult(i).failed()) {
+                    code = 1;
+                }
+            }
+            if (!test) {
+                code = ::testing::Test::HasFailure() ? 1 : 0;
+            }
         } catch (int err) {
             std::fprintf(stderr, "the child ended with the integer exception %d\n", err);
             code = 2;

@@ -179,7 +179,7 @@ TEST_F(PluginPropertyStream, EaseOfKeysFromTheHost)
         const char* what;
     };
     const Case cases[] = {
-        {"ADBE Transform Group", "ADBE Rotate X", 1, 2, {0.75f, 1, 0.25f, 0}, "influence 0.25, speed 0"},
+        {"ADBE Transform Group", "ADBE Rotate X", 1, 2, {0.75f, 1, 0.25f, 0}, "influence 25 %, speed 0"},
         {"ADBE Transform Group", "ADBE Rotate X", 0, 1, {0, 0, 1, 1}, "linear keeps its ease"},
         {"ADBE Transform Group", "ADBE Rotate Z", 0, 3, {0, 0, 1, 1}, "hold"},
     };

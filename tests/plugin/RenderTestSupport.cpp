@@ -20,14 +20,18 @@ using NQVideoEngine::Core::TimeUnit;
 
 namespace PluginTest {
 
+int HeadlessExport(const std::string& fixture, const std::string& out, std::string* output, const std::string& kind,
+    const std::string& extra)
+{
+    return RunCommand("QT_QPA_PLATFORM=offscreen XDG_DATA_DIRS=/nonexistent '" + std::string(NQ_ZUDEZODA_HOST_TOOL)
+            + "' '" + fixture + "' --export " + kind + " '" + out + "' " + extra + " 2>&1",
+        output);
+}
+
 void ExportAndPrepareGL(const std::string& fixture, const std::string& out, const std::string& kind, const std::string& extra)
 {
     std::string output;
-    ASSERT_EQ(RunCommand("QT_QPA_PLATFORM=offscreen XDG_DATA_DIRS=/nonexistent '" + std::string(NQ_ZUDEZODA_HOST_TOOL)
-                      + "' '" + fixture + "' --export " + kind + " '" + out + "' " + extra + " 2>&1",
-                  &output),
-        0)
-        << output;
+    ASSERT_EQ(HeadlessExport(fixture, out, &output, kind, extra), 0) << output;
     std::string reason;
     ASSERT_TRUE(nqtest::GLEnvironment::ensure(&reason)) << reason;
     ASSERT_TRUE(nqtest::GLEnvironment::makeCurrent());

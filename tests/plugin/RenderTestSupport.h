@@ -11,6 +11,11 @@
 
 namespace PluginTest {
 
+// Runs the stand-alone host's export of the fixture as a template of the kind into out (extra arguments after the
+// kind and the folder): its exit status, with its standard output and error in output.
+int HeadlessExport(const std::string& fixture, const std::string& out, std::string* output,
+    const std::string& kind = "normal", const std::string& extra = "");
+
 // Exports the fixture as a template of the kind into out with the stand-alone host (extra arguments after the
 // kind and the folder, e.g. "--module filter"), then makes a GL context current; test failures when either fails.
 void ExportAndPrepareGL(

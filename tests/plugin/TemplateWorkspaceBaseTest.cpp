@@ -91,17 +91,24 @@ struct LoadCase {
     bool loaded; // the document keeps its main composition
     int prepared;
     int resets;
-    bool unableBox;
+    const char* cause; // what the "Unable to load" box names, after its two checks; null for no box
+    bool selfContaining = false; // the main composition shows itself through its precomposition layer
 };
 
 const LoadCase kLoadCases[] = {
-    {"unsaved project", PluginTest::kCleanComp, false, kNoDialog, false, false, false, 0, 1, true},
-    {"no active composition", 0, true, kNoDialog, false, false, false, 0, 1, true},
-    {"clean composition", PluginTest::kCleanComp, true, kNoDialog, false, false, true, 1, 0, false},
-    {"warnings ignored", PluginTest::kWarnedComp, true, kIgnore, true, false, true, 1, 0, false},
-    {"warnings cancelled", PluginTest::kWarnedComp, true, kCancel, true, false, false, 0, 1, false},
-    {"errors ignored", PluginTest::kBrokenComp, true, kIgnore, false, true, true, 1, 0, false},
-    {"errors cancelled", PluginTest::kBrokenComp, true, kCancel, false, true, false, 0, 1, false},
+    {"unsaved project", PluginTest::kCleanComp, false, kNoDialog, false, false, false, 0, 1,
+        "The project has not been saved yet: save it, then load the comp again."},
+    {"no active composition", 0, true, kNoDialog, false, false, false, 0, 1,
+        "No comp is active: select the comp to load in After Effects."},
+    {"composition that contains itself", PluginTest::kCleanComp, true, kNoDialog, false, false, false, 0, 1,
+        "The comp cannot be converted: the composition \"Main\" contains itself (\"Main\" > \"Main\"): it cannot be "
+        "exported",
+        true},
+    {"clean composition", PluginTest::kCleanComp, true, kNoDialog, false, false, true, 1, 0, nullptr},
+    {"warnings ignored", PluginTest::kWarnedComp, true, kIgnore, true, false, true, 1, 0, nullptr},
+    {"warnings cancelled", PluginTest::kWarnedComp, true, kCancel, true, false, false, 0, 1, nullptr},
+    {"errors ignored", PluginTest::kBrokenComp, true, kIgnore, false, true, true, 1, 0, nullptr},
+    {"errors cancelled", PluginTest::kBrokenComp, true, kCancel, false, true, false, 0, 1, nullptr},
 };
 
 } // namespace
@@ -112,6 +119,15 @@ TEST(TemplateWorkspaceBase, LoadOutcomesPrepareOrClearAndResetThePage)
         SCOPED_TRACE(c.name);
         RunInChild([&c](const QString& temp) {
             WorkspaceHost world(temp, c.item, c.saved);
+            if (c.selfContaining) {
+                for (auto& item : world.host.project().items) {
+                    for (auto& layer : item.comp.layers) {
+                        if (item.id == PluginTest::kCleanComp && layer.sourceItem == 3) {
+                            layer.sourceItem = PluginTest::kCleanComp;
+                        }
+                    }
+                }
+            }
             DocumentModel::Current()->init(ZudezodaExtraData::Data(kTemplateNormal));
             PageBoxes boxes;
             ProbePage page;
@@ -140,7 +156,7 @@ TEST(TemplateWorkspaceBase, LoadOutcomesPrepareOrClearAndResetThePage)
             EXPECT_EQ(DocumentModel::DOM()->mainComp() != nullptr, c.loaded);
             EXPECT_EQ(page.prepared, c.prepared);
             EXPECT_EQ(page.resets, c.resets);
-            if (c.saved && c.item != 0) {
+            if (c.saved && c.item != 0 && !c.selfContaining) {
                 EXPECT_EQ(page.validations, (std::vector<std::pair<int, int>>{{1, 0}}));
             } else {
                 EXPECT_TRUE(page.validations.empty());
@@ -148,11 +164,11 @@ TEST(TemplateWorkspaceBase, LoadOutcomesPrepareOrClearAndResetThePage)
             if (!c.loaded) {
                 EXPECT_EQ(Count(kCheckGroupWarnings) + Count(kCheckGroupErrors), 0u) << "the store is cleared";
             }
-            if (c.unableBox) {
+            if (c.cause) {
                 ASSERT_EQ(boxes.boxes().size(), 1u);
                 EXPECT_EQ(boxes.boxes()[0].icon, QMessageBox::Critical);
                 EXPECT_EQ(boxes.boxes()[0].title, "Unable to load");
-                EXPECT_EQ(boxes.boxes()[0].text, PluginTest::UnableToLoadText());
+                EXPECT_EQ(boxes.boxes()[0].text.toStdString(), PluginTest::UnableToLoadText(c.cause).toStdString());
             } else {
                 EXPECT_TRUE(boxes.boxes().empty());
             }

@@ -1,4 +1,6 @@
 // The five template-kind pages over the host stand-in: their tabs, hint, settings columns and exports.
+#include <malloc.h>
+
 #include <functional>
 #include <memory>
 
@@ -179,6 +181,45 @@ TEST(TemplateWorkspaces, TheConfirmedSizeLimitOfTheSettingsReachesTheTemplateSca
             PumpAll(world.host);
             EXPECT_EQ(ignore.shown(), limit < 320 ? 1 : 0) << "the 320 x 240 assets against the limit";
             EXPECT_EQ(sizeProblems > 0, limit < 320);
+        });
+    }
+}
+
+// The validation dialog of a second load runs its own event loop over the shown page, whose document the load
+// has already freed: what the page paints meanwhile must not reach into it (freed memory is scrambled here).
+TEST(TemplateWorkspaces, ASecondLoadThatOpensTheWarningsDialogPaintsNothingOfTheFreedDocument)
+{
+    for (const auto& kind : kKinds) {
+        SCOPED_TRACE(kind.name);
+        RunInChild([&kind](const QString& temp) {
+            mallopt(M_PERTURB, 0x5a);
+            WorkspaceHost world(temp, PluginTest::kCleanComp);
+            std::unique_ptr<TemplateWorkspaceWidget> page(MakePage(kind.kind));
+            page->resize(1280, 800);
+            page->show();
+            LoadPage(world, page.get());
+            ASSERT_EQ(page->compTabs->count(), 2);
+            QApplication::processEvents();
+
+            world.host.project().activeItem = PluginTest::kWarnedComp;
+            int tabsDuringDialog = -1;
+            int layerRowsDuringDialog = -1;
+            ValidationAnswer ignore(page.get(), true, [&] {
+                // What the screen shows while the dialog waits: the whole page painted again.
+                EXPECT_FALSE(page->grab().isNull());
+                tabsDuringDialog = page->compTabs->count();
+                layerRowsDuringDialog = 0;
+                for (LayerExplorer* explorer : page->findChildren<LayerExplorer*>()) {
+                    layerRowsDuringDialog += explorer->table()->rowCount();
+                }
+            });
+            page->loadCompButton->click();
+            PumpAll(world.host);
+            ASSERT_EQ(ignore.shown(), 1);
+            EXPECT_EQ(tabsDuringDialog, 0) << "no tab shows the freed compositions";
+            EXPECT_EQ(layerRowsDuringDialog, 0) << "no layer table lists the freed layers";
+            EXPECT_EQ(TabTitles(page->compTabs), QStringList({"(Main comp)Warned", "NTSC"}));
+            EXPECT_FALSE(page->grab().isNull());
         });
     }
 }

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
@@ -74,7 +75,7 @@ TEST_F(PluginTextDocumentLoad, SampleTimeUsesTheLayerScaleOr6000)
     };
     const Case cases[] = {
         {1.5, 600, 9000, 6000}, {1.5, 1000, 1500, 1000}, {1.5, 999, 9000, 6000}, {0.33335, 1000000, 333350, 1000000},
-        {1.99999, 1000, 1999, 1000}, // truncated, not rounded
+        {1.99999, 1000, 2000, 1000}, {4.35, 1000, 4350, 1000}, // to the nearest tick, not the one before
     };
     for (const Case& c : cases) {
         const A_Time time = TextDocument::SampleLayerTime(c.seconds, c.scale);
@@ -90,12 +91,14 @@ TEST_F(PluginTextDocumentLoad, TextIsReadAtTheLayerTimeGiven)
     EXPECT_EQ(loadWith(5, "{\"boxText\": true}", 2.0).text, "Later");
 }
 
-TEST_F(PluginTextDocumentLoad, ScriptGetsTheCompositionIdLayerNumberAndTime)
+TEST_F(PluginTextDocumentLoad, ScriptGetsTheCompositionIdLayerNumberAndCompositionTime)
 {
+    // Layer 5 starts at 0.5 s: layer time 1.23456789 s is the tick 1234568 of composition time 1.734568 s, every
+    // digit of it.
     std::string script;
-    loadWith(6, "{}", 1.23456789, &script);
+    loadWith(5, "{}", 1.23456789, &script);
     ASSERT_FALSE(script.empty());
-    EXPECT_NE(script.find("})(3, 3, 1.23457);"), std::string::npos) << script.substr(script.size() - 40);
+    EXPECT_NE(script.find("})(3, 1, 1.734568);"), std::string::npos) << script.substr(script.size() - 40);
     EXPECT_EQ(script.find("%1"), std::string::npos);
     EXPECT_EQ(script.find("%3"), std::string::npos);
 }
@@ -406,4 +409,62 @@ TEST_F(PluginTextDocumentLoad, TheStyleIsTheOneOfTheKeyInForce)
     EXPECT_EQ(after.fontSize, 72);
     EXPECT_EQ(after.fillColor, QColor(255, 0, 0));
     EXPECT_TRUE(after.applyFill) << "what the key does not set comes from the leaf";
+}
+
+TEST(PluginTextDocumentTimes, AKeysStyleAndSourceRectAreReadAtItsOwnTimeOnLongOffsetAndStretchedLayers)
+{
+    int argc = 0;
+    QCoreApplication application(argc, nullptr);
+    // Keys at frame 29,971 of 29.97 fps (1000.0323667 s) and at 10,000.04 s of layer time, each with its own
+    // characters and size; the text grows with each, and no fixture gives a source rectangle.
+    const double first = 29971 * 1001.0 / 30000;
+    const double second = 10000.04;
+    const QJsonArray keys{QJsonObject{{"time", 0}, {"value", "A"}},
+        QJsonObject{{"time", first}, {"value", "AAAA"}, {"document", QJsonObject{{"fontSize", 20}}}},
+        QJsonObject{{"time", second}, {"value", "AAAAAAAAAAAAAAAA"}, {"document", QJsonObject{{"fontSize", 30}}}}};
+    struct Case {
+        const char* what;
+        double offset;
+        double stretch;
+    };
+    const Case cases[] = {{"a layer from 0 s", 0, 1}, {"a layer from 0.5 s at twice its length", 0.5, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QJsonObject text{{"match_name", "ADBE Text Document"}, {"type", 12}, {"keys", keys},
+            {"document", QJsonObject{{"fontFamily", "DejaVu Sans"}, {"fontSize", 10}}}};
+        const QJsonArray layers{QJsonObject{{"id", 7}, {"object_type", "text"}, {"offset", c.offset},
+            {"stretch", c.stretch}, {"duration", 10001},
+            {"streams",
+                QJsonArray{QJsonObject{{"match_name", "ADBE Text Properties"}, {"children", QJsonArray{text}}}}}}};
+        const QJsonArray items{QJsonObject{{"id", 3}, {"name", "Long"}, {"type", "comp"}, {"width", 640},
+            {"height", 360}, {"comp", QJsonObject{{"frame_rate", 29.97}, {"duration", 20003}, {"layers", layers}}}}};
+        FakeHost host;
+        QString error;
+        ASSERT_TRUE(HostStandIn::ParseProjectFixture(
+            QJsonDocument(QJsonObject{{"items", items}}).toJson(), "/tmp", &host.project(), &error))
+            << error.toStdString();
+        const struct {
+            double layerTime;
+            const char* text;
+            int fontSize;
+        } samples[] = {{first - 1.0 / 30000, "A", 10}, {first, "AAAA", 20}, {second - 1.0 / 30000, "AAAA", 20},
+            {second, "AAAAAAAAAAAAAAAA", 30}};
+        std::vector<double> widths;
+        for (const auto& s : samples) {
+            SCOPED_TRACE(s.layerTime);
+            TextDocument loaded;
+            loaded.loadValue(host.pica(), 1, host.layerHandle(3, 7), s.layerTime);
+            EXPECT_EQ(loaded.text, s.text);
+            EXPECT_EQ(loaded.fontSize, s.fontSize);
+            widths.push_back(loaded.sourceRect.width);
+        }
+        // The source rectangle bounds the characters shown at the time.
+        ASSERT_EQ(widths.size(), 4u);
+        EXPECT_GT(widths[0], 0);
+        EXPECT_GT(widths[1], widths[0]);
+        EXPECT_EQ(widths[2], widths[1]);
+        EXPECT_GT(widths[3], widths[2]);
+        EXPECT_EQ(host.liveStreamRefs(), 0);
+        EXPECT_EQ(host.acquiredSuites(), 0);
+    }
 }

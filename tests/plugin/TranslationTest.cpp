@@ -1,11 +1,14 @@
-// The Chinese catalogue: every text the code translates has a Chinese translation, and the catalogues compiled
-// into the bundle answer in the contexts the code and Qt ask in.
+// The Chinese catalogue: every text the code translates has a Chinese translation, found in the sources and, for
+// the texts the code hands to translation through tables and parameters, looked up while the screen tour shows
+// every page, dialog, hot spot and list in Chinese; and the catalogues compiled into the bundle answer in the
+// contexts the code and Qt ask in.
 #include <QCoreApplication>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
 
 #include "PluginTestSupport.h"
+#include "ScreenTour.h"
 #include "TranslationsHelper.h"
 #include "support/UiTestKit.h"
 
@@ -47,4 +50,28 @@ TEST(Translations, QtsOwnButtonsAndTheEmptyHistoryAreChinese)
                 << c.context << " " << c.source << " -> " << translation.toStdString();
         }
     });
+}
+
+TEST(Translations, EveryTextTheScreensLookUpInChineseHasAChineseTranslation)
+{
+    std::vector<PluginTest::Screen> screens = PluginTest::PageScreens();
+    for (const auto& more : {PluginTest::DialogScreens(), PluginTest::HotSpotAndCardScreens()})
+        screens.insert(screens.end(), more.begin(), more.end());
+    for (const PluginTest::Screen& screen : screens) {
+        SCOPED_TRACE(screen.name);
+        PluginTest::MissingChineseTexts* recorder = nullptr;
+        PluginTest::ShowScreen(
+            screen, 1,
+            [&recorder] {
+                recorder = new PluginTest::MissingChineseTexts();
+                QCoreApplication::installTranslator(recorder);
+            },
+            [&recorder](QWidget*, NQVideoEngine::Fennick::MainDialog*) {
+                QStringList missing = recorder->missing.values();
+                missing.sort();
+                EXPECT_TRUE(missing.isEmpty()) << missing.size() << " looked up without a Chinese translation:\n"
+                                               << missing.join('\n').toStdString();
+                recorder->missing.clear();
+            });
+    }
 }

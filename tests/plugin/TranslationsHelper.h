@@ -5,12 +5,29 @@
 #include <map>
 #include <set>
 
+#include <functional>
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QComboBox>
 #include <QDirIterator>
 #include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QRegularExpression>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QTabBar>
+#include <QTextDocument>
+#include <QTranslator>
+#include <QWidget>
 
 namespace PluginTest {
 
@@ -106,6 +123,92 @@ inline bool ReadsAsChinese(const QString& text, const QSet<QString>& dataWords =
             return false;
     }
     return true;
+}
+
+// Answers as the Chinese catalogue does and keeps every text of the "Language" context that the catalogue cannot
+// answer in Chinese, whether the code named it as a literal or through a table or a parameter. Installed after
+// the plug-in's translators, it is asked first.
+class MissingChineseTexts : public QTranslator {
+public:
+    MissingChineseTexts() { mChinese.load(QStringLiteral(":/language/tr_zh.qm")); }
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char* disambiguation, int n) const override
+    {
+        const QString answer = mChinese.translate(context, source, disambiguation, n);
+        if (context && source && *source && QByteArray(context) == "Language"
+            && (answer.isEmpty() || !ReadsAsChinese(answer)))
+            missing.insert(QString::fromUtf8(source));
+        return answer;
+    }
+    // The texts looked up without a Chinese answer since the last clear.
+    mutable QSet<QString> missing;
+
+private:
+    QTranslator mChinese;
+};
+
+// The texts the window of root shows in English while the interface is Chinese: its title, a main window's menus
+// and their entries, and of its visible widgets the labels (their plain text), buttons, boxes, tabs, headers,
+// group titles, placeholders and tool tips. Words of dataWords are names from the user's project, not interface.
+inline QStringList UntranslatedTexts(QWidget* root, const QSet<QString>& dataWords)
+{
+    QWidget* window = root->window();
+    QStringList faults;
+    auto check = [&](QString text, const QString& where) {
+        text.remove('&');
+        if (Qt::mightBeRichText(text)) {
+            QTextDocument document;
+            document.setHtml(text);
+            text = document.toPlainText();
+        }
+        if (!text.trimmed().isEmpty() && !ReadsAsChinese(text, dataWords))
+            faults << QStringLiteral("\"%1\" (%2)").arg(text, where);
+    };
+    check(window->windowTitle(), QStringLiteral("window title"));
+    std::function<void(QMenu*)> menu = [&](QMenu* m) {
+        check(m->title(), QStringLiteral("menu"));
+        for (QAction* action : m->actions()) {
+            if (action->menu())
+                menu(action->menu());
+            else if (!action->isSeparator())
+                check(action->text(), "menu entry of " + m->title());
+        }
+    };
+    if (auto* main = qobject_cast<QMainWindow*>(window)) {
+        for (QAction* action : main->menuBar()->actions()) {
+            if (action->menu())
+                menu(action->menu());
+        }
+    }
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window) || w->window() != window)
+            continue;
+        const QString cls = QString::fromLatin1(w->metaObject()->className());
+        if (auto* label = qobject_cast<QLabel*>(w))
+            check(label->text(), cls);
+        else if (auto* button = qobject_cast<QAbstractButton*>(w))
+            check(button->text(), cls);
+        else if (auto* combo = qobject_cast<QComboBox*>(w))
+            check(combo->currentText(), cls);
+        else if (auto* spin = qobject_cast<QAbstractSpinBox*>(w))
+            check(spin->text(), cls);
+        else if (auto* tabs = qobject_cast<QTabBar*>(w)) {
+            for (int i = 0; i < tabs->count(); ++i)
+                check(tabs->tabText(i), cls);
+        } else if (auto* header = qobject_cast<QHeaderView*>(w)) {
+            if (header->orientation() == Qt::Horizontal && header->model()) {
+                for (int i = 0; i < header->count(); ++i)
+                    check(header->model()->headerData(i, Qt::Horizontal).toString(), cls);
+            }
+        } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
+            check(group->title(), cls);
+        }
+        if (auto* edit = qobject_cast<QLineEdit*>(w))
+            check(edit->placeholderText(), "placeholder of " + cls);
+        if (!w->toolTip().isEmpty())
+            check(w->toolTip(), "tool tip of " + cls);
+    }
+    return faults;
 }
 
 } // namespace PluginTest

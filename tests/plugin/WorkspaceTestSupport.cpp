@@ -8,6 +8,7 @@
 
 #include "Fennick.h"
 #include "Helper/IdleQueue.h"
+#include "HostProjectFile.h"
 #include "Model/AssetsBin.h"
 #include "Model/DocumentModel.h"
 #include "View/TemplateSDK/BaseTemplateWidget.h"
@@ -28,10 +29,9 @@ WorkspaceHost::WorkspaceHost(const QString& temp, int item, bool saved)
     EXPECT_TRUE(host.loadProject(QString(NQ_TEST_DATA_DIR) + "/plugin/workspace.json", &error)) << error.toStdString();
     host.project().activeItem = item;
     if (saved) {
-        QDir().mkpath(folder);
-        host.project().path = folder + "/project.aep";
-        QFile project(host.project().path);
-        EXPECT_TRUE(project.open(QIODevice::WriteOnly));
+        // The fixture's project as the host tool opens it: its file saved in the project folder.
+        QString reason;
+        EXPECT_TRUE(GiveSavedProjectItsFile(host, folder, &reason)) << reason.toStdString();
     } else {
         host.project().path.clear();
     }
@@ -115,10 +115,11 @@ void AddMusic(const WorkspaceHost& world)
     NQVideoEngine::Fennick::DocumentModel::AssetsBin()->setAudioFile(path);
 }
 
-QString UnableToLoadText()
+QString UnableToLoadText(const QString& cause)
 {
     return "The template could not be loaded. Please check:\n1.Whether a comp is selcted for loading\n2.Whether "
-           "your project is saved\n";
+           "your project is saved\n"
+        + (cause.isEmpty() ? QString() : "\n" + cause);
 }
 
 QString ChangedProjectText()

@@ -77,8 +77,8 @@ void LoadPage(WorkspaceHost& world, NQVideoEngine::Fennick::BaseTemplateWidget* 
 // A file named music.mp3 in the project folder recorded as the export's background music.
 void AddMusic(const WorkspaceHost& world);
 
-// "Unable to load" text of a failed load.
-QString UnableToLoadText();
+// "Unable to load" text of a failed load: the two checks, then the cause when one is given.
+QString UnableToLoadText(const QString& cause = QString());
 // "Fail to load" text of a changed project.
 QString ChangedProjectText();
 

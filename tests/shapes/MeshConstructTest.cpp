@@ -81,12 +81,15 @@ PLPathCache star(int points, int step, double cx, double cy, double r)
     return ring(p);
 }
 
-double triangleArea(const PLMeshConstruct& mesh)
+// The area of the triangles of every index, or of the draw command's indices.
+double triangleArea(const PLMeshConstruct& mesh, const PLDrawCommand* command = nullptr)
 {
     double area = 0;
     const auto& v = mesh.vertices();
     const auto& idx = mesh.indices();
-    for (size_t i = 0; i + 2 < idx.size(); i += 3) {
+    const size_t first = command != nullptr ? static_cast<size_t>(command->first) : 0;
+    const size_t end = command != nullptr ? first + static_cast<size_t>(command->count) : idx.size();
+    for (size_t i = first; i + 2 < end; i += 3) {
         const PLVertex& a = v[idx[i]];
         const PLVertex& b = v[idx[i + 1]];
         const PLVertex& c = v[idx[i + 2]];
@@ -430,7 +433,7 @@ TEST(MeshConstruct, UnfinishedCrossingCountsAreRefusedAndEdgesApartInYCostNoTest
     }
 }
 
-TEST(MeshConstruct, OverlappingGroupsThatWindOneWayAreFilledApartUnderTheNonZeroRule)
+TEST(MeshConstruct, OverlappingGroupsAreFilledApartUnderEvenOddAndUnderNonZeroWhenTheyWindOneWay)
 {
     // 1,000 squares of 2 units, 0.05 apart along the diagonal, one per group: each overlaps its 40 neighbours,
     // some 80,000 crossings between groups and none within one.
@@ -450,34 +453,66 @@ TEST(MeshConstruct, OverlappingGroupsThatWindOneWayAreFilledApartUnderTheNonZero
         return grouped(caches, groups);
     };
     const std::vector<PLPathCache> sameWay = squares(false, false);
+    enum Drawn { Refused, Apart, ByParity };
     struct Case {
         const char* name;
         std::vector<PLPathCache> caches;
         int rule;
-        bool drawn;
+        Drawn drawn;
+        double area; // of every group's interior
     } cases[] = {
-        {"non-zero, one way", sameWay, 1, true},
-        {"even-odd: overlaps cancel, the union is needed", sameWay, 0, false},
-        {"groups winding opposite ways", squares(true, false), 1, false},
-        {"each group winding both ways", squares(false, true), 1, false},
-        {"one group", grouped(sameWay, std::vector<size_t>(1000, 0)), 1, false},
+        {"non-zero, one way", sameWay, 1, Apart, 4000},
+        {"even-odd, one way", sameWay, 0, ByParity, 4000},
+        {"non-zero, groups winding opposite ways", squares(true, false), 1, Refused, 0},
+        {"even-odd, groups winding opposite ways", squares(true, false), 0, ByParity, 4000},
+        {"non-zero, each group winding both ways", squares(false, true), 1, Refused, 0},
+        {"even-odd, each group winding both ways", squares(false, true), 0, ByParity, 2000},
+        {"non-zero, one group", grouped(sameWay, std::vector<size_t>(1000, 0)), 1, Refused, 0},
+        {"even-odd, one group", grouped(sameWay, std::vector<size_t>(1000, 0)), 0, Refused, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PLMeshConstruct mesh(nullptr);
         const std::string log = nqtest::captureLog([&] { mesh.clipFill(fillAttr(c.rule), outlines(c.caches), true, 1.0); });
-        EXPECT_EQ(mesh.overlapping(), c.drawn);
-        if (c.drawn) {
-            EXPECT_TRUE(log.empty()) << log;
-            EXPECT_NEAR(triangleArea(mesh), 4000, 0.05) << "every square whole";
-            EXPECT_FALSE(mesh.fringeVertices().empty());
-        } else {
+        EXPECT_EQ(mesh.overlapping(), c.drawn != Refused);
+        EXPECT_EQ(mesh.parity(), c.drawn == ByParity);
+        if (c.drawn == Refused) {
             EXPECT_NE(log.find("the fill outlines cross more than 5000 times"), std::string::npos) << log;
             EXPECT_TRUE(mesh.vertices().empty());
+            continue;
+        }
+        EXPECT_TRUE(log.empty()) << log;
+        EXPECT_FALSE(mesh.fringeVertices().empty());
+        ASSERT_EQ(mesh.drawCommands().size(), c.drawn == ByParity ? 2u : 1u);
+        EXPECT_NEAR(triangleArea(mesh, &mesh.drawCommands()[0]), c.area, 0.05) << "every group whole";
+        if (c.drawn == ByParity) {
+            // The cover: one rectangle over every interior and fringe vertex.
+            const PLDrawCommand& cover = mesh.drawCommands()[1];
+            ASSERT_EQ(cover.count, 6);
+            EXPECT_EQ(static_cast<size_t>(cover.first + cover.count), mesh.indices().size());
+            float minX = 1e9f;
+            float maxX = -1e9f;
+            float minY = 1e9f;
+            float maxY = -1e9f;
+            for (int k = cover.first; k < cover.first + cover.count; ++k) {
+                const PLVertex& v = mesh.vertices()[mesh.indices()[static_cast<size_t>(k)]];
+                minX = std::min(minX, v.x);
+                maxX = std::max(maxX, v.x);
+                minY = std::min(minY, v.y);
+                maxY = std::max(maxY, v.y);
+            }
+            EXPECT_NEAR(triangleArea(mesh, &cover), (maxX - minX) * (maxY - minY), 1e-3);
+            size_t outside = 0;
+            for (const PLVertexAnti& v : mesh.fringeVertices()) {
+                outside += v.x < minX || v.x > maxX || v.y < minY || v.y > maxY ? 1 : 0;
+            }
+            EXPECT_EQ(outside, 0u);
+            EXPECT_LT(minX, 0.0f);
+            EXPECT_GT(maxX, 51.95f);
         }
     }
     // Crossings within the groups count together against the limit: 30 groups of a star crossing itself 201
-    // times are refused.
+    // times are refused under either rule.
     std::vector<PLPathCache> stars;
     std::vector<size_t> groups;
     for (int i = 0; i < 30; ++i) {
@@ -485,16 +520,20 @@ TEST(MeshConstruct, OverlappingGroupsThatWindOneWayAreFilledApartUnderTheNonZero
         groups.push_back(static_cast<size_t>(i));
     }
     PLMeshConstruct mesh(nullptr);
-    const std::string log
-        = nqtest::captureLog([&] { mesh.clipFill(fillAttr(1), outlines(grouped(stars, groups)), true, 1.0); });
-    EXPECT_NE(log.find("the fill outlines cross more than 5000 times"), std::string::npos) << log;
-    EXPECT_FALSE(mesh.overlapping());
-    // Any later fill that meshes as one starts without the flag.
-    mesh.clipFill(fillAttr(1), outlines(sameWay), true, 1.0);
-    ASSERT_TRUE(mesh.overlapping());
+    for (int rule : {0, 1}) {
+        const std::string log
+            = nqtest::captureLog([&] { mesh.clipFill(fillAttr(rule), outlines(grouped(stars, groups)), true, 1.0); });
+        EXPECT_NE(log.find("the fill outlines cross more than 5000 times"), std::string::npos) << rule << log;
+        EXPECT_FALSE(mesh.overlapping()) << rule;
+    }
+    // Any later fill that meshes as one starts without the flags.
+    mesh.clipFill(fillAttr(0), outlines(sameWay), true, 1.0);
+    ASSERT_TRUE(mesh.parity());
     const std::vector<PLPathCache> one = {square(0, 0, 4)};
-    mesh.clipFill(fillAttr(1), outlines(one), true, 1.0);
+    mesh.clipFill(fillAttr(0), outlines(one), true, 1.0);
     EXPECT_FALSE(mesh.overlapping());
+    EXPECT_FALSE(mesh.parity());
+    EXPECT_EQ(mesh.drawCommands().size(), 1u);
 }
 
 TEST(MeshConstruct, ModeratelyCrossingFillsAreMeshedToTheirUnionArea)

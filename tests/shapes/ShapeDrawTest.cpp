@@ -429,36 +429,96 @@ TEST_F(ShapeDrawTest, StaticTreeWithEffectorsIsMeshedOnceAndEmptyGradientsDrawNo
     EXPECT_EQ(pixel(canvas.read(), 32, 10, 10)[3], 0) << "no colours, nothing drawn";
 }
 
-TEST_F(ShapeDrawTest, RepeaterCopiesThatOverlapAreFilledEvenlyWithoutHoles)
+TEST_F(ShapeDrawTest, RepeaterCopiesThatOverlapAreFilledByTheirFillRule)
 {
-    // 1,000 copies of a 2 px square, 0.05 px apart along the diagonal, filled non-zero at half opacity: tens of thousands of
-    // crossings between the copies, every pixel of the band covered by many of them and drawn once.
-    ShapeCanvas canvas(64, 64);
-    canvas.clear();
-    PLGroup group(&canvas.layer);
-    group.addPath(path(box(4, 4, 2, 2)));
-    auto repeater = std::make_shared<PLRepeatEffector>();
-    repeater->copiesStream()->setDefaultValue(PropertyValue(1000.0));
-    repeater->positionStream()->setDefaultValue(PropertyValue(Vec2T<float>(0.05f, 0.05f), true));
-    group.addEffector(repeater);
-    auto fill = std::make_shared<PLSolidFillBrush>(1, 0, 0);
-    fill->setOpacity(50);
-    fill->setFillRule(PLFillRuleNonZero);
-    group.addBrush(fill);
-    group.prepareForTime(kFrame0);
-    PLGroup::ShapeCollectData collect;
-    std::string log = nqtest::captureLog([&] { ASSERT_TRUE(group.draw(kFrame0, collect)); });
-    EXPECT_TRUE(log.empty()) << log;
-    const std::vector<uint8_t> rgba = canvas.read();
-    for (int x = 6; x <= 52; x += 2) {
-        for (int dx : {-1, 0, 1}) {
-            const uint8_t* p = pixel(rgba, 64, x + dx, x);
-            EXPECT_NEAR(p[3], 128, 2) << "in the band at " << x + dx << ", " << x;
-            EXPECT_NEAR(p[0], 128, 2) << "in the band at " << x + dx << ", " << x;
+    // Copies of one square moved along the diagonal, filled at half opacity: thousands of crossings between the
+    // copies, none within one. Every pixel that no copy's edge passes through is either covered once (128, red)
+    // or empty, as the rule says of the copies that contain it: non-zero where any does, even-odd (the rule of
+    // a fill without one) where an odd number do.
+    struct Case {
+        const char* name;
+        int rule; // 0: none set
+        int copies;
+        double step;
+        double side;
+        double origin;
+        int canvas;
+        bool threeD;
+    } cases[] = {
+        {"non-zero, 1,000 copies 0.05 px apart", PLFillRuleNonZero, 1000, 0.05, 2, 4, 64, false},
+        {"non-zero, 160 copies 1 px apart", PLFillRuleNonZero, 160, 1, 20, 2, 184, false},
+        {"no rule, 160 copies 1 px apart", 0, 160, 1, 20, 2, 184, false},
+        {"even-odd, 161 copies 1 px apart", PLFillRuleEvenOdd, 161, 1, 20, 2, 184, false},
+        {"no rule, 160 copies 1 px apart on a 3D layer", 0, 160, 1, 20, 2, 184, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShapeCanvas canvas(c.canvas, c.canvas);
+        canvas.clear();
+        if (c.threeD) {
+            canvas.layer.addLayerFlags(RenderLayer::kFlag3D);
         }
+        PLGroup group(&canvas.layer);
+        group.addPath(path(box(c.origin, c.origin, c.side, c.side)));
+        auto repeater = std::make_shared<PLRepeatEffector>();
+        repeater->copiesStream()->setDefaultValue(PropertyValue(static_cast<double>(c.copies)));
+        repeater->positionStream()->setDefaultValue(
+            PropertyValue(Vec2T<float>(static_cast<float>(c.step), static_cast<float>(c.step)), true));
+        group.addEffector(repeater);
+        auto fill = std::make_shared<PLSolidFillBrush>(1, 0, 0);
+        fill->setOpacity(50);
+        if (c.rule != 0) {
+            fill->setFillRule(c.rule);
+        }
+        group.addBrush(fill);
+        group.prepareForTime(kFrame0);
+        PLGroup::ShapeCollectData collect;
+        std::string log = nqtest::captureLog([&] { ASSERT_TRUE(group.draw(kFrame0, collect)); });
+        EXPECT_TRUE(log.empty()) << log;
+        const std::vector<uint8_t> rgba = canvas.read();
+        const bool evenOdd = c.rule != PLFillRuleNonZero;
+        // Copies containing (x, y); edges are at origin + k * step and origin + side + k * step.
+        const auto inside = [&](double x, double y) {
+            int count = 0;
+            for (int i = 0; i < c.copies; ++i) {
+                const double low = c.origin + i * c.step;
+                count += x > low && x < low + c.side && y > low && y < low + c.side ? 1 : 0;
+            }
+            return evenOdd ? count % 2 == 1 : count > 0;
+        };
+        int filled = 0;
+        int holes = 0;
+        int wrong = 0;
+        for (int y = 0; y < c.canvas; ++y) {
+            for (int x = 0; x < c.canvas; ++x) {
+                const bool centre = inside(x + 0.5, y + 0.5);
+                bool clean = true;
+                for (double dx : {0.02, 0.98}) {
+                    for (double dy : {0.02, 0.98}) {
+                        clean = clean && inside(x + dx, y + dy) == centre;
+                    }
+                }
+                if (!clean) {
+                    continue;
+                }
+                const uint8_t* p = pixel(rgba, c.canvas, x, y);
+                const bool ok = centre ? std::abs(p[3] - 128) <= 2 && std::abs(p[0] - 128) <= 2 : p[3] == 0;
+                if (!ok && ++wrong <= 5) {
+                    ADD_FAILURE() << "pixel " << x << ", " << y << ": alpha " << int(p[3]) << ", expected "
+                                  << (centre ? "covered" : "empty");
+                }
+                filled += centre ? 1 : 0;
+                const double d = x - y;
+                holes += !centre && std::fabs(d) < c.side - 1 && x > c.origin + c.side && y > c.origin + c.side
+                        && x < c.origin + c.copies * c.step && y < c.origin + c.copies * c.step
+                    ? 1
+                    : 0;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_GT(filled, 100) << "the band is drawn";
+        EXPECT_EQ(holes > 0, evenOdd) << "even-odd leaves every other diagonal of the band empty";
     }
-    EXPECT_EQ(pixel(rgba, 64, 20, 40)[3], 0) << "off the band";
-    EXPECT_EQ(pixel(rgba, 64, 60, 60)[3], 0) << "past the last copy";
 }
 
 TEST(ShapeNode, ZoomRemeshesAtAFactorOf1_25AndReflattensAtAFactorOf4)

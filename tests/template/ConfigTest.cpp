@@ -221,13 +221,17 @@ TEST(ConfigTest, BuildsPathsInsideTheTemplateFolder)
 TEST(ConfigTest, SymbolicLinksCannotLeaveTheTemplateFolder)
 {
     const std::string folder = makeFolder("links");
+    const std::string outside = makeFolder("links_outside");
     fs::create_directories(folder + "/datas");
     fs::create_directories(folder + "/assets");
-    nqtest::writeFile(folder + "/secret.json", "{}");
+    nqtest::writeFile(outside + "/secret.json", "{}");
+    nqtest::writeFile(folder + "/shared.json", "{\"shared\": 1}");
     nqtest::writeFile(folder + "/datas/inside.json", "{\"in\": 1}");
-    fs::create_symlink(folder + "/secret.json", folder + "/datas/out.json");
+    fs::create_symlink(outside + "/secret.json", folder + "/datas/out.json");
     fs::create_symlink("/etc", folder + "/assets/etc");
     fs::create_symlink("inside.json", folder + "/datas/alias.json");
+    // Out of its named folder, still in the template.
+    fs::create_symlink("../shared.json", folder + "/datas/elsewhere.json");
     const Config config(std::string("{\"fps\": 25, \"size\": [4, 4]}"), folder, ConfigTypeJX2);
     nqtest::captureLog([&] {
         EXPECT_EQ(config.loadDataFile("out.json"), nullptr);
@@ -236,6 +240,9 @@ TEST(ConfigTest, SymbolicLinksCannotLeaveTheTemplateFolder)
     std::unique_ptr<FileCodec> alias(config.loadDataFile("alias.json"));
     ASSERT_TRUE(alias);
     EXPECT_EQ(alias->text(), "{\"in\": 1}");
+    std::unique_ptr<FileCodec> elsewhere(config.loadDataFile("elsewhere.json"));
+    ASSERT_TRUE(elsewhere);
+    EXPECT_EQ(elsewhere->text(), "{\"shared\": 1}");
 }
 
 TEST(ConfigTest, OpensMainFileText)

@@ -378,15 +378,44 @@ TEST(ConfigUtilsTest, DetectsTheFormat)
     EXPECT_EQ(dynamic, nullptr);
 }
 
-TEST(ConfigUtilsTest, TheReplacementDocumentFactoryFallsBackToNoFiles)
+TEST(ConfigUtilsTest, TheReplacementDocumentFactoryRefusesTheDocumentsTheReaderRefuses)
 {
-    const std::unique_ptr<ConfigUtils> reader(
-        ConfigUtils::CreateConfigUtils(q("{'config_v': 3, 'fps': 25, 'size': [4, 4]}"), std::string("[]"), true));
-    ASSERT_TRUE(reader);
-    EXPECT_TRUE(reader->isValid());
+    // The factory used to fall back to a valid reader without files where the reader built from the same
+    // replacement document is invalid: one answer now, refused.
+    const std::string jx1 = q("{'config_v': 2, 'type': 1, 'fps': 25, 'size': [4, 4], 'duration': 10, 'main': 'm'}");
+    const std::string jx2 = q("{'config_v': 3, 'fps': 25, 'size': [4, 4]}");
+    const struct {
+        const char* document;
+        bool taken;
+    } cases[] = {
+        {"[]", true},
+        {"[{\"main_file\": \"a.png\"}]", true},
+        {"", false},
+        {"not json", false},
+        {"{\"main_file\": \"a.png\"}", false},
+        {"[1", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.document);
+        const std::string document = c.document;
+        const JX1_ConfigUtils constructed(jx1, document, false, false);
+        EXPECT_EQ(constructed.isValid(), c.taken);
+        for (const std::string& text : {jx1, jx2}) {
+            ConfigUtils* made = nullptr;
+            const std::string log
+                = nqtest::captureLog([&] { made = ConfigUtils::CreateConfigUtils(text, document, true); });
+            const std::unique_ptr<ConfigUtils> reader(made);
+            EXPECT_EQ(reader != nullptr, c.taken) << text;
+            if (reader) {
+                EXPECT_TRUE(reader->isValid()) << text;
+            } else {
+                EXPECT_NE(log.find("the replacement document is refused"), std::string::npos) << log;
+            }
+        }
+    }
     EXPECT_EQ(ConfigUtils::CreateConfigUtils(std::string("[1]"), std::string("[]"), false), nullptr);
     // An absurd number of files is refused, not allocated.
-    ConfigUtils* huge = reader.get();
+    ConfigUtils* huge = nullptr;
     nqtest::captureLog([&] { huge = ConfigUtils::CreateConfigUtils(q("{'config_v': 3}"), ~0ul); });
     EXPECT_EQ(huge, nullptr);
 }

@@ -272,3 +272,59 @@ TEST(TemplateInfoToolTest, AJX1DynamicTemplatePlacesTheGivenFiles)
     ASSERT_TRUE(context->isValid()) << log;
     EXPECT_EQ(context->durationFrame(), 375);
 }
+
+// The summary used to print "valid": true for templates every loader refuses (a JX1 dynamic template of
+// 100000 x 100000 is above its texture budget): it is valid only when the loader builds the template.
+TEST(TemplateInfoToolTest, ATemplateIsValidOnlyWhenTheLoaderBuildsIt)
+{
+    const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    const std::string jx2 = nqtest::q("{'config_v': 3, 'type': 1, 'fps': 25, 'size': [%s], 'duration': 50, 'main': "
+                                      "'main', 'comps': [{'name': 'main', 'size': [%s], 'layers': [{'l': 0, 'f': 3, "
+                                      "'a': 1, 's': 'pre', 'r': [0, 0, 50]}]}, {'name': 'pre', 'size': [%s], "
+                                      "'layers': []}], 'assets': [{'key': 'pre', 'type': 3, 'name': 'pre'}]}");
+    const auto sized = [&](const char* root, const char* main, const char* nested) {
+        return replaced(replaced(replaced(jx2, "%s", root), "%s", main), "%s", nested);
+    };
+    const struct {
+        const char* name;
+        const char* file;
+        std::string text;
+        bool valid;
+    } cases[] = {
+        {"jx1 dynamic", "config.json", kJX1Dynamic, true},
+        {"jx1 dynamic of 100000 x 100000", "config.json",
+            replaced(kJX1Dynamic, "\"size\": [720, 1280], \"expand\"", "\"size\": [100000, 100000], \"expand\""),
+            false},
+        {"jx2", "jx.json", sized("64, 48", "64, 48", "32, 32"), true},
+        {"jx2 of 100000 x 100000", "jx.json", sized("100000, 100000", "100000, 100000", "32, 32"), false},
+        {"jx2 nesting a composition of 100000 x 100000", "jx.json", sized("64, 48", "64, 48", "100000, 100000"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = nqtest::workPath("summary_checks") + "/";
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        nqtest::writeFile(folder + c.file, c.text);
+        const ToolRun run = runTool({folder});
+        EXPECT_EQ(run.status, c.valid ? 0 : 1) << run.out;
+        rapidjson::Document doc;
+        doc.Parse(run.out.c_str());
+        ASSERT_FALSE(doc.HasParseError()) << run.out;
+        EXPECT_EQ(doc["valid"].GetBool(), c.valid);
+        // The same answer as the player's, which plays a dynamic template only with files.
+        using namespace NQVideoEngine::Core;
+        std::unique_ptr<Config> config;
+        std::unique_ptr<RenderContext> context;
+        nqtest::captureLog([&] {
+            config = std::make_unique<Config>(folder, false);
+            if ((config->templateType() & TemplateTypeDynamic) != 0) {
+                config->setReplaceableFilePaths({folder + "a.png"}, false);
+            }
+            context = std::make_unique<RenderContext>(config.get(), false, 0, -1);
+        });
+        EXPECT_EQ(config->isValid() && context->isValid(), c.valid);
+    }
+}

@@ -8,6 +8,7 @@
 #include "template/ConfigUtils.h"
 #include "template/FileCodec.h"
 #include "template/TemplateConstructorSupport.h"
+#include "template/TemplatePath.h"
 #include "tree/RenderAVLayer.h"
 #include "tree/RenderComp.h"
 
@@ -417,4 +418,69 @@ TEST(TemplateLimitsTest, LinkedFoldersCannotCarryNamesOutOfTheTemplate)
             EXPECT_TRUE(photo->isValid());
         }
     }
+}
+
+// A file linked to another place inside the template but outside its named folder used to be refused, and the
+// path handed back kept the links, so that the file was opened through them again after the check. Any target
+// inside the template folder is taken now, and the path handed back is the resolved one.
+TEST(TemplateLimitsTest, LinkedFilesInsideTheTemplateAreTakenByTheirResolvedPath)
+{
+    const std::string outside = nqtest::workPath("linked_outside") + "/";
+    const std::string folder = nqtest::workPath("linked_files") + "/";
+    for (const std::string& f : {outside, folder}) {
+        fs::remove_all(f);
+        fs::create_directories(f);
+    }
+    fs::create_directories(folder + "assets");
+    fs::create_directories(folder + "shared");
+    writeImage(folder + "shared/photo.png", QColor(0, 0, 255));
+    writeImage(folder + "assets/plain.png", QColor(0, 255, 0));
+    writeImage(outside + "photo.png", QColor(255, 0, 0));
+    fs::create_symlink("../shared/photo.png", folder + "assets/photo.png");
+    fs::create_symlink("photo.png", folder + "assets/chain.png");
+    fs::create_symlink(outside + "photo.png", folder + "assets/escape.png");
+    fs::create_symlink("../../linked_outside/none.png", folder + "assets/dangling.png");
+    fs::create_directory_symlink("../../linked_outside/none", folder + "assets/gone");
+    fs::create_directory_symlink("../shared/none", folder + "assets/later");
+    const std::string root = fs::canonical(folder).string() + "/";
+    const struct {
+        const char* name;
+        std::string path; // empty: refused
+    } cases[] = {
+        {"photo.png", root + "shared/photo.png"},
+        {"chain.png", root + "shared/photo.png"},
+        {"plain.png", root + "assets/plain.png"},
+        {"missing.png", root + "assets/missing.png"},
+        {"escape.png", ""},
+        {"dangling.png", ""},
+        {"gone/photo.png", ""},
+        {"later/photo.png", root + "shared/none/photo.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path;
+        const std::string log = nqtest::captureLog([&] { path = TemplatePath::join(folder, "assets/", c.name); });
+        EXPECT_EQ(path, c.path);
+        if (c.path.empty()) {
+            EXPECT_NE(log.find("Template file outside the template"), std::string::npos) << log;
+        } else {
+            EXPECT_TRUE(log.empty()) << log;
+        }
+    }
+
+    // The template shows the linked photo.
+    nqtest::writeFile(folder + "jx.json",
+        q("{'config_v': 3, 'type': 1, 'fps': 25, 'size': [64, 48], 'duration': 50, 'main': 'main', 'comps': [{'name': "
+          "'main', 'size': [64, 48], 'layers': [{'l': 0, 'f': 3, 'a': 1, 's': 'photo', 'r': [0, 0, 50]}]}],"
+          " 'assets': [{'key': 'photo', 'type': 1, 'name': 'chain.png', 'size': [20, 10]}]}"));
+    std::unique_ptr<Config> config;
+    std::unique_ptr<RenderContext> context;
+    const std::string log = nqtest::captureLog([&] {
+        config = std::make_unique<Config>(folder, false);
+        context = std::make_unique<RenderContext>(config.get(), false, 0, -1);
+    });
+    ASSERT_TRUE(context->isValid()) << log;
+    AVSource* photo = context->source(config->prefix() + "photo");
+    ASSERT_NE(photo, nullptr) << log;
+    EXPECT_TRUE(photo->isValid()) << log;
 }

@@ -276,6 +276,8 @@ TEST_F(FaceCollectionTest, EmojiPresentationsPreferTheColourFace)
         const char* name;
         const char* text;
         std::vector<const char*> families;
+        // The text of each element, when checked.
+        std::vector<const char*> texts;
     };
     const char* const colour = "Noto Color Emoji";
     const char* const outline = "DejaVu Sans";
@@ -287,6 +289,13 @@ TEST_F(FaceCollectionTest, EmojiPresentationsPreferTheColourFace)
         {"emoji-default face with VS15", "\xF0\x9F\x98\x80\xEF\xB8\x8E", {outline}},
         {"between letters", "a\xF0\x9F\x98\x80" "b", {outline, colour, outline}},
         {"after a text symbol of the same run", "\xE2\x98\x86\xF0\x9F\x98\x80", {outline, colour}},
+        // A keycap is one colour element with its selector and mark, not a plain digit.
+        {"keycap one", "1\xEF\xB8\x8F\xE2\x83\xA3", {colour}, {"1\xEF\xB8\x8F\xE2\x83\xA3"}},
+        {"keycap hash between letters", "a#\xEF\xB8\x8F\xE2\x83\xA3" "b", {outline, colour, outline},
+            {"a", "#\xEF\xB8\x8F\xE2\x83\xA3", "b"}},
+        {"keycaps after a digit", "21\xEF\xB8\x8F\xE2\x83\xA3" "0\xEF\xB8\x8F\xE2\x83\xA3",
+            {outline, colour, colour}, {"2", "1\xEF\xB8\x8F\xE2\x83\xA3", "0\xEF\xB8\x8F\xE2\x83\xA3"}},
+        {"digits alone", "12", {outline, outline}, {"1", "2"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -299,6 +308,9 @@ TEST_F(FaceCollectionTest, EmojiPresentationsPreferTheColourFace)
             EXPECT_EQ(familyOf(elements[i].face), c.families[i]) << i;
             EXPECT_EQ(elements[i].isEmoji, c.families[i] == colour) << i;
             EXPECT_FALSE(elements[i].isMissingGlyph) << i;
+            if (i < c.texts.size()) {
+                EXPECT_EQ(elements[i].text, c.texts[i]) << i;
+            }
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "TextTestSupport.h"
 
 #include "properties/StyledText.h"
+#include "shapes/PLPath.h"
 #include "text/FaceCollection.h"
 #include "text/Renderer.h"
 #include "text/Text.h"
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace NQVideoEngine::Core;
@@ -401,5 +403,62 @@ TEST_F(RendererTest, MultiGlyphEmojiIsComposedIntoOneBitmap)
     Character broken = make({{grin, 0, 0}, {0xFFFFFFFFu, w, 0}});
     ASSERT_TRUE(renderer.renderGlyph(text, broken, true));
     EXPECT_EQ(broken.bitmapBuffer->width, w) << "an unusable part keeps the emoji's own bitmap";
+    FT_Done_Face(emoji);
+}
+
+// Each colour glyph used to get a bitmap of its own (10,000 identical emoji held 10,000 copies): a colour
+// face's glyph image is made once per face, size and glyph, and characters placed from it are placed as from
+// a fresh one.
+TEST_F(RendererTest, ColourGlyphImagesAreMadeOncePerFaceSizeAndGlyph)
+{
+    FT_Face emoji = nullptr;
+    ASSERT_EQ(FT_New_Face(ft.library, nqtext::kNotoEmoji, 0, &emoji), 0);
+    ASSERT_TRUE(FaceCollection::LoadFace(emoji, 40));
+    const uint32_t grin = FT_Get_Char_Index(emoji, 0x1F600);
+    const uint32_t smile = FT_Get_Char_Index(emoji, 0x1F601);
+    Text text("x", dejavu, 40, false, 0xFFFFFFFFu, 1.2f, false, false, false);
+    auto make = [&](uint32_t glyph, int advance, std::vector<EmojiPartGlyph> parts = {}) {
+        Character c;
+        c.face = emoji;
+        c.isEmoji = true;
+        c.glyphIndex = glyph;
+        c.style.fontSize = 40;
+        c.advance.x = advance;
+        c.emojiParts = std::move(parts);
+        return c;
+    };
+    Renderer renderer;
+    Character first = make(grin, 40);
+    ASSERT_TRUE(renderer.renderGlyph(text, first, true));
+    ASSERT_NE(first.bitmapBuffer, nullptr);
+    const int w = first.bitmapBuffer->width;
+    Character again = make(grin, 80);
+    ASSERT_TRUE(renderer.renderGlyph(text, again, true));
+    EXPECT_EQ(again.bitmapBuffer, first.bitmapBuffer) << "the same glyph shares the image";
+
+    Renderer fresh;
+    Character alone = make(grin, 80);
+    ASSERT_TRUE(fresh.renderGlyph(text, alone, true));
+    ASSERT_NE(alone.bitmapBuffer, nullptr);
+    EXPECT_NE(alone.bitmapBuffer, first.bitmapBuffer);
+    EXPECT_EQ(std::memcmp(alone.bitmapBuffer->pixels, again.bitmapBuffer->pixels, alone.bitmapBuffer->byteCount), 0);
+    EXPECT_EQ(again.size, alone.size);
+    EXPECT_EQ(again.glyphBox, alone.glyphBox);
+    EXPECT_EQ(again.horiBearing, alone.horiBearing);
+    EXPECT_EQ(again.advance, alone.advance);
+    EXPECT_EQ(again.anchor, alone.anchor);
+    EXPECT_EQ(std::make_tuple(again.ascender, again.descender, again.lineGap, again.pixelMode, again.isBitmap),
+        std::make_tuple(alone.ascender, alone.descender, alone.lineGap, alone.pixelMode, alone.isBitmap));
+    ASSERT_EQ(again.paths.size(), 1u);
+    EXPECT_EQ(again.paths[0]->boundingBox(), alone.paths[0]->boundingBox());
+
+    // Another glyph, or the same one composed with another, is another image.
+    Character other = make(smile, 40);
+    ASSERT_TRUE(renderer.renderGlyph(text, other, true));
+    EXPECT_NE(other.bitmapBuffer, first.bitmapBuffer);
+    Character pair = make(grin, 40, {{grin, 0, 0}, {smile, w, 0}});
+    ASSERT_TRUE(renderer.renderGlyph(text, pair, true));
+    EXPECT_NE(pair.bitmapBuffer, first.bitmapBuffer);
+    EXPECT_EQ(pair.bitmapBuffer->width, 2 * w);
     FT_Done_Face(emoji);
 }

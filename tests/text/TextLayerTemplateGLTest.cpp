@@ -61,6 +61,12 @@ bool isYellow(const std::vector<int>& p)
     return p.size() == 4 && p[3] > 200 && p[0] > 180 && p[1] > 120 && p[2] < 90;
 }
 
+// Opaque and far from grey.
+bool isColoured(const std::vector<int>& p)
+{
+    return p.size() == 4 && p[3] > 200 && std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 60;
+}
+
 Ink inkOf(const nqtest::DrawnFrame& frame, bool (*counts)(const std::vector<int>&) = isRed)
 {
     Ink ink;
@@ -276,4 +282,11 @@ TEST_F(TextLayerTemplateTest, TextWithoutAFontIsProportionalAndEmojiHaveColour)
     const Ink textHeart
         = drawTemplate(documentTemplate("{\"c\": \"\xE2\x9D\xA4\", \"s\": 40, \"fi\": \"#FFFFFFFF\"}"));
     EXPECT_EQ(textHeart.count, 0) << "the heart alone is white";
+
+    // A keycap is drawn as the emoji, not as a white digit.
+    const Ink keycap = drawTemplate(
+        documentTemplate("{\"c\": \"1\xEF\xB8\x8F\xE2\x83\xA3\", \"s\": 40, \"fi\": \"#FFFFFFFF\"}"), isColoured);
+    EXPECT_GT(keycap.count, 200) << "the keycap is drawn in colour";
+    const Ink digit = drawTemplate(documentTemplate("{\"c\": \"1\", \"s\": 40, \"fi\": \"#FFFFFFFF\"}"), isColoured);
+    EXPECT_EQ(digit.count, 0) << "the digit alone is white";
 }

@@ -1,5 +1,6 @@
 // A stand-alone host for the plug-in: loads libJX_Zudezoda.so with dlopen, starts it over the in-memory host
-// with a project fixture, and runs a host loop that delivers Qt events and calls the idle hook from a timer.
+// with a project fixture, and runs a host loop that delivers Qt events and calls the idle hook from a timer. A
+// fixture's saved project has its project file, and the plug-in its cache, in a scratch folder of the run.
 //
 //   zudezoda_host [--plugin FILE] [--no-command] [--idle-calls N] [--refuse-suite NAME] [--list-calls]
 //                 [--demo-service] [FIXTURE]
@@ -27,6 +28,7 @@
 
 #include "DemoService.h"
 #include "FakeHost.h"
+#include "HostProjectFile.h"
 #include "ProcessExit.h"
 
 namespace {
@@ -48,8 +50,7 @@ void Usage()
         "                       point the plug-in at it with settings kept apart from the user's, so that\n"
         "                       the demo designer can sign in and every page can be reached\n"
         "  --export KIND OUT    export the fixture's active composition as a template of KIND into the\n"
-        "                       folder OUT (created when missing) and exit; the project's cache is made\n"
-        "                       in a temporary folder\n"
+        "                       folder OUT (created when missing) and exit\n"
         "  --module TYPE        the editing-API module of --export module: transition, filter, video-effect,\n"
         "                       video-animation, track-animation, text-bubble, text-style, text-animation,\n"
         "                       sticker, or its number (1 to 8, 66)\n");
@@ -73,7 +74,7 @@ int ModuleType(const std::string& text)
     return !text.empty() && end && !*end && number > 0 && number < 1000 ? static_cast<int>(number) : 0;
 }
 
-// Set by SIGINT or SIGTERM while the demo service runs: the host loop then ends as when the window closes.
+// Set by SIGINT or SIGTERM while the host loop runs: the loop then ends as when the window closes.
 volatile sig_atomic_t gStopRequested = 0;
 
 void RequestStop(int)
@@ -125,9 +126,6 @@ bool StartDemoService(DemoService& demo)
     settings.setValue("web/uploadAddress", base + "upload");
     settings.setValue("web/avatarBaseAddress", base + "uploads/");
     settings.sync();
-    // Interrupting the tool still removes the demo folder.
-    ::signal(SIGINT, RequestStop);
-    ::signal(SIGTERM, RequestStop);
     std::printf("zudezoda_host: demo web service at %s; sign in as %s with the password \"%s\"\n",
         base.toUtf8().constData(), PluginTest::kDemoAccount, PluginTest::kDemoPassword);
     std::fflush(stdout);
@@ -219,24 +217,33 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    // An export keeps its cache beside the project file: a scratch project file keeps it out of the fixture's
-    // folder.
+    // A saved project has its file on disk, and the plug-in keeps its cache beside it: the file goes into a
+    // scratch folder of this run, out of the fixture's folder. A headless export needs a saved project.
     QTemporaryDir scratch;
     if (exportKind) {
         if (fixture.empty()) {
             std::fprintf(stderr, "zudezoda_host: --export needs a fixture\n");
             return 2;
         }
-        const QString name = QFileInfo(host.project().path.isEmpty() ? "project.aep" : host.project().path).fileName();
-        host.project().path = QDir(scratch.path()).filePath(name);
-        QFile project(host.project().path);
-        if (!scratch.isValid() || !project.open(QIODevice::WriteOnly)) {
-            std::fprintf(stderr, "zudezoda_host: no scratch folder for the project file\n");
+        if (host.project().path.isEmpty()) {
+            host.project().path = "project.aep";
+        }
+    }
+    if (!fixture.empty()) {
+        QString error;
+        if (!scratch.isValid()
+            || !PluginTest::GiveSavedProjectItsFile(host, QDir(scratch.path()).filePath("project"), &error)) {
+            std::fprintf(stderr, "zudezoda_host: no scratch folder for the project file%s%s\n",
+                error.isEmpty() ? "" : ": ", error.toUtf8().constData());
             return 1;
         }
-        project.close();
     }
 
+    if (!exportKind) {
+        // Interrupting the host loop still removes the scratch and demo folders.
+        ::signal(SIGINT, RequestStop);
+        ::signal(SIGTERM, RequestStop);
+    }
     std::unique_ptr<DemoService> demo;
     if (demoService) {
         if (exportKind) {

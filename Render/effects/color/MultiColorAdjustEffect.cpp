@@ -4,6 +4,7 @@
 
 #include "core/TimeUnit.h"
 #include "effects/color/StagePassDrawing.h"
+#include "gl/GLPassRunner.h"
 #include "gl/GLShader.h"
 #include "tree/RenderEffectManager.h"
 #include "tree/RenderLayer.h"
@@ -245,33 +246,31 @@ int MultiColorAdjustEffect::presentKeys() const
 
 std::string MultiColorAdjustEffect::VertexSource(int keys)
 {
-    const bool sharpen = has(keys, Sharpness);
-    std::string text = "attribute vec2 position;\n"
+    // Without sharpening the stage only passes the quad through.
+    if (!has(keys, Sharpness)) {
+        return GLPassRunner::kQuadVertex;
+    }
+    return std::string("attribute vec2 position;\n"
                        "attribute vec2 inCoords;\n"
                        "varying vec2 textureCoords;\n"
                        "uniform float imageWidthFactor;\n"
                        "uniform float imageHeightFactor;\n"
                        "uniform float sharpness;\n"
-                       "uniform lowp float flip;\n";
-    if (sharpen) {
-        text += kSharpenVaryings;
-    }
-    text += "void main()\n"
-            "{\n"
-            "    gl_Position = vec4(position, 0.0, 1.0);\n"
-            "    textureCoords = vec2(inCoords.x, inCoords.y * sign(flip) + step(flip, 0.0));\n";
-    if (sharpen) {
-        text += "    vec2 widthStep = vec2(imageWidthFactor * sign(flip), 0.0);\n"
-                "    vec2 heightStep = vec2(0.0, imageHeightFactor * sign(flip));\n"
-                "    leftTextureCoordinate = textureCoords - widthStep;\n"
-                "    rightTextureCoordinate = textureCoords + widthStep;\n"
-                "    topTextureCoordinate = textureCoords + heightStep;\n"
-                "    bottomTextureCoordinate = textureCoords - heightStep;\n"
-                "    centerMultiplier = 1.0 + 4.0 * sharpness;\n"
-                "    edgeMultiplier = sharpness;\n";
-    }
-    text += "}\n";
-    return text;
+                       "uniform lowp float flip;\n")
+        + kSharpenVaryings
+        + "void main()\n"
+          "{\n"
+          "    gl_Position = vec4(position, 0.0, 1.0);\n"
+          "    textureCoords = vec2(inCoords.x, inCoords.y * sign(flip) + step(flip, 0.0));\n"
+          "    vec2 widthStep = vec2(imageWidthFactor * sign(flip), 0.0);\n"
+          "    vec2 heightStep = vec2(0.0, imageHeightFactor * sign(flip));\n"
+          "    leftTextureCoordinate = textureCoords - widthStep;\n"
+          "    rightTextureCoordinate = textureCoords + widthStep;\n"
+          "    topTextureCoordinate = textureCoords + heightStep;\n"
+          "    bottomTextureCoordinate = textureCoords - heightStep;\n"
+          "    centerMultiplier = 1.0 + 4.0 * sharpness;\n"
+          "    edgeMultiplier = sharpness;\n"
+          "}\n";
 }
 
 std::string MultiColorAdjustEffect::FragmentSource(int keys)

@@ -239,6 +239,10 @@ bool BezierWarpEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const T
         || !std::isfinite(mMesh.boxExtent.y)) {
         return false;
     }
+    if (LayerGrowth::Empty(GrowthBox{mMesh.boxMin.x, mMesh.boxMin.y, mMesh.boxExtent.x, mMesh.boxExtent.y}, *mParent)) {
+        // A mesh folded flat (or to a point) shows nothing.
+        return GLPassRunner::Clear(mParent);
+    }
     const LayerSizeExtendData& extend = mParent->layerSizeExtendData();
     if (extend.size != mProjectionSize) {
         const float w = static_cast<float>(extend.size.x);

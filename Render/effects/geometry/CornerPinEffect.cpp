@@ -61,6 +61,18 @@ bool Finite(const CornerPinEffect::CornerPinData& quad)
     return true;
 }
 
+// The box the quad's corners span.
+GrowthBox boxOf(const CornerPinEffect::CornerPinData& quad)
+{
+    Vec2T<float> low = quad.corners[0];
+    Vec2T<float> high = low;
+    for (const Vec2T<float>& c : quad.corners) {
+        low = Vec2T<float>(std::min(low.x, c.x), std::min(low.y, c.y));
+        high = Vec2T<float>(std::max(high.x, c.x), std::max(high.y, c.y));
+    }
+    return GrowthBox{low.x, low.y, static_cast<double>(high.x) - low.x, static_cast<double>(high.y) - low.y};
+}
+
 bool near(const Vec2T<float>& a, const Vec2T<float>& b)
 {
     return std::fabs(a.x - b.x) <= 1e-6f && std::fabs(a.y - b.y) <= 1e-6f;
@@ -241,17 +253,10 @@ bool CornerPinEffect::willExtendLayerSize(LayerSizeExtendData& data, const TimeU
     if (!mQuad || mParent == nullptr || mParent->isCollapse() || mParent->isAdjustmentLayer()) {
         return false;
     }
-    Vec2T<float> low = mQuad->corners[0];
-    Vec2T<float> high = low;
-    for (const Vec2T<float>& c : mQuad->corners) {
-        low = Vec2T<float>(std::min(low.x, c.x), std::min(low.y, c.y));
-        high = Vec2T<float>(std::max(high.x, c.x), std::max(high.y, c.y));
-    }
-    if (low.x == 0.0f && low.y == 0.0f && high.x == static_cast<float>(data.originSize.x)
-        && high.y == static_cast<float>(data.originSize.y)) {
+    const GrowthBox box = boxOf(*mQuad);
+    if (box.x == 0.0 && box.y == 0.0 && box.width == data.originSize.x && box.height == data.originSize.y) {
         return false;
     }
-    const GrowthBox box{low.x, low.y, static_cast<double>(high.x) - low.x, static_cast<double>(high.y) - low.y};
     return mGrowth.grow(data, *mParent, box, matchName());
 }
 
@@ -259,6 +264,10 @@ bool CornerPinEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const Ti
 {
     if (!input || mParent == nullptr || !mQuad || !Finite(*mQuad)) {
         return false;
+    }
+    if (LayerGrowth::Empty(boxOf(*mQuad), *mParent)) {
+        // A quad of no area (corners at one point or on one line) shows nothing.
+        return GLPassRunner::Clear(mParent);
     }
     const float ratio = mParent->convertByResolutionRatio(1.0f);
     const float rim = RimWidth(mParent->getCurrentWorldAETransform(true));

@@ -82,7 +82,7 @@ Mat4T<float> LayerScene3D::CameraWorldMatrix(const Mat4T<float>& m, int w, int h
 }
 
 Mat4T<float> LayerScene3D::CameraWorld(
-    RenderLayer& host, RenderCameraLayer& camera, const TimeUnit& parentTime, const Vec2i& film)
+    RenderLayer& host, RenderCameraLayer& camera, const TimeUnit& parentTime, const Vec2i& film, float defaultZoom)
 {
     RenderComp* comp = host.parentComp();
     const int cw = comp != nullptr ? comp->compWidth(false) : host.width(false);
@@ -96,7 +96,11 @@ Mat4T<float> LayerScene3D::CameraWorld(
         world = active->getWorldAETransformNoCollapse(parentTime, true);
     } else {
         camera.setFilmSize(film.x, film.y, true);
-        camera.setFov(39.6f, true);
+        if (defaultZoom > 0.0f) {
+            camera.setZoomLength(defaultZoom, true);
+        } else {
+            camera.setFov(39.6f, true);
+        }
         camera.setTransform(Vec3T<float>(cw / 2.0f, ch / 2.0f, 0.0f),
             Vec3T<float>(cw / 2.0f, ch / 2.0f, -camera.getZoomLength()), Vec3T<float>(0, 0, 0), Vec3T<float>(1, 1, 1));
         world = camera.getWorldAETransformNoCollapse(parentTime, true);

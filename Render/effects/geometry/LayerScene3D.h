@@ -26,10 +26,10 @@ public:
     // model space.
     static Mat4T<float> CameraWorldMatrix(const Mat4T<float>& m, int w, int h);
     // The world transform in model space of the composition's active camera at parentTime (camera takes its zoom),
-    // or of camera standing as the default camera (39.6 degrees, zoom distance in front of the centre); film is
-    // the size the camera frames.
-    static Mat4T<float> CameraWorld(
-        RenderLayer& host, RenderCameraLayer& camera, const TimeUnit& parentTime, const Vec2i& film);
+    // or of camera standing as the default camera (39.6 degrees across film, or the zoom given when above 0, at
+    // its zoom distance in front of the centre); film is the size the camera frames.
+    static Mat4T<float> CameraWorld(RenderLayer& host, RenderCameraLayer& camera, const TimeUnit& parentTime,
+        const Vec2i& film, float defaultZoom = 0.0f);
     // projection x view of the composition's active camera at parentTime, or of camera standing as the default
     // camera (39.6 degrees, zoom distance in front of the centre); film is the size the camera frames.
     static Mat4T<float> ViewProjection(

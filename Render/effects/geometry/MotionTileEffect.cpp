@@ -78,13 +78,6 @@ void main()
 }
 )";
 
-const char* const kEmptyFragment = "void main()\n{\n    gl_FragColor = vec4(0.0);\n}\n";
-
-std::string emptyProgram()
-{
-    return std::string(MotionTileEffect::kMatchName) + "_empty";
-}
-
 } // namespace
 
 const StreamTable<MotionTileEffect, MotionTileEffect::Values>& MotionTileEffect::streamTable()
@@ -111,7 +104,6 @@ MotionTileEffect::MotionTileEffect(RenderLayer* host)
 {
     streamTable().create(*this);
     GLPassRunner::RegisterProgram(host, kMatchName, kFragment);
-    GLPassRunner::RegisterProgram(host, emptyProgram(), kEmptyFragment);
 }
 
 MotionTileEffect::MotionTileEffect(const MotionTileEffect& other)
@@ -194,9 +186,7 @@ bool MotionTileEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const T
     if (!(std::fabs(mValues.tileWidth) > 1e-6f) || !(std::fabs(mValues.tileHeight) > 1e-6f)
         || (outputWidth >= 0.0 && outputWidth < 1.0) || (outputHeight >= 0.0 && outputHeight < 1.0)) {
         // A tile, or an output, of no width or height shows nothing.
-        GLPass pass;
-        pass.program = emptyProgram();
-        return mRunner.draw(mParent, pass);
+        return GLPassRunner::Clear(mParent);
     }
     const Vec2T<float> origin = mParent->convertByResolutionRatio(extend.offset);
     const Vec2i source = mParent->convertByResolutionRatio(extend.originSize);

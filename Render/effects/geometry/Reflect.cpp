@@ -339,6 +339,8 @@ bool Reflect::willExtendLayerSize(LayerSizeExtendData& data, const TimeUnit& tim
         mBuiltBase = data.baseSize;
         mBuiltRatio = ratio;
     }
+    mWindowMin = mGeometry.boxMin;
+    mWindowSize = mGeometry.boxSize;
     if (mParent == nullptr || mParent->isCollapse() || mParent->isAdjustmentLayer()) {
         return false;
     }
@@ -351,10 +353,10 @@ bool Reflect::willExtendLayerSize(LayerSizeExtendData& data, const TimeUnit& tim
     if (!mGrowth.grow(data, *mParent, box, matchName())) {
         return false;
     }
-    // The passes place the reflection in the box the texture holds.
-    mGeometry.boxMin = Vec2T<float>(static_cast<float>(mGrowth.kept().x), static_cast<float>(mGrowth.kept().y));
-    mGeometry.boxSize
-        = Vec2T<float>(static_cast<float>(mGrowth.kept().width), static_cast<float>(mGrowth.kept().height));
+    // The passes place the reflection in the box the texture holds; the whole box stays for the next frame, whose
+    // window may lie elsewhere.
+    mWindowMin = Vec2T<float>(static_cast<float>(mGrowth.kept().x), static_cast<float>(mGrowth.kept().y));
+    mWindowSize = Vec2T<float>(static_cast<float>(mGrowth.kept().width), static_cast<float>(mGrowth.kept().height));
     return true;
 }
 
@@ -365,16 +367,15 @@ bool Reflect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
         return false;
     }
     // Values that are not finite give no reflection to draw; the layer stays as it is.
-    const float checked[] = {mGeometry.boxMin.x, mGeometry.boxMin.y, mGeometry.boxSize.x, mGeometry.boxSize.y,
-        mGeometry.maxDistance};
+    const float checked[] = {mWindowMin.x, mWindowMin.y, mWindowSize.x, mWindowSize.y, mGeometry.maxDistance};
     for (float c : checked) {
         if (!std::isfinite(c)) {
             return false;
         }
     }
     const LayerSizeExtendData& extend = mParent->layerSizeExtendData();
-    Vec2T<float> boxMin = mGeometry.boxMin;
-    Vec2T<float> boxSize = mGeometry.boxSize;
+    Vec2T<float> boxMin = mWindowMin;
+    Vec2T<float> boxSize = mWindowSize;
     if (mParent->isCollapse() || mParent->isAdjustmentLayer()) {
         boxMin = Vec2T<float>(0, 0);
         boxSize = Vec2T<float>(static_cast<float>(extend.size.x), static_cast<float>(extend.size.y));

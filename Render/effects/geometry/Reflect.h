@@ -97,6 +97,9 @@ private:
     bool mRebuild = true;
     bool mHasGeometry = false;
     Geometry mGeometry;
+    // The part of the geometry's box the layer's texture holds this frame.
+    Vec2T<float> mWindowMin;
+    Vec2T<float> mWindowSize;
     Vec2T<float> mBuiltOffset;
     Vec2T<float> mBuiltSize;
     Vec2i mBuiltBase;

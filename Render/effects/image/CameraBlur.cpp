@@ -57,17 +57,22 @@ const char* const kFragment
       "    vec2 pw = 1.0 / jfMapSize;\n"
       "    vec2 uv0 = f * pw;\n"
       "    int n = int(R);\n"
+      "    // Rows past the map's top or bottom add nothing, as columns past its sides do not.\n"
+      "    int first = max(-n, int(ceil(-f.y)));\n"
+      "    int last = min(n, int(floor(jfMapSize.y - f.y)));\n"
       "    vec4 c = vec4(0.0);\n"
       "    float cw = 0.0;\n"
       "    for (int k = 0; k < 2049; ++k) {\n"
-      "        int i = k - n;\n"
-      "        if (i > n) break;\n"
+      "        int i = first + k;\n"
+      "        if (i > last) break;\n"
       "        float w = halfWidth(float(i), R);\n"
       "        float owl = max(0.0, w - f.x);\n"
       "        float owr = max(0.0, f.x - jfMapSize.x + w);\n"
       "        cw += 2.0 * w - owl - owr;\n"
       "        float y = uv0.y + pw.y * float(i);\n"
-      "        c += texture2D(t1, vec2(uv0.x + w * pw.x, y)) - texture2D(t1, vec2(uv0.x - w * pw.x, y));\n"
+      "        // A run from the row's start sums to its right end: the edge texel holds its own value already.\n"
+      "        vec4 start = f.x - w > 0.0 ? texture2D(t1, vec2(uv0.x - w * pw.x, y)) : vec4(0.0);\n"
+      "        c += texture2D(t1, vec2(uv0.x + w * pw.x, y)) - start;\n"
       "    }\n"
       "    return cw > 0.0 ? c / cw : vec4(0.0);\n"
       "}\n"
@@ -217,7 +222,10 @@ bool CameraBlur::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUni
 
     const std::shared_ptr<GLTexture> sums = mJumpFold->readTexture();
     const Vec2i& mapSize = mJumpFold->mapSize();
-    const double focal = mValues.focal;
+    // Beyond this distance from the map every radius is bounded and the shown map white: a larger (or infinite)
+    // focal distance draws the same, and keeps the shader's arithmetic finite.
+    const double focalLimit = 1.0 + static_cast<double>(kMaxRadius) * std::max(1, mJumpFold->step());
+    const double focal = std::isnan(mValues.focal) ? 0.0 : std::clamp<double>(mValues.focal, -focalLimit, focalLimit);
     const double reach = blurAmount() * std::max(std::fabs(focal), std::fabs(1.0 - focal))
         / std::max(1, mJumpFold->step());
     const bool bounded = reach > kMaxRadius;
@@ -236,7 +244,7 @@ bool CameraBlur::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUni
         GLPassValue::Float("showBlurMap", mValues.show ? 1.0f : 0.0f),
         GLPassValue::Float("blurAmount", static_cast<float>(blurAmount())),
         GLPassValue::Int("shape", mValues.shape),
-        GLPassValue::Float("focalDistance", mValues.focal),
+        GLPassValue::Float("focalDistance", static_cast<float>(focal)),
         GLPassValue::Float("JDStep", static_cast<float>(mJumpFold->step())),
         GLPassValue::Float("viewSize", view.x, view.y),
         GLPassValue::Float("jfMapSize", static_cast<float>(mapSize.x), static_cast<float>(mapSize.y)),

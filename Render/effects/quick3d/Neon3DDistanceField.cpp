@@ -7,6 +7,7 @@
 #include "effects/quick3d/Quick3DGaussianBlurRender.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLGlobalSettings.h"
+#include "gl/GLPassRunner.h"
 #include "gl/GLShader.h"
 #include "gl/GLTexture.h"
 #include "gl/passes/PassDrawing.h"
@@ -20,29 +21,6 @@ namespace {
 const char* const kSeedProgram = "Neon3DInitShader";
 const char* const kJumpProgram = "Neon3DJfaShader";
 const char* const kOutputProgram = "Neon3DOutputShader";
-
-const char* const kFlipVertex = R"(
-attribute vec2 position;
-attribute vec2 input_uv;
-uniform float flip;
-varying vec2 uv;
-void main()
-{
-    gl_Position = vec4(position, 0.0, 1.0);
-    uv = vec2(input_uv.x, input_uv.y * sign(flip) + step(flip, 0.0));
-}
-)";
-
-const char* const kPlainVertex = R"(
-attribute vec2 position;
-attribute vec2 input_uv;
-varying vec2 uv;
-void main()
-{
-    gl_Position = vec4(position, 0.0, 1.0);
-    uv = input_uv;
-}
-)";
 
 // xy: the pixel itself when fully transparent, zw: when fully opaque; (-1, -1) marks no seed.
 const char* const kSeedFragment = R"(
@@ -122,7 +100,7 @@ void main()
 
 void registerProgram(RenderLayer* layer, const char* name, const char* vertex, const char* fragment)
 {
-    PassDrawing::registerProgram(layer, name, vertex, fragment, GLShaderTypeES2, GLShaderCachePriority2, "input_uv");
+    PassDrawing::registerProgram(layer, name, vertex, fragment, GLShaderTypeES2, GLShaderCachePriority2);
 }
 
 GLPassValue size2(const char* name, const Vec2T<float>& v)
@@ -136,9 +114,9 @@ Neon3DDistanceField::Neon3DDistanceField(RenderLayer* layer)
     : JumpFloodRenderer(layer)
     , mBlur(new Neon3DGaussianBlurRender(false))
 {
-    registerProgram(layer, kSeedProgram, kFlipVertex, kSeedFragment);
-    registerProgram(layer, kJumpProgram, kPlainVertex, kJumpFragment);
-    registerProgram(layer, kOutputProgram, kPlainVertex, kOutputFragment);
+    registerProgram(layer, kSeedProgram, GLPassRunner::kQuadVertex, kSeedFragment);
+    registerProgram(layer, kJumpProgram, GLPassRunner::kPlainQuadVertex, kJumpFragment);
+    registerProgram(layer, kOutputProgram, GLPassRunner::kPlainQuadVertex, kOutputFragment);
 }
 
 Neon3DDistanceField::~Neon3DDistanceField()

@@ -11,6 +11,7 @@
 #include "core/TimeUnit.h"
 #include "effects/geometry/LayerScene3D.h"
 #include "effects/quick3d/Neon3DDistanceField.h"
+#include "gl/GLPassRunner.h"
 #include "gl/GLShader.h"
 #include "gl/GLTexture.h"
 #include "gl/passes/PassDrawing.h"
@@ -27,17 +28,6 @@ const char* const Neon3DEffect::kMatchName = "JX_3D_Neon";
 namespace {
 
 const EffectRegistrar<Neon3DEffect> registrar{Neon3DEffect::kMatchName};
-
-const char* const kVertex = R"(
-attribute vec2 position;
-attribute vec2 input_uv;
-varying vec2 uv;
-void main()
-{
-    uv = input_uv;
-    gl_Position = vec4(position, 0.0, 1.0);
-}
-)";
 
 const char* const kFragment = R"(#define MAX_ARRAY_SIZE 20
 varying vec2 uv;
@@ -204,7 +194,7 @@ using Vec3Field = Vec3T<float> Neon3DSettings::*;
 
 const char* Neon3DEffect::vertexSource()
 {
-    return kVertex;
+    return GLPassRunner::kPlainQuadVertex;
 }
 
 const char* Neon3DEffect::fragmentSource()
@@ -279,7 +269,7 @@ Neon3DEffect::Neon3DEffect(RenderLayer* host)
     mCamera->setNearFar(0.5f, 20000.0f, true);
     streamTable().create(*this);
     PassDrawing::registerProgram(
-        host, kMatchName, kVertex, kFragment, GLShaderTypeES2, GLShaderCachePriority2, "input_uv");
+        host, kMatchName, GLPassRunner::kPlainQuadVertex, kFragment, GLShaderTypeES2, GLShaderCachePriority2);
 }
 
 Neon3DEffect::Neon3DEffect(const Neon3DEffect& other)
@@ -368,10 +358,12 @@ Neon3DEffect::SceneCamera Neon3DEffect::sceneCamera(const TimeUnit& time, const 
         return SceneCamera();
     }
     const TimeUnit parentTime = mParent->localTimeToParentTime(time);
-    const Mat4T<float> world = LayerScene3D::CameraWorld(*mParent, *mCamera, parentTime, size);
+    // The eye stands at the zoom distance the rays are cast with, the composition camera's, whatever the layer's
+    // size: a layer smaller than its composition shows its copies at the size a full-size one does.
     RenderComp* comp = mParent->parentComp();
-    const float zoom = comp != nullptr ? comp->cameraLayer()->getZoomLength() : mCamera->getZoomLength();
-    return SceneCameraOf(world, zoom, size.y);
+    const float compZoom = comp != nullptr ? comp->cameraLayer()->getZoomLength() : 0.0f;
+    const Mat4T<float> world = LayerScene3D::CameraWorld(*mParent, *mCamera, parentTime, size, compZoom);
+    return SceneCameraOf(world, mCamera->getZoomLength(), size.y);
 }
 
 Neon3DEffect::Uniforms Neon3DEffect::UniformsFor(const Settings& settings, const Vec2i& size, const SceneCamera& camera)

@@ -25,10 +25,9 @@ GLShaderProperty program(const std::string& fragment)
 {
     GLShaderProperty property;
     property.type = GLShaderTypeGLSL3;
-    property.vertex = Quick3DShaderLib::JFVertexShader;
+    property.vertex = GLPassRunner::Glsl3PlainQuadVertex();
     property.fragment = fragment;
     property.priority = GLShaderCachePriority2;
-    property.attributes = {{"position", 0}, {"input_uv", 1}};
     return property;
 }
 

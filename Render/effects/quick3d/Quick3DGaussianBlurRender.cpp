@@ -19,16 +19,6 @@ std::string index(long long i)
     return std::to_string(i);
 }
 
-const char* const kCopyVertex = "in vec2 position;\n"
-                                "in vec2 input_uv;\n"
-                                "uniform float flip;\n"
-                                "out vec2 uv;\n"
-                                "void main()\n"
-                                "{\n"
-                                "    gl_Position = vec4(position, 0.0, 1.0);\n"
-                                "    uv = vec2(input_uv.x, input_uv.y * sign(flip) + step(flip, 0.0));\n"
-                                "}\n";
-
 const char* const kCopyFragment = "uniform sampler2D videoTexture;\n"
                                   "in vec2 uv;\n"
                                   "out vec4 colourOut;\n"
@@ -65,7 +55,8 @@ long long Quick3DGaussianBlurRender::calculateSampleRadiusAndSigmaFromPixel(floa
 std::string Quick3DGaussianBlurRender::getVertexFunction() const
 {
     if (mSampleRadius <= 0) {
-        return kCopyVertex;
+        // A copy: the shared stage, its coordinates flipped as the input asks.
+        return GLPassRunner::Glsl3QuadVertex();
     }
     const GaussianBlurRender::Kernel kernel = GaussianBlurRender::BuildKernel(mSampleRadius, mSigma);
     const long long pairs = static_cast<long long>(kernel.pairWeights.size());
@@ -144,6 +135,7 @@ bool Quick3DGaussianBlurRender::draw(RenderLayer* layer, const Vec2i& size, cons
         mShader = new GLShader(getVertexFunction(), getFragmentFunction(), GLShaderTypeGLSL3);
         mShader->addAttributeBinding("position", 0);
         mShader->addAttributeBinding("input_uv", 1);
+        mShader->addAttributeBinding("inCoords", 1);
         mNeedsRebuild = false;
         ++mProgramBuilds;
     }

@@ -4,6 +4,7 @@
 #include "effects/quick3d/Quick3DGeometryData.h"
 #include "effects/quick3d/Quick3DMaterialData.h"
 #include "effects/quick3d/Quick3DShaderLib.h"
+#include "gl/GLPassRunner.h"
 #include "gl/GLShader.h"
 
 namespace NQVideoEngine {
@@ -111,10 +112,11 @@ void Quick3DSceneShader::prepare(Quick3DEffect* effect)
 
 std::shared_ptr<GLShader> Quick3DSceneShader::NewProgram(const std::string& fragment)
 {
-    auto shader = std::make_shared<GLShader>(Quick3DShaderLib::SceneVertexShader, fragment, GLShaderTypeGLSL3);
-    shader->addAttributeBinding("position", 0);
-    shader->addAttributeBinding("input_uv", 1);
-    return shader;
+    GLShaderProperty property;
+    property.type = GLShaderTypeGLSL3;
+    property.vertex = GLPassRunner::Glsl3PlainQuadVertex();
+    property.fragment = fragment;
+    return std::shared_ptr<GLShader>(GLPassRunner::NewProgram(property));
 }
 
 void Quick3DSceneShader::unprepare()

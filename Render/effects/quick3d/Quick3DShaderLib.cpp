@@ -4,24 +4,6 @@ namespace NQVideoEngine {
 namespace Core {
 namespace Quick3DShaderLib {
 
-namespace {
-
-// Passes input_uv through as uv and places position at (x, y, 0, 1).
-const char kQuadStage[] = R"(in vec2 position;
-in vec2 input_uv;
-out vec2 uv;
-void main()
-{
-    gl_Position = vec4(position, 0.0, 1.0);
-    uv = input_uv;
-}
-)";
-
-} // namespace
-
-const char* const JFVertexShader = kQuadStage;
-const char* const SceneVertexShader = kQuadStage;
-
 // Map position p (pixels, y down) looks at the picture at (p + origin) / srcSize, y down. Outside the picture
 // counts as transparent.
 const char* const JFFragmentInit = R"(in vec2 uv;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/JxSeconds.h"
+#include "core/corelog.h"
 #include "effects/LayerGrowth.h"
 #include "effects/stylize/NineSliceMesh.h"
 #include "effects/stylize/SuperFrame.h"
@@ -79,18 +80,32 @@ DynamicFrame::~DynamicFrame() = default;
 
 void DynamicFrame::prepareForFrame(const TimeUnit& time)
 {
+    mFrameSize = Vec2T<float>(0, 0);
+    mValuesChanged = streamTable().load(*this, JxSeconds2Milli(time.seconds()), mValues);
+    Placement placement;
     if (mParent != nullptr) {
-        willExtendLayerSize(mParent->layerSizeExtendData(), time);
+        place(mParent->layerSizeExtendData(), mValues, placement);
     }
+    mPlaced = placement.framed;
+    mViewport = placement.viewport;
+    mContentSize = placement.contentSize;
+    mContentOrigin = placement.contentOrigin;
+    mProjection = placement.projection;
     RenderEffect::prepareForFrame(time);
 }
 
 bool DynamicFrame::willExtendLayerSize(LayerSizeExtendData& data, const TimeUnit& time)
 {
-    mFrameSize = Vec2T<float>(0, 0);
-    const long long at = JxSeconds2Milli(time.seconds());
-    mValuesChanged = streamTable().load(*this, at, mValues);
-    if (mValues.frameLayerId.empty() || mParent == nullptr) {
+    // The size at the time asked, which need not be the frame drawn: the drawing state stays as it is.
+    DynamicFrameValues values = mValues;
+    streamTable().load(*this, JxSeconds2Milli(time.seconds()), values);
+    Placement placement;
+    return place(data, values, placement);
+}
+
+bool DynamicFrame::place(LayerSizeExtendData& data, const DynamicFrameValues& values, Placement& placement)
+{
+    if (values.frameLayerId.empty() || mParent == nullptr) {
         return false;
     }
     // The size this effect receives in data, not the live record's, which may already hold this effect's growth.
@@ -101,15 +116,25 @@ bool DynamicFrame::willExtendLayerSize(LayerSizeExtendData& data, const TimeUnit
     const Vec2T<float> baseSize(static_cast<float>(base.x), static_cast<float>(base.y));
     Vec2T<float> grown;
     Vec2T<float> offset;
-    mValues.stretch.scale(baseSize, grown, offset);
-    mContentSize = baseSize;
-    mContentOrigin = offset;
-    mViewport = grown;
-    mProjection = SuperFrame::projectionFor(grown.x, grown.y);
-    if (mParent->isCollapse() || mParent->isAdjustmentLayer()) {
+    values.stretch.scale(baseSize, grown, offset);
+    // Margins and insets that leave no finite framed size of a unit or more frame nothing: the layer keeps its
+    // image.
+    if (!std::isfinite(grown.x) || !std::isfinite(grown.y) || !std::isfinite(offset.x) || !std::isfinite(offset.y)
+        || !(std::trunc(grown.x) >= 1.0f && std::trunc(grown.y) >= 1.0f)) {
+        if (!mRefusedLogged) {
+            JXLogWarn("%s: margins and insets give a framed size of %g x %g at (%g, %g); the layer keeps its image",
+                matchName().c_str(), grown.x, grown.y, offset.x, offset.y);
+            mRefusedLogged = true;
+        }
         return false;
     }
-    if (!std::isfinite(grown.x) || !std::isfinite(grown.y) || !std::isfinite(offset.x) || !std::isfinite(offset.y)) {
+    mRefusedLogged = false;
+    placement.framed = true;
+    placement.contentSize = baseSize;
+    placement.contentOrigin = offset;
+    placement.viewport = grown;
+    placement.projection = SuperFrame::projectionFor(grown.x, grown.y);
+    if (mParent->isCollapse() || mParent->isAdjustmentLayer()) {
         return false;
     }
     const double wide = std::trunc(static_cast<double>(grown.x));
@@ -131,10 +156,11 @@ bool DynamicFrame::willExtendLayerSize(LayerSizeExtendData& data, const TimeUnit
     const GrowthBox& kept = mGrowth.kept();
     const double x0 = kept.x - box.x;
     const double y0 = kept.y - box.y;
-    mProjection.m[0] = static_cast<float>(2.0 / kept.width);
-    mProjection.m[5] = static_cast<float>(2.0 / kept.height);
-    mProjection.m[12] = static_cast<float>((grown.x - 2.0 * x0) / kept.width - 1.0);
-    mProjection.m[13] = static_cast<float>(1.0 - (grown.y - 2.0 * y0) / kept.height);
+    Mat4T<float>& m = placement.projection;
+    m.m[0] = static_cast<float>(2.0 / kept.width);
+    m.m[5] = static_cast<float>(2.0 / kept.height);
+    m.m[12] = static_cast<float>((grown.x - 2.0 * x0) / kept.width - 1.0);
+    m.m[13] = static_cast<float>(1.0 - (grown.y - 2.0 * y0) / kept.height);
     return true;
 }
 
@@ -170,7 +196,7 @@ bool DynamicFrame::drawMesh(const std::shared_ptr<GLTexture>& texture, std::vect
 
 bool DynamicFrame::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit& time)
 {
-    if (!input || !mParent || mValues.frameLayerId.empty()) {
+    if (!input || !mParent || !mPlaced) {
         return false;
     }
     std::shared_ptr<GLFrameBufferManager> frameBuffers = mParent->frameBufferManager();

@@ -52,12 +52,13 @@ public:
     DynamicFrame(const DynamicFrame& other);
     ~DynamicFrame() override;
 
-    // Runs willExtendLayerSize on the layer's live record.
+    // Loads the parameters, places the content and grows the layer's live record as willExtendLayerSize does.
     void prepareForFrame(const TimeUnit& time) override;
-    // Loads the parameters and places the content; grows the record unless the layer is collapsed or an
-    // adjustment layer. False without a frame layer id, or when the grown size equals the record's origin size.
+    // Grows the record by the parameters at time unless the layer is collapsed or an adjustment layer, leaving
+    // what the next draw uses as it is. False without a frame layer id, for margins and insets that give no
+    // finite framed size of a unit or more (logged), or when the grown size equals the record's origin size.
     bool willExtendLayerSize(LayerSizeExtendData& data, const TimeUnit& time) override;
-    // False without input or a frame layer id.
+    // False, keeping the input, without input or a placement from the last preparation.
     bool drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit& time) override;
     void generateSourceTime(const TimeUnit& time, std::map<std::string, std::vector<double>>& sourceTimes,
         std::set<std::string>& visitedLayers) override;
@@ -66,7 +67,7 @@ public:
     static bool calculateVertexAndTextureCoords(const StretchInfo& stretch, int frameScaleType,
         const RectT<float>& rect, const Vec2T<float>& frameSize, std::vector<float>& vertices);
 
-    // The placement of the last willExtendLayerSize.
+    // The placement of the last prepareForFrame.
     const Vec2T<float>& viewport() const { return mViewport; }
     const Vec2T<float>& contentOrigin() const { return mContentOrigin; }
     const Vec2T<float>& contentSize() const { return mContentSize; }
@@ -76,12 +77,25 @@ private:
     static const StreamTable<DynamicFrame, DynamicFrameValues>& streamTable();
     bool drawMesh(const std::shared_ptr<GLTexture>& texture, std::vector<float> vertices);
 
+    // Where the content and the frame go in the grown layer.
+    struct Placement {
+        bool framed = false;
+        Vec2T<float> viewport;
+        Vec2T<float> contentSize;
+        Vec2T<float> contentOrigin;
+        Mat4T<float> projection;
+    };
+    // Places values in data, growing it as willExtendLayerSize says, and returns whether it grew.
+    bool place(LayerSizeExtendData& data, const DynamicFrameValues& values, Placement& placement);
+
     Mat4T<float> mProjection;
     LayerGrowth mGrowth;
     Vec2T<float> mViewport;
     Vec2T<float> mContentSize;
     Vec2T<float> mContentOrigin;
     Vec2T<float> mFrameSize;
+    bool mPlaced = false;
+    bool mRefusedLogged = false;
 };
 
 } // namespace Core

@@ -21,7 +21,6 @@ public:
 
     using EffectModel::EffectModel;
     std::string effectMatchName() const override { return "ADBE BEZMESH"; }
-    std::string coreVersion() const override { return "2.0.0"; }
     void readEffectData(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer) override;
     // {"corner": 24 numbers inline, or a data-file name}.
     void toJson(JsonWriter& writer, bool dataToCache) override;
@@ -40,7 +39,6 @@ public:
 
     using EffectModel::EffectModel;
     std::string effectMatchName() const override { return "JX_Bezier_Warp"; }
-    std::string coreVersion() const override { return "2.0.0"; }
     // The corner and the extension groups are each static or sampled per frame on their own.
     void readEffectData(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer) override;
     // {"corner": ..., "extend": ...}, each inline or a data-file name.

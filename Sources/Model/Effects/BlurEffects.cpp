@@ -60,10 +60,16 @@ GaussianBlurEffect::GaussianBlurEffect(LayerModel* layerModel, AEGP_EffectRefH e
     const auto found = kBlurPluginConversion.find(name);
     if (found != kBlurPluginConversion.end()) {
         mFactor = found->second;
+        mAppliedName = name;
     }
 }
 
 GaussianBlurEffect::~GaussianBlurEffect() = default;
+
+std::string GaussianBlurEffect::coreVersion() const
+{
+    return EffectVersions::Of(mAppliedName.empty() ? effectMatchName() : mAppliedName);
+}
 
 void GaussianBlurEffect::readEffectData(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer)
 {

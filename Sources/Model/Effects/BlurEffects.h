@@ -21,7 +21,8 @@ public:
     ~GaussianBlurEffect() override;
 
     std::string effectMatchName() const override { return "JX_Gaussian_Blur"; }
-    std::string coreVersion() const override { return "2.0.0"; }
+    // The version kept for the applied effect's match name.
+    std::string coreVersion() const override;
     void readEffectData(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer) override;
     void toJson(JsonWriter& writer, bool dataToCache) override;
 
@@ -30,6 +31,7 @@ public:
     static const std::map<std::string, float> kBlurPluginConversion;
 
 private:
+    std::string mAppliedName; // empty when no host gave it
     float mFactor = 1.0f;
     std::vector<float> mRecords;
 };
@@ -41,7 +43,6 @@ public:
     ~BilateralBlurEffect() override;
 
     std::string effectMatchName() const override { return "JX_Bilateral_Blur"; }
-    std::string coreVersion() const override { return "2.0.3"; }
     void readEffectData(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer) override;
     void toJson(JsonWriter& writer, bool dataToCache) override;
 
@@ -56,7 +57,6 @@ public:
     ~DirectionalBlurEffect() override;
 
     std::string effectMatchName() const override { return "ADBE Motion Blur"; }
-    std::string coreVersion() const override { return "1.5.4"; }
     void readEffectData(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer) override;
     void toJson(JsonWriter& writer, bool dataToCache) override;
 

@@ -15,7 +15,6 @@ class ChannelShift : public EffectModel {
 public:
     using EffectModel::EffectModel;
     std::string effectMatchName() const override { return "JX_Channel_Shift"; }
-    std::string coreVersion() const override { return "2.0.3"; }
     void readEffectData(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer) override;
     // Nine numbers inline when no track holds more than one value, else an object of tracks in a data file.
     void toJson(JsonWriter& writer, bool dataToCache) override;

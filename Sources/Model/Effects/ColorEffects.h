@@ -19,7 +19,6 @@ public:
     ~ContrastEffect() override;
 
     std::string effectMatchName() const override { return "JX_Contrast"; }
-    std::string coreVersion() const override { return "2.0.0"; }
     void readEffectData(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer) override;
     void toJson(JsonWriter& writer, bool dataToCache) override;
 
@@ -34,7 +33,6 @@ public:
     ~HueAndSaturationEffect() override;
 
     std::string effectMatchName() const override { return "JX_Hue_And_Saturation"; }
-    std::string coreVersion() const override { return "2.0.0"; }
     void readEffectData(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer) override;
     void toJson(JsonWriter& writer, bool dataToCache) override;
 
@@ -49,7 +47,6 @@ public:
     ~GammaEffect() override;
 
     std::string effectMatchName() const override { return "JX_Gamma"; }
-    std::string coreVersion() const override { return "2.0.0"; }
     void readEffectData(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer) override;
     void toJson(JsonWriter& writer, bool dataToCache) override;
 
@@ -64,7 +61,6 @@ public:
     ~RemoveColorMatteEffect() override;
 
     std::string effectMatchName() const override { return "ADBE Remove Color Matting"; }
-    std::string coreVersion() const override { return "2.0.0"; }
     void readEffectData(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer) override;
     void toJson(JsonWriter& writer, bool dataToCache) override;
 
@@ -85,7 +81,6 @@ public:
     ~TintEffect() override;
 
     std::string effectMatchName() const override { return "ADBE Tint"; }
-    std::string coreVersion() const override { return "2.0.0"; }
     void readEffectData(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer) override;
     void toJson(JsonWriter& writer, bool dataToCache) override;
 
@@ -107,7 +102,6 @@ public:
     ~TritoneEffect() override;
 
     std::string effectMatchName() const override { return "ADBE Tritone"; }
-    std::string coreVersion() const override { return "1.4.0"; }
     void readEffectData(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer) override;
     void toJson(JsonWriter& writer, bool dataToCache) override;
 

@@ -19,7 +19,6 @@ public:
 
     using EffectModel::EffectModel;
     std::string effectMatchName() const override { return "ADBE Corner Pin"; }
-    std::string coreVersion() const override { return "2.0.0"; }
     // One record, or one per composition frame when a corner has a key or an expression.
     void readEffectData(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer) override;
     // One record as 8 numbers inline, else the records in a data file whose name is written.
@@ -45,7 +44,6 @@ public:
 
     using EffectModel::EffectModel;
     std::string effectMatchName() const override { return "JX_Corner_Pin"; }
-    std::string coreVersion() const override { return "2.0.0"; }
     void readEffectData(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer) override;
     // One record as 16 numbers inline, else a data file.
     void toJson(JsonWriter& writer, bool dataToCache) override;

@@ -27,8 +27,9 @@ public:
 
     // The match name the converter is written for.
     virtual std::string effectMatchName() const = 0;
-    // The lowest engine version that reads the converter's output, dotted.
-    virtual std::string coreVersion() const = 0;
+    // The lowest engine version that reads the converter's output, dotted: the version kept for effectMatchName()
+    // (EffectVersions::Of).
+    virtual std::string coreVersion() const;
     // Reads and samples the effect's parameters.
     virtual void readEffectData(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer) = 0;
     // Writes the value of the effect object's "data" key; data files go to the cache's "datas" folder when

@@ -4,9 +4,11 @@
 #include "Model/Effects/EffectRegistry.h"
 
 #include <iterator>
+#include <utility>
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -19,10 +21,12 @@ namespace Fennick {
 namespace {
 
 const char kBundledFolder[] = ":/effectDefines/effects/";
+const char kOldestVersion[] = "2.0.0";
 
 struct Definition {
     QString path;
     std::string coreVersion; // empty: the file gives none
+    std::map<int, std::string> streams; // host index -> engine stream, of the parameters that name one
 };
 
 struct Definitions {
@@ -61,9 +65,17 @@ const std::map<std::string, Definition>& ReadDefinitions()
             JXLogError("the effect definition %s has no match name: it converts no effect", path.toUtf8().constData());
             continue;
         }
+        Definition definition{path, root.value("core_version").toString().toStdString(), {}};
+        const QJsonArray params = root.value("defines").toArray().at(0).toObject().value("params").toArray();
+        for (const QJsonValue& value : params) {
+            const QJsonObject param = value.toObject();
+            const QString stream = param.value("match_name").toString();
+            if (!stream.isEmpty()) {
+                definition.streams[param.value("param_id").toInt()] = stream.toLocal8Bit().toStdString();
+            }
+        }
         // The converter compares match names in the host's 8-bit form.
-        state.byMatchName[matchName.toLocal8Bit().toStdString()]
-            = Definition{path, root.value("core_version").toString().toStdString()};
+        state.byMatchName[matchName.toLocal8Bit().toStdString()] = std::move(definition);
     }
     return state.byMatchName;
 }
@@ -107,6 +119,13 @@ bool CoreVersion(const std::string& matchName, std::string* version)
     return true;
 }
 
+const std::map<int, std::string>* ParameterStreams(const std::string& matchName)
+{
+    const auto& definitions = ReadDefinitions();
+    const auto it = definitions.find(matchName);
+    return it == definitions.end() || it->second.streams.empty() ? nullptr : &it->second.streams;
+}
+
 void* CreateFromDefinition(LayerModel*, AEGP_EffectRefH)
 {
     return nullptr;
@@ -125,6 +144,48 @@ void AddRows(std::map<std::string, EffectModelManager::CreateFunc>& rows)
 }
 
 } // namespace EffectDefinitions
+
+namespace EffectVersions {
+
+std::string Listed(const std::string& matchName)
+{
+    static const std::map<std::string, std::string> table = [] {
+        std::map<std::string, std::string> versions;
+        QFile file(QStringLiteral(":/streamCoreVersion/StreamCoreVersion.json"));
+        if (!file.open(QIODevice::ReadOnly)) {
+            JXLogError("the table of minimal engine versions could not be read");
+            return versions;
+        }
+        const QJsonArray data = QJsonDocument::fromJson(file.readAll()).object().value("data").toArray();
+        for (const QJsonValue& element : data) {
+            const QJsonObject entry = element.toObject();
+            if (!entry.isEmpty() && entry.begin().value().isString()) {
+                versions.emplace(entry.begin().key().toStdString(), entry.begin().value().toString().toStdString());
+            }
+        }
+        return versions;
+    }();
+    const auto it = table.find(matchName);
+    return it == table.end() ? std::string() : it->second;
+}
+
+std::string Of(const std::string& matchName, const std::string& defined)
+{
+    if (!defined.empty()) {
+        return defined;
+    }
+    const std::string listed = Listed(matchName);
+    return listed.empty() ? kOldestVersion : listed;
+}
+
+std::string Of(const std::string& matchName)
+{
+    std::string defined;
+    EffectDefinitions::CoreVersion(matchName, &defined);
+    return Of(matchName, defined);
+}
+
+} // namespace EffectVersions
 
 } // namespace Fennick
 } // namespace NQVideoEngine

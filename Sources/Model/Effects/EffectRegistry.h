@@ -37,6 +37,9 @@ void SetFolder(const QString& folder);
 QString Path(const std::string& matchName);
 // The "core_version" of matchName's definition; false when no definition names it or it gives none.
 bool CoreVersion(const std::string& matchName, std::string* version);
+// The engine streams of matchName's parameters, by host index: the "match_name" of each parameter of the first
+// definition that gives one; null when no definition names the effect or none of its parameters names a stream.
+const std::map<int, std::string>* ParameterStreams(const std::string& matchName);
 // The creation function of every definition-driven row: EffectModelManager::createEffect makes the converter of
 // the match name's definition for it. Called directly it makes nothing.
 void* CreateFromDefinition(LayerModel* layerModel, AEGP_EffectRefH effect);
@@ -45,6 +48,20 @@ void* CreateFromDefinition(LayerModel* layerModel, AEGP_EffectRefH effect);
 void AddRows(std::map<std::string, EffectModelManager::CreateFunc>& rows);
 
 } // namespace EffectDefinitions
+
+// Each effect's minimal engine version is kept in one place: the "core_version" of its definition file, or, for an
+// effect without one (the dedicated converters' above all), its entry in the built-in table
+// ":/streamCoreVersion/StreamCoreVersion.json".
+namespace EffectVersions {
+
+// The table's version of matchName; empty when the table has none.
+std::string Listed(const std::string& matchName);
+// The version of matchName: its definition's "core_version", else the table's, else "2.0.0", the oldest.
+std::string Of(const std::string& matchName);
+// The same for a converter that read its definition's "core_version" itself (defined; empty when it gives none).
+std::string Of(const std::string& matchName, const std::string& defined);
+
+} // namespace EffectVersions
 
 } // namespace Fennick
 } // namespace NQVideoEngine

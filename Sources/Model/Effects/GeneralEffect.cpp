@@ -7,6 +7,7 @@
 #include "CommonUtils.h"
 #include "Helper/SuiteScoper.h"
 #include "Model/DOM.h"
+#include "Model/Effects/EffectRegistry.h"
 #include "Model/LayerModel.h"
 #include "core/corelog.h"
 
@@ -162,6 +163,11 @@ GeneralEffect::GeneralEffect(LayerModel* owner, AEGP_EffectRefH effect, const QS
 }
 
 GeneralEffect::~GeneralEffect() = default;
+
+std::string GeneralEffect::coreVersion() const
+{
+    return EffectVersions::Of(mMatchName, mCoreVersion);
+}
 
 void GeneralEffect::loadConfig(const QByteArray& json)
 {

@@ -45,7 +45,8 @@ public:
     ~GeneralEffect() override;
 
     std::string effectMatchName() const override { return mMatchName; }
-    std::string coreVersion() const override { return mCoreVersion; }
+    // The definition's "core_version", else the version the table keeps for the match name.
+    std::string coreVersion() const override;
     void readEffectData(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer) override;
     void toJson(JsonWriter& writer, bool dataToCache) override;
 

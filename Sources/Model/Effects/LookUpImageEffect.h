@@ -19,7 +19,6 @@ public:
     ~LookUpImageEffect() override;
 
     std::string effectMatchName() const override { return "JX_Look_Up_Image"; }
-    std::string coreVersion() const override { return "1.5.1"; }
     void readEffectData(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer) override;
     void toJson(JsonWriter& writer, bool dataToCache) override;
 

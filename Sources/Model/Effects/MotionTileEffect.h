@@ -25,7 +25,6 @@ public:
 
     using EffectModel::EffectModel;
     std::string effectMatchName() const override { return "ADBE Tile"; }
-    std::string coreVersion() const override { return "2.0.0"; }
     void readEffectData(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer) override;
     // One record as 9 numbers inline (the checkboxes 0 or 1), else a data file.
     void toJson(JsonWriter& writer, bool dataToCache) override;

@@ -15,7 +15,6 @@ public:
     ~Reflect() override;
 
     std::string effectMatchName() const override { return "VIDEOCOPILOT VCReflect"; }
-    std::string coreVersion() const override { return "2.0.1"; }
 };
 
 } // namespace Fennick

@@ -17,7 +17,6 @@ class SuperFrame : public EffectModel {
 public:
     using EffectModel::EffectModel;
     std::string effectMatchName() const override { return "JX_Super_Frame"; }
-    std::string coreVersion() const override { return "2.2.3"; }
     void readEffectData(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer) override;
     // Thirteen values inline when no track holds more than one value, else an object of tracks in a data file.
     void toJson(JsonWriter& writer, bool dataToCache) override;

@@ -14,7 +14,6 @@ public:
     ~SuperGlitch() override;
 
     std::string effectMatchName() const override { return "JX_Super_Glitch"; }
-    std::string coreVersion() const override { return "2.0.0"; }
 };
 
 } // namespace Fennick

@@ -15,7 +15,6 @@ public:
     ~SuperMosaic() override;
 
     std::string effectMatchName() const override { return "JX_Super_Mosaic"; }
-    std::string coreVersion() const override { return "1.5.5"; }
 };
 
 } // namespace Fennick

@@ -14,7 +14,6 @@ public:
     ~VenetianBlinds() override;
 
     std::string effectMatchName() const override { return "ADBE Venetian Blinds"; }
-    std::string coreVersion() const override { return "2.0.0"; }
 };
 
 } // namespace Fennick

@@ -38,7 +38,6 @@ public:
     ~VignetteEffect() override;
 
     std::string effectMatchName() const override { return "JX_Vignette"; }
-    std::string coreVersion() const override { return "2.0.3"; }
     void readEffectData(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer) override;
     void toJson(JsonWriter& writer, bool dataToCache) override;
 

@@ -1,12 +1,15 @@
 #include "Model/Stream/BaseStream.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <set>
 
 #include "Helper/StreamHelper.h"
 #include "Helper/SuiteScoper.h"
 #include "core/corelog.h"
+#include "Model/Effects/EffectRegistry.h"
 #include "Model/Stream/ArbPropertyHandler.h"
 #include "Model/Stream/MaskStream.h"
 #include "Model/Stream/PropertyStream.h"
@@ -175,7 +178,7 @@ void BaseStream::toJson(JsonWriter& writer, bool keyframesInline)
     writer.Key("n");
     writer.String(name.constData(), static_cast<rapidjson::SizeType>(name.size()));
     writer.Key("m");
-    writer.String(mMatchName);
+    writer.String(writtenMatchName());
     writer.Key("i");
     writer.Int(mIndex);
     writer.Key("d");
@@ -253,7 +256,7 @@ void GroupStream::loadStream(SPBasicSuite* suite, int pluginId, double stretch)
 bool GroupStream::hasAnimation() const
 {
     for (const BaseStream* child : mChildren) {
-        if (child->hasAnimation()) {
+        if (!child->mLeftOut && child->hasAnimation()) {
             return true;
         }
     }
@@ -266,7 +269,7 @@ void GroupStream::contentToJson(JsonWriter& writer, bool keyframesInline)
     writer.StartArray();
     for (BaseStream* child : mChildren) {
         const auto* group = dynamic_cast<const GroupStream*>(child);
-        if (child->type() == KindProperty || (group && group->numProperties() > 0)) {
+        if (!child->mLeftOut && (child->type() == KindProperty || (group && group->numProperties() > 0))) {
             child->toJson(writer, keyframesInline);
         }
     }
@@ -276,8 +279,34 @@ void GroupStream::contentToJson(JsonWriter& writer, bool keyframesInline)
 void GroupStream::animationToJson(JsonWriter& writer)
 {
     for (BaseStream* child : mChildren) {
-        if (child->hasAnimation()) {
+        if (!child->mLeftOut && child->hasAnimation()) {
             child->animationToJson(writer);
+        }
+    }
+}
+
+void GroupStream::nameEffectParameters()
+{
+    const std::map<int, std::string>* streams = EffectDefinitions::ParameterStreams(mMatchName);
+    if (!streams) {
+        return;
+    }
+    std::set<std::string> engineNames;
+    for (const auto& entry : *streams) {
+        engineNames.insert(entry.second);
+    }
+    // A host names a parameter "<effect>-<host index in four digits>".
+    const std::string prefix = std::string(mMatchName) + "-";
+    for (BaseStream* child : mChildren) {
+        const std::string name = child->mMatchName;
+        const std::string digits = name.compare(0, prefix.size(), prefix) == 0 ? name.substr(prefix.size()) : "";
+        const bool hostNamed = digits.size() == 4 && std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+        const auto listed = hostNamed ? streams->find(std::stoi(digits)) : streams->end();
+        if (listed != streams->end()) {
+            child->mWrittenName = listed->second;
+            child->mPath = std::to_string(child->mIndex) + ":" + listed->second;
+        } else if (engineNames.count(name)) {
+            child->mLeftOut = true;
         }
     }
 }
@@ -369,6 +398,9 @@ void NamedGroupStream::loadStream(SPBasicSuite* suite, int pluginId, double stre
         }
         mChildren.push_back(child);
         child->loadStream(suite, pluginId, stretch);
+    }
+    if (parentIsEffectParade()) {
+        nameEffectParameters();
     }
 }
 

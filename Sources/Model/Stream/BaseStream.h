@@ -58,7 +58,9 @@ public:
     void setExportTimeMode(StreamTimeMode mode) { mExportTimeMode = mode; }
     StreamTimeMode exportTimeMode(bool inherit) const;
 
+    // The host's match name; the documents write writtenMatchName.
     const char* matchName() const { return mMatchName; }
+    const char* writtenMatchName() const { return mWrittenName.empty() ? mMatchName : mWrittenName.c_str(); }
     GroupStream* parent() const { return mParent; }
     QString name() const { return mName; }
     int index() const { return mIndex; }
@@ -71,10 +73,14 @@ public:
     std::string streamFullPath() const;
 
 protected:
+    friend class GroupStream; // names and leaves out the parameters of an effect
+
     bool parentIsEffectParade() const;
 
     QString mName;
     char mMatchName[AEGP_MAX_STREAM_MATCH_NAME_SIZE];
+    std::string mWrittenName; // empty: the host's match name
+    bool mLeftOut = false; // the documents leave the node out
     std::string mPath;
     int mIndex;
     int mDepth = 0;
@@ -105,6 +111,10 @@ public:
     BaseStream* getStream(const char* matchName) const;
 
 protected:
+    // In an effect whose definition names engine streams: every parameter the definition lists is written under
+    // its engine stream, and a parameter it does not list whose host name is one of those streams is left out.
+    void nameEffectParameters();
+
     int mCompItemId = -1;
     int mLayerId = -1;
     int mLayerIndex = -1;

@@ -370,8 +370,9 @@ void PropertyStream::parseKeyframeEase(const AEGP_KeyframeSuite4* keys)
             AEGP_KeyframeEase in = {0, 0};
             AEGP_KeyframeEase out = {0, 0};
             keys->AEGP_GetKeyframeTemporalEase(mStream, i, j, &in, &out);
-            const double scaleIn = in.influenceF > 1 ? 100 : 1;
-            const double scaleOut = out.influenceF > 1 ? 100 : 1;
+            // A host gives influences in percent, 0.01 to 100.
+            const double scaleIn = 100;
+            const double scaleOut = 100;
             const size_t d = static_cast<size_t>(j);
             if (spatial) {
                 if (d < lengthsIn.size() && lengthsIn[d] != 0) {
@@ -388,8 +389,8 @@ void PropertyStream::parseKeyframeEase(const AEGP_KeyframeSuite4* keys)
                     out.influenceF = std::min(out.influenceF, scaleOut / out.speedF);
                 }
             }
-            // An influence given in percent is brought to a fraction by its scale and contributes as one given
-            // as a fraction. Dimensions beyond the segment's speeds contribute nothing.
+            // The influence is brought to a fraction by its scale. Dimensions beyond the segment's speeds
+            // contribute nothing.
             if (d < speedsIn.size() && std::fabs(speedsIn[d]) > 1e-6f) {
                 const std::pair<float, float> xy = GetBezierValue(&in, speedsIn[d], static_cast<float>(scaleIn));
                 data.a.push_back(1 - xy.first);

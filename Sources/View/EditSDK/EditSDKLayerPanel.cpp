@@ -10,6 +10,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "Model/AssetEvents.h"
 #include "Model/AssetModel.h"
 #include "Model/AssetsBin.h"
 #include "Model/CompModel.h"
@@ -169,6 +170,12 @@ EditSDKLayerPanel::EditSDKLayerPanel()
     mStack->addWidget(nothing);
     mStack->setCurrentIndex(1);
     contentLayout->addLayout(mStack, 1);
+    // The tabs showing the current document let go of it before it is freed.
+    connect(AssetEvents::Instance(), &AssetEvents::documentClearing, this, [this] {
+        if (!mDocument) {
+            clear();
+        }
+    });
 }
 
 DOM* EditSDKLayerPanel::document() const { return mDocument ? mDocument : DocumentModel::DOM(); }

@@ -18,7 +18,48 @@ AssetHistory::AssetHistory(AssetEditAccess* access, AssetModel* asset, AssetEdit
     , mAccess(access)
     , mAsset(asset)
     , mChange(change)
+    , mReleases(AssetHistoryManager::EditDataReleases(asset))
 {
+}
+
+AssetHistory::AssetHistory(const AssetHistory& other)
+    : QUndoCommand(nullptr)
+    , mAccess(other.mAccess)
+    , mAsset(other.mAsset)
+    , mChange(other.mChange)
+    , mValid(other.mValid)
+    , mReleases(other.mReleases)
+{
+    setText(other.text());
+}
+
+bool AssetHistory::isSpent() const
+{
+    AssetModel* asset = mAsset.get();
+    if (!asset) {
+        return true;
+    }
+    return mChange != kChangeGroupIndex && AssetHistoryManager::EditDataReleases(asset) != mReleases;
+}
+
+void AssetHistory::undo()
+{
+    AssetHistoryManager* manager = AssetHistoryManager::Manager();
+    if (!manager->mRebuilding) {
+        ++manager->mApplying;
+        applyUndo();
+        --manager->mApplying;
+    }
+}
+
+void AssetHistory::redo()
+{
+    AssetHistoryManager* manager = AssetHistoryManager::Manager();
+    if (!manager->mRebuilding) {
+        ++manager->mApplying;
+        applyRedo();
+        --manager->mApplying;
+    }
 }
 
 void AssetHistory::setCommandText(const QString& word)
@@ -29,7 +70,7 @@ void AssetHistory::setCommandText(const QString& word)
 
 AssetEditValues* AssetHistory::editData() const
 {
-    AssetModel* asset = mAsset.get();
+    AssetModel* asset = isSpent() ? nullptr : mAsset.get();
     AssetEditValues* data = mAccess && asset ? mAccess->editData(asset) : nullptr;
     return data && accepts(*data) ? data : nullptr;
 }
@@ -79,12 +120,17 @@ bool AssetEditGroupHistory::takeNewValue()
     return true;
 }
 
-void AssetEditGroupHistory::undo()
+std::unique_ptr<AssetHistory> AssetEditGroupHistory::clone() const
+{
+    return std::unique_ptr<AssetHistory>(new AssetEditGroupHistory(*this));
+}
+
+void AssetEditGroupHistory::applyUndo()
 {
     apply(mOldGroup, mOldIndex);
 }
 
-void AssetEditGroupHistory::redo()
+void AssetEditGroupHistory::applyRedo()
 {
     apply(mNewGroup, mNewIndex);
 }

@@ -46,10 +46,23 @@ public:
     AssetEditChange change() const { return mChange; }
     // Whether the old value could be read (the asset had edit data of the command's kind).
     bool isValid() const { return mValid; }
+    // Whether the command can never act again: its asset is gone, or (for a command over edit data) the edit
+    // data it was made over has been freed since; edit data made anew is never written.
+    bool isSpent() const;
     // Reads the new value from the edit data as it is now; false when the asset or its edit data is gone.
     virtual bool takeNewValue() = 0;
+    // A command in the same state (for the history to rebuild itself without the spent ones).
+    virtual std::unique_ptr<AssetHistory> clone() const = 0;
+
+    // Apply the old or the new value, unless the history is rebuilding itself.
+    void undo() final;
+    void redo() final;
 
 protected:
+    // The state of other, for clone.
+    AssetHistory(const AssetHistory& other);
+    virtual void applyUndo() = 0;
+    virtual void applyRedo() = 0;
     // "<word> - <display name>".
     void setCommandText(const QString& word);
     // The asset's edit data when the command may write it, else null.
@@ -63,6 +76,8 @@ protected:
     AssetHandle mAsset;
     AssetEditChange mChange;
     bool mValid = false;
+    // How often the asset's edit data had been freed when the command was made.
+    unsigned mReleases = 0;
 };
 
 // A command over one property of the edit data, described by P: its value type, how it is read and written,
@@ -99,10 +114,20 @@ public:
         mNew = P::Read(*data);
         return true;
     }
-    void undo() override { apply(mOld); }
-    void redo() override { apply(mNew); }
+    std::unique_ptr<AssetHistory> clone() const override
+    {
+        return std::unique_ptr<AssetHistory>(new AssetPropertyHistory(*this));
+    }
 
 protected:
+    AssetPropertyHistory(const AssetPropertyHistory& other)
+        : AssetHistory(other)
+        , mOld(other.mOld)
+        , mNew(other.mNew)
+    {
+    }
+    void applyUndo() override { apply(mOld); }
+    void applyRedo() override { apply(mNew); }
     bool accepts(const AssetEditValues& data) const override { return P::Accepts(data); }
 
 private:
@@ -228,8 +253,12 @@ public:
     // Reads the old group and inner index; needs no edit data.
     AssetEditGroupHistory(AssetEditAccess* access, AssetModel* asset, int newGroup, int newIndex);
     bool takeNewValue() override;
-    void undo() override;
-    void redo() override;
+    std::unique_ptr<AssetHistory> clone() const override;
+
+protected:
+    AssetEditGroupHistory(const AssetEditGroupHistory& other) = default;
+    void applyUndo() override;
+    void applyRedo() override;
 
 private:
     void apply(int group, int index);

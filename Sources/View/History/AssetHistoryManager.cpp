@@ -52,6 +52,74 @@ AssetHistoryManager::AssetHistoryManager()
 {
     // Commands name assets of the current document: none may outlive it.
     connect(AssetEvents::Instance(), &AssetEvents::documentClearing, this, &QUndoStack::clear);
+    connect(AssetEvents::Instance(), &AssetEvents::editDataReleasing, this,
+        [this](AssetModel* asset) { editDataReleased(asset); });
+    connect(AssetEvents::Instance(), &AssetEvents::assetDestroying, this, [this](AssetModel* asset) {
+        // Its commands are spent (their handles expire); a later asset at this address starts afresh.
+        mReleases.erase(asset);
+        editDataReleased(nullptr);
+    });
+}
+
+unsigned AssetHistoryManager::EditDataReleases(const AssetModel* asset)
+{
+    const auto& releases = Manager()->mReleases;
+    const auto it = asset ? releases.find(asset) : releases.end();
+    return it == releases.end() ? 0 : it->second;
+}
+
+void AssetHistoryManager::editDataReleased(const AssetModel* asset)
+{
+    if (asset) {
+        ++mReleases[asset];
+    }
+    if (mRebuilding) {
+        return;
+    }
+    if (mApplying == 0) {
+        dropSpentCommands();
+        return;
+    }
+    // The stack is in the middle of a command: it drops the spent ones once that command is done.
+    if (!mDropQueued) {
+        mDropQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                mDropQueued = false;
+                dropSpentCommands();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void AssetHistoryManager::dropSpentCommands()
+{
+    std::vector<std::unique_ptr<AssetHistory>> kept;
+    int keptBeforeIndex = 0;
+    bool dropped = false;
+    for (int i = 0; i < count(); ++i) {
+        const auto* command = dynamic_cast<const AssetHistory*>(this->command(i));
+        if (!command || command->isSpent()) {
+            dropped = true;
+            continue;
+        }
+        kept.push_back(command->clone());
+        if (i < index()) {
+            ++keptBeforeIndex;
+        }
+    }
+    if (!dropped) {
+        return;
+    }
+    // Pushing and stepping back apply nothing while rebuilding: the edit data already holds the values.
+    mRebuilding = true;
+    clear();
+    for (auto& command : kept) {
+        push(command.release());
+    }
+    setIndex(keptBeforeIndex);
+    mRebuilding = false;
 }
 
 AssetHistoryManager* AssetHistoryManager::Manager()

@@ -2,10 +2,13 @@
 // Record runs an edit of the caller between the command's reading of the old value and of the new one, in one
 // step; an edit that spans several events (a canvas drag) is begun with Begin, which reads the old value, and
 // recorded with Commit once it ends. The stack is emptied when the current document is cleared, when a
-// template page prepares a load and when the page that installed it is destroyed. Views follow editDataChanged.
+// template page prepares a load and when the page that installed it is destroyed. A command whose asset is gone
+// or whose edit data has been freed (the asset made non-editable) leaves the history at once: undo never writes
+// into edit data made anew. Views follow editDataChanged.
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 
 #include <QPointer>
@@ -48,13 +51,26 @@ public:
     // Moves the asset to the group at the inner index (group 0: not editable), recorded.
     static bool RecordGroupChange(AssetModel* asset, int group, int index);
 
+    // How often the asset's edit data has been freed since the stack was made (0 for an unknown asset).
+    static unsigned EditDataReleases(const AssetModel* asset);
+
 signals:
     // A command wrote the asset's edit data (data null for a group change).
     void editDataChanged(AssetModel* asset, AssetEditValues* data, int change);
 
 private:
+    friend class AssetHistory;
     AssetHistoryManager();
+    // Counts the release and drops the commands it spent (later when a command is being applied).
+    void editDataReleased(const AssetModel* asset);
+    // Rebuilds the stack without its spent commands, keeping the others' order and the undo position.
+    void dropSpentCommands();
 
+    std::map<const AssetModel*, unsigned> mReleases;
+    // Commands being undone or redone, and whether the stack is being rebuilt.
+    int mApplying = 0;
+    bool mRebuilding = false;
+    bool mDropQueued = false;
     QPointer<QObject> mExplorer;
     QPointer<QObject> mEditor;
     QMetaObject::Connection mEditorGone;

@@ -66,6 +66,13 @@ void AssetTemplateWidget::resetWidget()
     assetEditor->reloadForAsset(nullptr, false);
 }
 
+void AssetTemplateWidget::dropShownDocument()
+{
+    TemplateWorkspaceWidget::dropShownDocument();
+    assetExplorer->clear();
+    assetEditor->reloadForAsset(nullptr, false);
+}
+
 SettingsColumnTemplateWidget::SettingsColumnTemplateWidget(QWidget* parent, QWidget* panel)
     : AssetTemplateWidget(parent, kExportNormal)
 {

@@ -30,6 +30,7 @@ protected:
     // The tabs of the loaded document, and the explorer listing its assets; false without compositions.
     bool showLoadedComps();
     void resetWidget() override;
+    void dropShownDocument() override;
 
 private:
     AssetsBinAccess mAccess;

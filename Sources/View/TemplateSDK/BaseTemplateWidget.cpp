@@ -55,6 +55,24 @@ void FillCheckInputs()
     }
 }
 
+// What made the last reload fail, as one line for the designer; empty when the model does not know.
+QString LoadFailureText()
+{
+    switch (DocumentModel::Current()->loadFailure()) {
+    case DocumentModel::kLoadProjectNotSaved:
+        return Tr("The project has not been saved yet: save it, then load the comp again.");
+    case DocumentModel::kLoadNoActiveComposition:
+        return Tr("No comp is active: select the comp to load in After Effects.");
+    case DocumentModel::kLoadRefused: {
+        const std::string& reason = DocumentModel::DOM()->loadError();
+        return Tr("The comp cannot be converted")
+            + (reason.empty() ? QString() : ": " + QString::fromStdString(reason));
+    }
+    default:
+        return QString();
+    }
+}
+
 } // namespace
 
 BaseTemplateWidget::BaseTemplateWidget(QWidget* parent, TemplateExportType type)
@@ -186,13 +204,15 @@ void BaseTemplateWidget::loadCompAction()
         EditorDataLoader::LoadEditData(
             DocumentModel::AssetsBin(), DocumentModel::DOM(), Fennick::Pica(), Fennick::PluginId());
         if (!loaded) {
+            // The two checks, then what failed when the model knows it.
+            const QString cause = LoadFailureText();
             page->closeProgressDialog();
             DocumentModel::Current()->clear();
             page->resetWidget();
             page->showBox(QMessageBox::Critical, Tr("Unable to load"),
                 Tr("The template could not be loaded. Please check") + ":\n1."
                     + Tr("Whether a comp is selcted for loading") + "\n2." + Tr("Whether your project is saved")
-                    + "\n");
+                    + "\n" + (cause.isEmpty() ? QString() : "\n" + cause));
             return;
         }
         if (page->validateDOM(1, 0)) {

@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "Model/AssetEvents.h"
 #include "Model/AssetModel.h"
 #include "Model/CompModel.h"
 #include "Model/DOM.h"
@@ -83,6 +84,19 @@ TemplateWorkspaceWidget::TemplateWorkspaceWidget(QWidget* parent, TemplateExport
     verticalSplitter->setStretchFactor(0, 2);
     verticalSplitter->setStretchFactor(1, 1);
     verticalSplitter->setSizes({510, 230});
+    // A modal dialog (the load's validation) runs its own event loop, which repaints the tabs: they let go of
+    // the compositions before the document frees them.
+    connect(AssetEvents::Instance(), &AssetEvents::documentClearing, this, [this] { dropShownDocument(); });
+}
+
+void TemplateWorkspaceWidget::dropShownDocument()
+{
+    for (int i = 0; i < compTabs->count(); ++i) {
+        if (auto* explorer = qobject_cast<LayerExplorer*>(compTabs->widget(i))) {
+            explorer->setComp(nullptr);
+        }
+    }
+    clearComps();
 }
 
 void TemplateWorkspaceWidget::removeTabs()

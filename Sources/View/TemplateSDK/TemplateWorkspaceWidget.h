@@ -53,6 +53,8 @@ protected:
     bool showComps(bool withLayerAssets);
     // No tabs, the hint back in place, no compositions.
     void clearComps();
+    // The current document is about to be freed: the page stops showing anything of it.
+    virtual void dropShownDocument();
 
 private:
     // The explorers of the earlier tabs are deleted.

@@ -1,0 +1,414 @@
+#include "ScreenTour.h"
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+#include <QApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QInputDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+#include "DemoService.h"
+#include "ExplorerFixture.h"
+#include "Fennick.h"
+#include "Model/AssetModel.h"
+#include "Model/AssetsBin.h"
+#include "Model/DocumentModel.h"
+#include "Model/GlobalSettingModel.h"
+#include "Model/NetworkUtils.h"
+#include "PluginTestSupport.h"
+#include "View/AboutDialog.h"
+#include "View/AccountListView.h"
+#include "View/AccountProductList.h"
+#include "View/AccountWishlist.h"
+#include "View/AssetEditor/AssetEditorWidget.h"
+#include "View/AssetEditor/AssetGroupTable.h"
+#include "View/AssetExplorer.h"
+#include "View/AssetGroupTree.h"
+#include "View/ClickableListWidget.h"
+#include "View/DesignerAccountWidget.h"
+#include "View/DesignerLoginWidget.h"
+#include "View/EditSDK/EditSDKCreateCompDialog.h"
+#include "View/EditSDK/EditSDKTemplateSettingPanel.h"
+#include "View/EditSDK/GeneralEditSDKTemplateWidget.h"
+#include "View/ExportDialog.h"
+#include "View/MainDialog.h"
+#include "View/SettingMenuDialog.h"
+#include "View/TemplateSDK/AssetTemplateWidget.h"
+#include "View/TemplateSDK/TemplateWorkspaceWidget.h"
+#include "View/TemplateValidationDialog.h"
+#include "View/UIKeyInputDialog.h"
+#include "WebServiceStandIn.h"
+#include "WorkspaceTestSupport.h"
+#include "support/UiTestKit.h"
+
+using namespace NQVideoEngine::Fennick;
+
+namespace PluginTest {
+
+namespace {
+
+void LoadShown(MainDialog* window, WorkspaceHost& world)
+{
+    auto* page = qobject_cast<TemplateWorkspaceWidget*>(window->currentTemplateWidget());
+    ASSERT_NE(page, nullptr);
+    ValidationAnswer ignore(page, true);
+    page->loadCompButton->click();
+    PumpAll(world.host);
+}
+
+// The normal page, loaded.
+AssetTemplateWidget* LoadedNormalPage(MainDialog* window, WorkspaceHost& world)
+{
+    window->addNormalTemplateWidget2();
+    LoadShown(window, world);
+    return qobject_cast<AssetTemplateWidget*>(window->currentTemplateWidget());
+}
+
+// The normal page with its solid made editable and chosen: the canvas and the parameter column show.
+void OpenAssetEditor(MainDialog* window, WorkspaceHost& world, const Check& check)
+{
+    AssetTemplateWidget* page = LoadedNormalPage(window, world);
+    ASSERT_NE(page, nullptr);
+    AssetModel* solid = nullptr;
+    for (AssetModel* asset : DocumentModel::AssetsBin()->assets(false)) {
+        if (asset->getType() == AssetModel::kTypeSolid)
+            solid = asset;
+    }
+    ASSERT_NE(solid, nullptr);
+    DocumentModel::AssetsBin()->setAssetToEditable(solid, true);
+    page->assetExplorer->reload();
+    emit page->assetExplorer->currentSelectedAssetChanged(solid);
+    page->assetEditor->groupTable()->setCurrentCell(0, 0);
+    check(window, "");
+}
+
+// The button in the column of the first layer's row on the loaded normal page (2 the UI key, 3 the extra data).
+QPushButton* FirstLayerButton(MainDialog* window, WorkspaceHost& world, int column)
+{
+    AssetTemplateWidget* page = LoadedNormalPage(window, world);
+    auto* table = page ? page->compTabs->widget(0)->findChild<QTableWidget*>() : nullptr;
+    return table ? qobject_cast<QPushButton*>(table->cellWidget(0, column)) : nullptr;
+}
+
+// Runs trigger, which opens a modal dialog of type D, checks the dialog while it is shown (checkShown may look
+// at several of its parts) and closes it.
+template <typename D>
+void CheckModal(const Check& check, const std::function<void()>& trigger,
+    const std::function<void(D*, const Check&)>& checkShown = nullptr)
+{
+    bool seen = false;
+    AnswerNextDialog([&](QWidget* modal) {
+        auto* dialog = dynamic_cast<D*>(modal);
+        if (!dialog)
+            return false;
+        seen = true;
+        QApplication::processEvents();
+        if (checkShown)
+            checkShown(dialog, check);
+        else
+            check(dialog, "");
+        dialog->reject();
+        return true;
+    });
+    trigger();
+    EXPECT_TRUE(seen) << "the dialog opened";
+}
+
+// Every page of a tab widget in turn.
+void CheckEachTab(QTabWidget* tabs, QWidget* root, const Check& check)
+{
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        QApplication::processEvents();
+        check(root, "tab" + std::to_string(i));
+    }
+}
+
+std::vector<Screen> Pages()
+{
+    auto loaded = [](void (MainDialog::*add)()) {
+        return [add](MainDialog* w, WorkspaceHost& world, const Check& check) {
+            (w->*add)();
+            LoadShown(w, world);
+            check(w, "");
+        };
+    };
+    std::vector<Screen> pages = {
+        {"start", [](MainDialog* w, WorkspaceHost&, const Check& check) { check(w, ""); }},
+        {"normal", loaded(&MainDialog::addNormalTemplateWidget2)},
+        {"dynamic", loaded(&MainDialog::addDynamicTemplateWidget)},
+        {"filter", loaded(&MainDialog::addFilterTemplateWidget)},
+        {"sticker", loaded(&MainDialog::addStickerTemplateWidget)},
+        {"camera", loaded(&MainDialog::addCameraTemplateWidget)},
+        {"asset_editor", OpenAssetEditor},
+    };
+    for (int type : GeneralEditSDKTemplateWidget::GetTotalEditSDKTemplateTypes()) {
+        pages.push_back({"module_" + std::to_string(type), [type](MainDialog* w, WorkspaceHost&, const Check& check) {
+                             w->addEditSDKTemplateWidget(type);
+                             check(w, "");
+                         }});
+    }
+    return pages;
+}
+
+// The account forms of the signed-out window, each reached through its link as the designer clicks it.
+void ShowAccountForm(MainDialog* window, const char* link, const Check& check)
+{
+    auto* form = window->findChild<DesignerLoginWidget*>();
+    ASSERT_NE(form, nullptr);
+    if (link) {
+        for (QLabel* label : form->findChildren<QLabel*>()) {
+            if (label->text().contains(QLatin1String(link)))
+                emit label->linkActivated(QLatin1String(link));
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+    check(window, "");
+}
+
+std::vector<Screen> Dialogs()
+{
+    std::vector<Screen> dialogs = {
+        {"validation_dialog",
+            [](MainDialog* w, WorkspaceHost& world, const Check& check) {
+                world.host.project().activeItem = kWarnedComp;
+                w->addNormalTemplateWidget2();
+                auto* page = qobject_cast<TemplateWorkspaceWidget*>(w->currentTemplateWidget());
+                ASSERT_NE(page, nullptr);
+                ValidationAnswer answer(page, true, [&] {
+                    TemplateValidationDialog* dialog = page->validationDialog();
+                    QApplication::processEvents();
+                    for (int top = 0; top < 2; ++top) {
+                        dialog->tabs()->setCurrentIndex(top);
+                        QTabWidget* inner = top == 0 ? dialog->errorTabs() : dialog->warningTabs();
+                        CheckEachTab(inner, dialog, [&](QWidget* root, const std::string& part) {
+                            check(root, (top == 0 ? "errors_" : "warnings_") + part);
+                        });
+                    }
+                });
+                page->loadCompButton->click();
+                PumpAll(world.host);
+                EXPECT_EQ(answer.shown(), 1);
+            }},
+        {"settings_dialog",
+            [](MainDialog* w, WorkspaceHost&, const Check& check) {
+                CheckModal<SettingMenuDialog>(
+                    check, [w] { w->openSettings(); },
+                    [](SettingMenuDialog* dialog, const Check& c) { CheckEachTab(dialog->tabWidget, dialog, c); });
+            }},
+        {"export_dialog",
+            [](MainDialog* w, WorkspaceHost& world, const Check& check) {
+                AssetTemplateWidget* page = LoadedNormalPage(w, world);
+                ASSERT_NE(page, nullptr);
+                CheckModal<ExportDialog>(check, [&] {
+                    page->exportButton->click();
+                    PumpAll(world.host);
+                });
+            }},
+        {"about_dialog",
+            [](MainDialog* w, WorkspaceHost&, const Check& check) {
+                CheckModal<AboutDialog>(check, [w] { w->showAboutUs(); });
+            }},
+        {"ui_key_dialog",
+            [](MainDialog* w, WorkspaceHost& world, const Check& check) {
+                QPushButton* key = FirstLayerButton(w, world, 2);
+                ASSERT_NE(key, nullptr);
+                CheckModal<UIKeyInputDialog>(check, [key] { key->click(); });
+            }},
+        {"extra_data_dialog",
+            [](MainDialog* w, WorkspaceHost& world, const Check& check) {
+                QPushButton* extra = FirstLayerButton(w, world, 3);
+                ASSERT_NE(extra, nullptr);
+                CheckModal<QInputDialog>(check, [extra] { extra->click(); });
+            }},
+        {"create_comp_dialog",
+            [](MainDialog* w, WorkspaceHost&, const Check& check) {
+                w->addEditSDKTemplateWidget(GeneralEditSDKTemplateWidget::GetTotalEditSDKTemplateTypes().front());
+                GeneralEditSDKTemplateWidget* page = w->currentEditSDKTemplateWidget();
+                ASSERT_NE(page, nullptr);
+                CheckModal<EditSDKCreateCompDialog>(
+                    check, [page] { page->settingPanel()->createCompButton()->click(); });
+            }},
+        {"product_list_dialog",
+            [](MainDialog* w, WorkspaceHost&, const Check& check) {
+                CheckModal<ProductListDialog>(
+                    check, [w] { w->showProductWindow(); },
+                    [](ProductListDialog* dialog, const Check& c) {
+                        EXPECT_TRUE(ProcessEventsUntil([&] { return dialog->view()->listWidget()->count() > 0; }));
+                        c(dialog, "");
+                    });
+            },
+            true, true},
+        {"wish_list_dialog",
+            [](MainDialog* w, WorkspaceHost&, const Check& check) {
+                CheckModal<WishlistDialog>(
+                    check, [w] { w->showWhishlist(); },
+                    [](WishlistDialog* dialog, const Check& c) {
+                        auto* list = dialog->findChild<ClickableListWidget*>();
+                        ASSERT_NE(list, nullptr);
+                        EXPECT_TRUE(ProcessEventsUntil([&] { return list->count() > 0; }));
+                        c(dialog, "");
+                    });
+            },
+            true, true},
+        {"sign_in", [](MainDialog* w, WorkspaceHost&, const Check& check) { ShowAccountForm(w, nullptr, check); },
+            false},
+        {"registration",
+            [](MainDialog* w, WorkspaceHost&, const Check& check) { ShowAccountForm(w, "#go_registration", check); },
+            false},
+        {"password_reset",
+            [](MainDialog* w, WorkspaceHost&, const Check& check) { ShowAccountForm(w, "#forget_password", check); },
+            false},
+        {"profile_dialog",
+            [](MainDialog* w, WorkspaceHost&, const Check& check) {
+                CheckModal<DesignerAccountDialog>(check, [w] { w->editDesignerProfile(); });
+            }},
+    };
+    return dialogs;
+}
+
+std::vector<Screen> HotSpotsAndCards()
+{
+    return {
+        {"drag_hot_spots",
+            [](MainDialog* w, WorkspaceHost& world, const Check& check) {
+                AssetTemplateWidget* page = LoadedNormalPage(w, world);
+                ASSERT_NE(page, nullptr);
+                AssetGroupHolderWidget* holder = page->assetExplorer->groupHolder();
+                SetAssetDropSourceFilter([](const QObject*) { return true; });
+                QMimeData data;
+                data.setData("jx/asset", DocumentModel::AssetsBin()->assets(false).front()->getKey().toUtf8());
+                QDragEnterEvent enter(QPoint(5, 5), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(holder, &enter);
+                QApplication::processEvents();
+                EXPECT_TRUE(holder->newGroupButton()->isVisible()) << "the hot spots show during the drag";
+                check(w, "");
+                QDragLeaveEvent leave;
+                QApplication::sendEvent(holder, &leave);
+                SetAssetDropSourceFilter(nullptr);
+            }},
+        // The start page lists the articles and wishes in the Chinese interface.
+        {"start_lists",
+            [](MainDialog* w, WorkspaceHost&, const Check& check) {
+                QListWidget* sections = nullptr;
+                for (QListWidget* list : w->findChildren<QListWidget*>()) {
+                    if (list->isVisible() && list->count() == 4 && !dynamic_cast<ClickableListWidget*>(list))
+                        sections = list;
+                }
+                if (!Fennick::IsChinese()) {
+                    EXPECT_EQ(sections, nullptr) << "the English start page has no article lists";
+                    check(w, "");
+                    return;
+                }
+                ASSERT_NE(sections, nullptr);
+                for (int row = 1; row < sections->count(); ++row) {
+                    sections->setCurrentRow(row);
+                    QApplication::processEvents();
+                    AccountListView* shown = nullptr;
+                    for (AccountListView* list : w->findChildren<AccountListView*>()) {
+                        if (list->isVisible())
+                            shown = list;
+                    }
+                    ASSERT_NE(shown, nullptr);
+                    EXPECT_TRUE(ProcessEventsUntil([&] { return shown->listWidget()->count() > 0; }));
+                    check(w, "section" + std::to_string(row));
+                }
+            },
+            true, true},
+    };
+}
+
+// Opens the screen in a main window of 1280 x 800 in the language (1 Chinese, 2 English), signed in unless
+// the screen is about signing in, and checks every part it shows; saves each when a folder is given.
+} // namespace
+
+const QSet<QString>& ScreenDataWords()
+{
+    static const QSet<QString> words = {"Red", "Blue", "Inner", "Main", "NTSC", "Warned", "Broken", "Placed", "Demo",
+        "Designer", "products", "course", "Wish", "Template", "template", "the", "demo", "service", "designers", "wish",
+        "for", "A", "of", "release"};
+    return words;
+}
+
+std::vector<Screen> PageScreens()
+{
+    return Pages();
+}
+
+std::vector<Screen> DialogScreens()
+{
+    return Dialogs();
+}
+
+std::vector<Screen> HotSpotAndCardScreens()
+{
+    return HotSpotsAndCards();
+}
+
+void ShowScreen(const Screen& screen, int language, const std::function<void()>& started,
+    const std::function<void(QWidget* root, MainDialog* window)>& check)
+{
+    RunInChild([&](const QString& temp) {
+        GlobalSettingModel::SetValue(QStringLiteral("user/UILanguage"), language);
+        WorkspaceHost world(temp, kCleanComp);
+        if (started)
+            started();
+        std::unique_ptr<WebServiceStandIn> service;
+        std::unique_ptr<SettingsSandbox> settings;
+        if (screen.service) {
+            QDir(temp).mkpath("service");
+            service = std::make_unique<WebServiceStandIn>(temp + "/service");
+            ASSERT_TRUE(service->listening()) << service->error().toStdString();
+            ServeDemoAccount(*service);
+            NetworkUtils::setTrustedCertificates(service->authority());
+            settings = std::make_unique<SettingsSandbox>();
+            settings->set("web/serviceAddress", service->baseUrl());
+        }
+        A_Boolean handled = false;
+        ASSERT_EQ(world.host.runCommand(world.host.menuCommands().at(0).id, false, &handled), A_Err_NONE);
+        MainDialog* window = Fennick::MainDialog();
+        ASSERT_NE(window, nullptr);
+        if (screen.signedIn)
+            window->designerLoginFinished();
+        window->resize(1280, 800);
+        window->show();
+        QApplication::processEvents();
+        int checked = 0;
+        const Check part = [&](QWidget* root, const std::string& name) {
+            SCOPED_TRACE(name);
+            ++checked;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QApplication::processEvents();
+            if (root == window) {
+                window->resize(1280, 800);
+                QApplication::processEvents();
+            }
+            const QByteArray folder = qgetenv("NQ_SCREENSHOT_DIR");
+            if (!folder.isEmpty()) {
+                QDir().mkpath(QString::fromLocal8Bit(folder));
+                const QString file = QString::fromLocal8Bit(folder)
+                    + QStringLiteral("/%1%2%3_%4.png")
+                          .arg(QString::fromStdString(screen.name), name.empty() ? "" : "_",
+                              QString::fromStdString(name), language == 1 ? "zh" : "en");
+                EXPECT_TRUE(root->window()->grab().save(file)) << file.toStdString();
+            }
+            check(root, window);
+        };
+        screen.show(window, world, part);
+        EXPECT_GE(checked, 1) << "the screen was shown";
+        NetworkUtils::setTrustedCertificates({});
+    });
+}
+
+} // namespace PluginTest
