@@ -18,8 +18,14 @@ std::atomic<bool> gReported{false};
 extern "C" {
 
 #if defined(__SANITIZE_ADDRESS__)
-// Also the status of LeakSanitizer and of UBSan, which share the address sanitizer's common options.
+// Also LeakSanitizer's status.
 __attribute__((visibility("default"))) const char* __asan_default_options()
+{
+    return NQ_STATUS_OPTION(NQ_SANITIZER_STATUS);
+}
+
+// UBSan, built with the address sanitizer, reads its own options, which would set its status back to 1.
+__attribute__((visibility("default"))) const char* __ubsan_default_options()
 {
     return NQ_STATUS_OPTION(NQ_SANITIZER_STATUS);
 }
