@@ -154,8 +154,9 @@ void ThroughQWaitCondition()
     producer.join();
 }
 
-// A call queued to an object of a thread started just before, its result read once the thread has ended.
-void QueuedCallThenThreadEnd()
+// Runs calls(worker, thread) with an application and a worker object living on a thread of its own that runs.
+template <typename Calls>
+void WithWorkerThread(Calls calls)
 {
     int argc = 0;
     QCoreApplication application(argc, nullptr);
@@ -163,33 +164,37 @@ void QueuedCallThenThreadEnd()
     QObject worker;
     worker.moveToThread(&thread);
     thread.start();
-    gGuarded = 5;
-    QMetaObject::invokeMethod(
-        &worker,
-        [&thread] {
-            gSink = gGuarded;
-            gGuarded = 6;
-            thread.quit();
-        },
-        Qt::QueuedConnection);
-    thread.wait();
-    gSink = gGuarded;
+    calls(worker, thread);
+}
+
+// A call queued to an object of a thread started just before, its result read once the thread has ended.
+void QueuedCallThenThreadEnd()
+{
+    WithWorkerThread([](QObject& worker, QThread& thread) {
+        gGuarded = 5;
+        QMetaObject::invokeMethod(
+            &worker,
+            [&thread] {
+                gSink = gGuarded;
+                gGuarded = 6;
+                thread.quit();
+            },
+            Qt::QueuedConnection);
+        thread.wait();
+        gSink = gGuarded;
+    });
 }
 
 // A blocking queued call, its result read once it returns.
 void BlockingQueuedCall()
 {
-    int argc = 0;
-    QCoreApplication application(argc, nullptr);
-    QThread thread;
-    QObject worker;
-    worker.moveToThread(&thread);
-    thread.start();
-    QMetaObject::invokeMethod(
-        &worker, [] { gGuarded = 8; }, Qt::BlockingQueuedConnection);
-    gSink = gGuarded;
-    thread.quit();
-    thread.wait();
+    WithWorkerThread([](QObject& worker, QThread& thread) {
+        QMetaObject::invokeMethod(
+            &worker, [] { gGuarded = 8; }, Qt::BlockingQueuedConnection);
+        gSink = gGuarded;
+        thread.quit();
+        thread.wait();
+    });
 }
 
 void ThroughQSemaphore()
