@@ -134,8 +134,11 @@ void RunInChild(const std::function<void(const QString& tempFolder)>& body)
 #endif
     ASSERT_TRUE(WIFEXITED(status)) << "the child process ended by signal "
                                    << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    EXPECT_NE(WEXITSTATUS(status), kSanitizerStatus) << "a sanitizer reported in the child process (above)";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child process reported failures (above)";
+    if (WEXITSTATUS(status) == kSanitizerStatus) {
+        ADD_FAILURE() << "a sanitizer reported in the child process (above)";
+    } else {
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "the child process reported failures (above)";
+    }
 }
 
 int RunCommand(const std::string& command, std::string* output)
