@@ -13,8 +13,9 @@ pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 pkg_check_modules(POLYCLIPPING REQUIRED IMPORTED_TARGET polyclipping)
 pkg_check_modules(SPEEXDSP REQUIRED IMPORTED_TARGET speexdsp)
 pkg_check_modules(GLU REQUIRED IMPORTED_TARGET glu)
-# The reference Lottie renderer: tests, benchmarks and the report tool only, never the engine library.
+# The second Lottie reference renderer: tests, benchmarks and the report tool only, never the engine library.
 pkg_check_modules(RLOTTIE REQUIRED IMPORTED_TARGET rlottie)
+include(${CMAKE_CURRENT_LIST_DIR}/LottieWeb.cmake)
 
 find_package(Protobuf REQUIRED)
 

@@ -657,8 +657,13 @@ bool PLGroup::draw(const TimeUnit& time, ShapeCollectData& parentData)
     for (const std::string& key : mItems) {
         if (key.compare(0, 2, "3_") == 0) {
             auto it = mBrushes.find(key);
-            if (it == mBrushes.end() || !enabled(it->second->rootStream()) || !it->second->valid()
-                || local.paths.empty() || !destination || width <= 0 || height <= 0) {
+            if (it == mBrushes.end() || !enabled(it->second->rootStream())) {
+                continue;
+            }
+            // Whether the brush paints depends on its opacity and width of this frame: one keyed up from 0 paints
+            // again after a frame without it.
+            it->second->prepareForTime(time);
+            if (!it->second->valid() || local.paths.empty() || !destination || width <= 0 || height <= 0) {
                 continue;
             }
             const std::string shapeKey = local.key + key;

@@ -2131,5 +2131,73 @@
         <source>The server&apos;s certificate was refused: the connection would not be safe, so nothing was sent.</source>
         <translation>服务器证书被拒绝：连接不安全，因此没有发送任何内容。</translation>
     </message>
+    <message>
+        <source>the composition &quot;%1&quot; cannot be exported: %2</source>
+        <translation>合成“%1”无法导出：%2</translation>
+    </message>
+    <message>
+        <source>the solid &quot;%1&quot; cannot be exported: %2</source>
+        <translation>纯色“%1”无法导出：%2</translation>
+    </message>
+    <message>
+        <source>the composition of %1 x %2 pixels shown by the layer &quot;%3&quot; cannot be exported: %4</source>
+        <translation>图层“%3”显示的 %1 x %2 像素的合成无法导出：%4</translation>
+    </message>
+    <message>
+        <source>the composition &quot;%1&quot; contains itself (%2): it cannot be exported</source>
+        <translation>合成“%1”包含其自身（%2），无法导出</translation>
+    </message>
+    <message>
+        <source>its frame rate %1 is not above 0</source>
+        <translation>其帧速率 %1 不大于 0</translation>
+    </message>
+    <message>
+        <source>its duration %1/%2 is not a host time of 0 or more</source>
+        <translation>其时长 %1/%2 不是大于或等于 0 的宿主时间</translation>
+    </message>
+    <message>
+        <source>it lasts no whole frame at %1 fps</source>
+        <translation>按 %1 fps 计不足一整帧</translation>
+    </message>
+    <message>
+        <source>its duration of %1 s is longer than a host time at the scale %2 can hold</source>
+        <translation>其时长 %1 秒超出了时间刻度 %2 下宿主时间所能表示的范围</translation>
+    </message>
+    <message>
+        <source>its size %1 x %2 is outside 1 to %3 pixels a side</source>
+        <translation>其尺寸 %1 x %2 超出了每边 1 到 %3 像素的范围</translation>
+    </message>
+    <message>
+        <source>compositions nested more than %1 deep (&quot;%2&quot; within it)</source>
+        <translation>合成嵌套超过 %1 层（其中有“%2”）</translation>
+    </message>
+    <message>
+        <source>compositions nested %1 deep, more than %2</source>
+        <translation>合成嵌套了 %1 层，超过了 %2 层</translation>
+    </message>
+    <message>
+        <source>compositions shown more than %1 times over</source>
+        <translation>合成被重复显示超过 %1 次</translation>
+    </message>
+    <message>
+        <source>%1 of %2 frames at %3 fps is beyond the ceiling of %4 frames and %5 s</source>
+        <translation>%1为 %2 帧（%3 fps），超出了 %4 帧、%5 秒的上限</translation>
+    </message>
+    <message>
+        <source>length of composition %1</source>
+        <translation>合成 %1 的时长</translation>
+    </message>
+    <message>
+        <source>%1 &apos;%2&apos; of %3 x %4 pixels needs %5 MiB of texture, above the budget of %6 MiB</source>
+        <translation>%3 x %4 像素的%1“%2”需要 %5 MiB 纹理，超出了 %6 MiB 的预算</translation>
+    </message>
+    <message>
+        <source>composition</source>
+        <translation>合成</translation>
+    </message>
+    <message>
+        <source>solid</source>
+        <translation>纯色</translation>
+    </message>
 </context>
 </TS>

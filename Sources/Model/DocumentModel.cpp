@@ -328,11 +328,11 @@ bool DocumentModel::exportDOM(class DOM* dom, const Progress& progress, bool pre
 bool DocumentModel::exportDocumentToFolder(
     const QString& folder, const Progress& progress, int format, bool preview)
 {
+    mExportError.clear();
     if (!mDOM->mainComp() || !mData) {
         JXLogError("nothing to export: %s", !mData ? "no template kind is installed" : "no composition is loaded");
         return false;
     }
-    mExportError.clear();
     // What the engine would refuse is refused before anything is written, so that the folder stays as it was.
     const bool newer = format != 0;
     const bool older = (format == 0 || format == 2) && mOlder && mOlder->mainComp();

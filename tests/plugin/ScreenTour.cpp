@@ -7,9 +7,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
+#include <QImage>
 #include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTabWidget>
@@ -41,10 +44,12 @@
 #include "View/EditSDK/EditSDKTemplateSettingPanel.h"
 #include "View/EditSDK/GeneralEditSDKTemplateWidget.h"
 #include "View/ExportDialog.h"
+#include "View/FileDialogs.h"
 #include "View/MainDialog.h"
 #include "View/SettingMenuDialog.h"
 #include "View/TemplateSDK/AssetTemplateWidget.h"
 #include "View/TemplateSDK/TemplateWorkspaceWidget.h"
+#include "View/TemplateSDK/VideoPreview.h"
 #include "View/TemplateValidationDialog.h"
 #include "View/UIKeyInputDialog.h"
 #include "WebServiceStandIn.h"
@@ -134,6 +139,134 @@ void CheckEachTab(QTabWidget* tabs, QWidget* root, const Check& check)
     }
 }
 
+// The preview dialog of the page, opened through its "Preview result" button; null when it did not show.
+VideoPreview* OpenPreview(TemplateWorkspaceWidget* page, WorkspaceHost& world)
+{
+    page->previewButton->click();
+    PumpAll(world.host);
+    auto* preview = page->findChild<VideoPreview*>();
+    return preview && ProcessEventsUntil([preview] { return preview->isVisible(); }) ? preview : nullptr;
+}
+
+// Whether the preview has drawn a frame since its counter was reset.
+bool PlayedAFrame(VideoPreview* preview)
+{
+    return !preview->currentFrameLabel()->text().endsWith(QLatin1Char('-'));
+}
+
+// Opens the menu of the button as the designer does and checks it while it is shown.
+void CheckMenu(QPushButton* button, const Check& check, const std::string& part)
+{
+    ASSERT_NE(button->menu(), nullptr);
+    bool seen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu && !seen) {
+            seen = true;
+            check(menu, part);
+            menu->close();
+        }
+    });
+    poll.start(5);
+    button->showMenu();
+    EXPECT_TRUE(seen) << "the menu opened";
+}
+
+// The preview dialog of a normal template, playing and paused.
+void ShowPreview(MainDialog* window, WorkspaceHost& world, const Check& check)
+{
+    AssetTemplateWidget* page = LoadedNormalPage(window, world);
+    ASSERT_NE(page, nullptr);
+    VideoPreview* preview = OpenPreview(page, world);
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(ProcessEventsUntil([preview] { return PlayedAFrame(preview); }));
+    check(preview, "playing");
+    preview->playButton()->click();
+    check(preview, "paused");
+    preview->close();
+}
+
+// The preview dialog of a dynamic template: the box asking for media, the dialog without them, its media menu,
+// and the dialog with the images of the folder chosen through that menu.
+void ShowDynamicPreview(MainDialog* window, WorkspaceHost& world, const Check& check)
+{
+    window->addDynamicTemplateWidget();
+    LoadShown(window, world);
+    auto* page = qobject_cast<TemplateWorkspaceWidget*>(window->currentTemplateWidget());
+    ASSERT_NE(page, nullptr);
+    VideoPreview* preview = nullptr;
+    CheckModal<QMessageBox>(
+        check, [&] { preview = OpenPreview(page, world); }, [](QMessageBox* box, const Check& c) { c(box, "box"); });
+    ASSERT_NE(preview, nullptr);
+    check(preview, "no_media");
+    QPushButton* media = nullptr;
+    for (QPushButton* button : preview->findChildren<QPushButton*>()) {
+        if (button->menu())
+            media = button;
+    }
+    ASSERT_NE(media, nullptr);
+    CheckMenu(media, check, "media_menu");
+    // A folder as a designer keeps it, a few levels below the home folder.
+    const QString images = world.folder + "/Campaign 2024/Replacement media/Portraits";
+    ASSERT_TRUE(QDir().mkpath(images));
+    QImage image(320, 240, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(images + "/portrait.png"));
+    FileDialogs::SetFolderPicker([images](QWidget*, const QString&, const QString&) { return images; });
+    media->menu()->actions().front()->trigger();
+    FileDialogs::SetFolderPicker({});
+    EXPECT_FALSE(preview->replacementPaths().empty()) << "the chosen images replace the media";
+    EXPECT_EQ(preview->assetPathLabel()->toolTip(), images) << "the folder is named whole";
+    check(preview, "media");
+    preview->close();
+}
+
+// The item of the workspace project, changed before the page loads it.
+HostStandIn::Item& ProjectItem(WorkspaceHost& world, int id)
+{
+    for (HostStandIn::Item& item : world.host.project().items) {
+        if (item.id == id)
+            return item;
+    }
+    ADD_FAILURE() << "no item " << id;
+    return world.host.project().items.front();
+}
+
+// The box of a refused load: the precomposition "Inner" lasts a day and a second, longer than the engine opens.
+void ShowRefusedLoad(MainDialog* window, WorkspaceHost& world, const Check& check)
+{
+    HostStandIn::Composition& inner = ProjectItem(world, 3).comp;
+    inner.duration = 86401;
+    inner.timeScale = 25;
+    window->addNormalTemplateWidget2();
+    CheckModal<QMessageBox>(
+        check, [&] { LoadShown(window, world); },
+        [](QMessageBox* box, const Check& c) {
+            EXPECT_TRUE(box->text().contains("2160025")) << "the reason is shown: " << box->text().toStdString();
+            c(box, "");
+        });
+}
+
+// The box of a refused preview: the solid "Red" is 12000 pixels square, beyond the engine's texture budget.
+void ShowRefusedPreview(MainDialog* window, WorkspaceHost& world, const Check& check)
+{
+    HostStandIn::Item& red = ProjectItem(world, 2);
+    red.width = red.height = 12000;
+    AssetTemplateWidget* page = LoadedNormalPage(window, world);
+    ASSERT_NE(page, nullptr);
+    CheckModal<QMessageBox>(
+        check,
+        [&] {
+            page->previewButton->click();
+            PumpAll(world.host);
+        },
+        [](QMessageBox* box, const Check& c) {
+            EXPECT_TRUE(box->text().contains("12000 x 12000")) << "the reason is shown: " << box->text().toStdString();
+            c(box, "");
+        });
+}
+
 std::vector<Screen> Pages()
 {
     auto loaded = [](void (MainDialog::*add)()) {
@@ -177,6 +310,21 @@ void ShowAccountForm(MainDialog* window, const char* link, const Check& check)
     check(window, "");
 }
 
+// A list dialog of the demo service that the window opens, checked once its list is filled.
+template <typename D> Screen ListDialog(const std::string& name, void (MainDialog::*open)())
+{
+    return {name,
+        [open](MainDialog* w, WorkspaceHost&, const Check& check) {
+            CheckModal<D>(
+                check, [w, open] { (w->*open)(); },
+                [](D* dialog, const Check& c) {
+                    EXPECT_TRUE(ProcessEventsUntil([&] { return dialog->view()->listWidget()->count() > 0; }));
+                    c(dialog, "");
+                });
+        },
+        true, true};
+}
+
 std::vector<Screen> Dialogs()
 {
     std::vector<Screen> dialogs = {
@@ -216,6 +364,10 @@ std::vector<Screen> Dialogs()
                     PumpAll(world.host);
                 });
             }},
+        {"preview_dialog", ShowPreview},
+        {"dynamic_preview_dialog", ShowDynamicPreview},
+        {"refused_load_box", ShowRefusedLoad},
+        {"refused_preview_box", ShowRefusedPreview},
         {"about_dialog",
             [](MainDialog* w, WorkspaceHost&, const Check& check) {
                 CheckModal<AboutDialog>(check, [w] { w->showAboutUs(); });
@@ -240,16 +392,8 @@ std::vector<Screen> Dialogs()
                 CheckModal<EditSDKCreateCompDialog>(
                     check, [page] { page->settingPanel()->createCompButton()->click(); });
             }},
-        {"product_list_dialog",
-            [](MainDialog* w, WorkspaceHost&, const Check& check) {
-                CheckModal<ProductListDialog>(
-                    check, [w] { w->showProductWindow(); },
-                    [](ProductListDialog* dialog, const Check& c) {
-                        EXPECT_TRUE(ProcessEventsUntil([&] { return dialog->view()->listWidget()->count() > 0; }));
-                        c(dialog, "");
-                    });
-            },
-            true, true},
+        ListDialog<ProductListDialog>("product_list_dialog", &MainDialog::showProductWindow),
+        ListDialog<TutorialListDialog>("tutorial_list_dialog", &MainDialog::showTutorialWindow),
         {"wish_list_dialog",
             [](MainDialog* w, WorkspaceHost&, const Check& check) {
                 CheckModal<WishlistDialog>(

@@ -2,6 +2,7 @@
 // and whether a text shown in the Chinese interface reads as Chinese.
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -101,7 +102,7 @@ inline const QSet<QString>& KeptWords()
     static const QSet<QString> words = {"DO", "Vezuderu", "VO", "Zideroza", "JX", "UI", "Key", "SDK", "AE", "After",
         "Effects", "OIT", "PNG", "MB", "Brevik", "RU", "Rudov", "Idoda", "Look", "Up", "Image", "Quick3D", "JX_Quick3D",
         "source", "segment", "exit", "entity", "foreground", "background", "Frame", "Layer", "Content", "JX_video1_",
-        "JX_video2_", "UI2", "https", "Ctrl", "GPU", "ID", "x", "y", "X", "Y", "fps"};
+        "JX_video2_", "UI2", "https", "Ctrl", "GPU", "ID", "x", "y", "X", "Y", "fps", "MiB"};
     return words;
 }
 
@@ -123,6 +124,18 @@ inline bool ReadsAsChinese(const QString& text, const QSet<QString>& dataWords =
             return false;
     }
     return true;
+}
+
+// Whether every part of a text between its Chinese characters and punctuation reads as Chinese: a Chinese
+// sentence that goes on in English does not. What Chinese quotation marks hold is a name and is not read.
+inline bool EveryPartReadsAsChinese(const QString& text, const QSet<QString>& dataWords = {})
+{
+    static const QRegularExpression chinese(
+        QStringLiteral("[\\p{Han}\\x{3000}-\\x{303F}\\x{FF00}-\\x{FFEF}\\x{201C}\\x{201D}]+"));
+    static const QRegularExpression quoted(QStringLiteral("\\x{201C}[^\\x{201D}]*\\x{201D}"));
+    const QStringList parts = QString(text).remove(quoted).split(chinese, Qt::SkipEmptyParts);
+    return std::all_of(
+        parts.begin(), parts.end(), [&](const QString& part) { return ReadsAsChinese(part, dataWords); });
 }
 
 // Answers as the Chinese catalogue does and keeps every text of the "Language" context that the catalogue cannot
@@ -161,7 +174,8 @@ inline QStringList UntranslatedTexts(QWidget* root, const QSet<QString>& dataWor
             document.setHtml(text);
             text = document.toPlainText();
         }
-        if (!text.trimmed().isEmpty() && !ReadsAsChinese(text, dataWords))
+        // A text that begins with a folder separator is a file's path: data.
+        if (!text.trimmed().isEmpty() && !text.startsWith('/') && !EveryPartReadsAsChinese(text, dataWords))
             faults << QStringLiteral("\"%1\" (%2)").arg(text, where);
     };
     check(window->windowTitle(), QStringLiteral("window title"));

@@ -73,7 +73,8 @@ TEST(BMConfigUtilsTest, FrameRateSizeAndOutPointGuards)
         {"{'w': 8, 'h': 8, 'fr': 25, 'op': 9007199254740994}", false, 0},
         {"{'w': 8, 'h': 8, 'fr': 25, 'op': -1e400}", false, 0},
         {"{'w': 1920.0, 'h': 8.0, 'fr': 25, 'op': 10}", true, 10},
-        {"{'w': 1920.5, 'h': 8, 'fr': 25, 'op': 10}", false, 0},
+        {"{'w': 1920.5, 'h': 8, 'fr': 25, 'op': 10}", true, 10},
+        {"{'w': 0.4, 'h': 8, 'fr': 25, 'op': 10}", false, 0},
         {"{'w': 8, 'h': 4294967304.0, 'fr': 25, 'op': 10}", false, 0},
         {"{'w': '8', 'h': 8, 'fr': 25, 'op': 10}", false, 0},
         {"{'w': 0, 'h': 8, 'fr': 25, 'op': 10}", false, 0},
@@ -85,6 +86,9 @@ TEST(BMConfigUtilsTest, FrameRateSizeAndOutPointGuards)
         EXPECT_EQ(reader->getFrameCount(), c.frames) << c.json;
         EXPECT_TRUE(std::isfinite(reader->getDuration())) << c.json;
     }
+    const auto rounded = readBm("{'w': 1920.5, 'h': 1079.4, 'fr': 25, 'op': 10}");
+    EXPECT_EQ(rounded->getWidth(), 1921) << "a size with a fraction is read rounded";
+    EXPECT_EQ(rounded->getHeight(), 1079);
 }
 
 TEST(BMConfigUtilsTest, TablesOfTheWrongTypeInvalidateOnlyAFullLoad)
@@ -120,9 +124,10 @@ TEST(BMConfigUtilsTest, LayerRecordsReadTypedKeysAndKeepSubObjectsAsText)
           " 'parent': 1, 'bm': 2, 'tt': 1, 'td': 1, 'sr': 0.5, 'ddd': 1, 'ks': {'o': {'a': 0, 'k': 50}},"
           " 'masksProperties': [{'mode': 'a'}], 'ef': [], 'tm': {'k': 0}, 'refId': 'r', 'hd': true,"
           " 'w': 320.0, 'h': 240},"
-          " {'ty': 4.0, 'ind': '2', 'ks': [1], 'shapes': {}, 'sr': 'fast', 'hd': 1, 'w': 320.5}]}");
+          " {'ty': 4.0, 'ind': '2', 'ks': [1], 'shapes': {}, 'sr': 'fast', 'hd': 1, 'w': 1128, 'h': 1495.58},"
+          " {'w': '320', 'h': 1e12}]}");
     ASSERT_TRUE(reader->isValid());
-    ASSERT_EQ(reader->layers().size(), 2u);
+    ASSERT_EQ(reader->layers().size(), 3u);
     const BMLayer& solid = *reader->layers()[0];
     EXPECT_EQ(solid.index, 3);
     EXPECT_EQ(solid.type, 1);
@@ -153,8 +158,11 @@ TEST(BMConfigUtilsTest, LayerRecordsReadTypedKeysAndKeepSubObjectsAsText)
     EXPECT_EQ(other.parent, -1);
     EXPECT_EQ(other.stretch, 1.0);
     EXPECT_FALSE(other.hidden);
-    EXPECT_EQ(other.width, 0);
+    EXPECT_EQ(other.width, 1128);
+    EXPECT_EQ(other.height, 1496) << "a size with a fraction is read rounded";
     EXPECT_TRUE(other.transform.empty());
+    EXPECT_EQ(reader->layers()[2]->width, 0) << "a size written as text";
+    EXPECT_EQ(reader->layers()[2]->height, 0) << "a size beyond 32 bits";
     EXPECT_TRUE(other.shapes.empty());
 }
 
@@ -162,7 +170,8 @@ TEST(BMConfigUtilsTest, AssetsAndFontsAreKeyedAndTheLaterDuplicateWins)
 {
     const auto reader = readBm("{" + kHead
         + "'assets': [{'id': 'img', 'w': 4, 'h': 5, 'u': 'images/', 'p': 'a.png'}, {'p': 'noid.png'},"
-          " {'id': 'img', 'u': 'second/', 'p': 'b.png'}, {'id': 'comp', 'w': 100.0, 'h': 50.0, 'layers': [{'ty': 3}, {'ty': 1}]}],"
+          " {'id': 'img', 'u': 'second/', 'p': 'b.png'}, {'id': 'comp', 'w': 99.6, 'h': 50.0, 'layers': [{'ty': 3}, "
+          "{'ty': 1}]}],"
           " 'fonts': {'list': [{'fName': 'F', 'fFamily': 'Fam', 'ascent': 70.5}, {'fFamily': 'none'},"
           " {'fName': 'F', 'fFamily': 'Later'}]}}");
     ASSERT_TRUE(reader->isValid());
@@ -174,7 +183,7 @@ TEST(BMConfigUtilsTest, AssetsAndFontsAreKeyedAndTheLaterDuplicateWins)
     const BMAsset* comp = reader->findAsset("comp");
     ASSERT_NE(comp, nullptr);
     EXPECT_EQ(comp->layers.size(), 2u);
-    EXPECT_EQ(comp->width, 100);
+    EXPECT_EQ(comp->width, 100) << "a size with a fraction is read rounded";
     EXPECT_EQ(comp->height, 50);
     EXPECT_EQ(reader->findAsset("missing"), nullptr);
     ASSERT_EQ(reader->fonts().size(), 1u);

@@ -1,10 +1,12 @@
 // The lottie_report tool run on folders made by the tests.
 #include "ProcessUtil.h"
 #include "TemplateTestUtil.h"
+#include "support/LottieReference.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 
 namespace {
@@ -23,7 +25,7 @@ const char* kUsesSkippedKinds = R"({"v":"5.7.0","fr":25,"ip":0,"op":10,"w":64,"h
    {"ty":"rp","c":{"a":0,"k":2},"o":{"a":0,"k":0}}]}]})";
 
 // A red square whose opacity names "k" twice, first as a keyframe list and then as a number: this engine reads the
-// first, the reference refuses the file.
+// first, the web player the second, rlottie refuses the file.
 const char* kRefusedByTheReference = R"({"v":"5.7.0","fr":25,"ip":0,"op":10,"w":40,"h":40,"layers":[
  {"ty":4,"ind":1,"ip":0,"op":10,"st":0,"sr":1,"ks":{"o":{"a":0,"k":[{"t":2}],"k":100},"p":{"a":0,"k":[20,20]},
   "a":{"a":0,"k":[0,0]},"s":{"a":0,"k":[100,100]},"r":{"a":0,"k":0}},
@@ -48,7 +50,7 @@ TEST(BMReferenceReportTest, NamesWhatTheLoaderSkipsAndComparesThreeFrames)
     const nqtest::ProgramRun run = nqtest::runProgram(kTool, {folder, "32"});
     ASSERT_EQ(run.status, 0) << run.out;
     const size_t broken = run.out.find("broken.json\n  loads: engine no");
-    const size_t skips = run.out.find("skips.json\n  loads: engine yes, reference yes\n  skipped: ");
+    const size_t skips = run.out.find("skips.json\n  loads: engine yes, rlottie yes\n  skipped: ");
     ASSERT_NE(broken, std::string::npos) << run.out;
     ASSERT_NE(skips, std::string::npos) << run.out;
     EXPECT_LT(broken, skips) << "files are reported in name order";
@@ -57,24 +59,26 @@ TEST(BMReferenceReportTest, NamesWhatTheLoaderSkipsAndComparesThreeFrames)
         EXPECT_NE(report.find(kind), std::string::npos) << kind << "\n" << report;
     }
     EXPECT_EQ(report.find("easing"), std::string::npos) << "easing written as arrays is read\n" << report;
-    EXPECT_NE(report.find("  psnr:   0% (frame 0) "), std::string::npos) << report;
-    EXPECT_NE(report.find(" 50% (frame 5) "), std::string::npos) << report;
-    EXPECT_NE(report.find("100% (frame 9) "), std::string::npos) << report;
+    // Each frame against the web player and against rlottie.
+    const auto cell = [](const char* frame) {
+        return std::string(R"( \(frame )") + frame + R"(\) web \d+\.\d dB, rlottie \d+\.\d dB)";
+    };
+    EXPECT_TRUE(std::regex_search(
+        report, std::regex("  psnr:   0%" + cell("0") + ";  50%" + cell("5") + "; 100%" + cell("9") + "\n")))
+        << report;
 }
 
-TEST(BMReferenceReportTest, FileTheReferenceRefusesGetsNoPsnrButSaysWhetherItDraws)
+TEST(BMReferenceReportTest, FileRlottieRefusesIsComparedWithTheWebPlayerAlone)
 {
     const std::string folder = makeFolder("refused");
     nqtest::writeFile(folder + "/refused.json", kRefusedByTheReference);
     const nqtest::ProgramRun run = nqtest::runProgram(kTool, {folder, "40"});
     ASSERT_EQ(run.status, 0) << run.out;
-    EXPECT_NE(run.out.find("refused.json\n  loads: engine yes, reference no\n  skipped: -\n"
-                           "  psnr: none, the reference does not load it;   0% (frame 0) drawn;  50% (frame 5) drawn; "
-                           "100% (frame 9) drawn\n"),
-        std::string::npos)
+    EXPECT_TRUE(std::regex_search(run.out,
+        std::regex("refused.json\n  loads: engine yes, rlottie no\n  skipped: -\n"
+                   "  psnr:   0% \\(frame 0\\) web \\d+\\.\\d dB, rlottie none;  50% \\(frame 5\\) web \\d+\\.\\d dB, "
+                   "rlottie none; 100% \\(frame 9\\) web \\d+\\.\\d dB, rlottie none\n")))
         << run.out;
-    EXPECT_EQ(run.out.find(" dB"), std::string::npos) << "no frame is compared with a reference that was not drawn\n"
-                                                       << run.out;
 }
 
 // A limit no child process can meet: every file is reported as timed out and the report goes on to the next.
@@ -108,4 +112,30 @@ TEST(BMReferenceReportTest, RefusesAnEmptyFolderAndBadArguments)
         const nqtest::ProgramRun bad = nqtest::runProgram(kTool, {folder, "32", seconds}, true);
         EXPECT_EQ(bad.status, 2) << seconds;
     }
+}
+
+// The corpus' repro_infinite_loop.json holds rlottie up past any limit: the file is compared with the web player
+// alone on a second try, and the closing table gives each file's lowest PSNR against each reference. The limit
+// leaves the web player time to start on a busy machine.
+TEST(BMReferenceReportTest, FileThatHoldsRlottieUpIsComparedWithTheWebPlayerAloneAndTabled)
+{
+    const std::string folder = makeFolder("rlottie_hangs");
+    const std::filesystem::path hangs
+        = std::filesystem::path(nqlottie::corpusFolder(NQ_SOURCE_DIR)) / "test" / "repro_infinite_loop.json";
+    ASSERT_TRUE(std::filesystem::exists(hangs)) << hangs << " (the shared data folder lies beside the source)";
+    std::filesystem::copy_file(hangs, folder + "/hangs.json");
+    nqtest::writeFile(folder + "/refused.json", kRefusedByTheReference);
+    const nqtest::ProgramRun run = nqtest::runProgram(kTool, {folder, "32", "25"});
+    ASSERT_EQ(run.status, 0) << run.out;
+    const std::string cell = R"( \(frame \d+\) web \d+\.\d dB, rlottie none( \[blank\])?)";
+    EXPECT_TRUE(std::regex_search(run.out,
+        std::regex("hangs.json\n  loads: engine yes, rlottie timed out\n  skipped: shape rp \\(repeater\\) x1\n"
+                   "  psnr:   0%"
+            + cell + ";  50%" + cell + "; 100%" + cell + "\n")))
+        << run.out;
+    EXPECT_TRUE(std::regex_search(run.out,
+        std::regex("\ntable: lowest PSNR[^\n]*\n  hangs.json +\\d+\\.\\d \\|      - \\| shape rp \\(repeater\\) x1\n"
+                   "  refused.json +\\d+\\.\\d \\|      - \\| -\n"
+                   "summary: 2 files, 2 compared with the web player, median \\d+\\.\\d dB, \\d at 30 dB or more")))
+        << run.out;
 }

@@ -19,8 +19,9 @@ void readInt(const rapidjson::Value& object, const char* key, int32_t& out)
     }
 }
 
-// An integer, also when written with a fraction of zero ("w": 512.0, as some exporters write sizes).
-bool readWhole(const rapidjson::Value& value, int32_t& out)
+// A size: an integer, or a number with a fraction (exporters write sizes such as 1495.58) rounded to the nearest
+// integer; false, with out unchanged, for anything else or a value outside 32 bits.
+bool readSize(const rapidjson::Value& value, int32_t& out)
 {
     if (TemplateJson::readInt(value, out)) {
         return true;
@@ -28,19 +29,19 @@ bool readWhole(const rapidjson::Value& value, int32_t& out)
     if (!value.IsDouble()) {
         return false;
     }
-    const double number = value.GetDouble();
-    if (!(number >= -2147483648.0 && number <= 2147483647.0) || number != std::floor(number)) {
+    const double number = std::round(value.GetDouble());
+    if (!(number >= -2147483648.0 && number <= 2147483647.0)) {
         return false;
     }
     out = static_cast<int32_t>(number);
     return true;
 }
 
-void readWhole(const rapidjson::Value& object, const char* key, int32_t& out)
+void readSize(const rapidjson::Value& object, const char* key, int32_t& out)
 {
     const auto found = object.FindMember(key);
     if (found != object.MemberEnd()) {
-        readWhole(found->value, out);
+        readSize(found->value, out);
     }
 }
 
@@ -74,8 +75,8 @@ BMLayer* readLayer(const rapidjson::Value& object)
     auto* layer = new BMLayer;
     readInt(object, "ind", layer->index);
     readInt(object, "ty", layer->type);
-    readWhole(object, "w", layer->width);
-    readWhole(object, "h", layer->height);
+    readSize(object, "w", layer->width);
+    readSize(object, "h", layer->height);
     readInt(object, "sw", layer->solidWidth);
     readInt(object, "sh", layer->solidHeight);
     readString(object, "sc", layer->solidColor);
@@ -179,9 +180,9 @@ bool BM_ConfigUtils::load(const std::string& text, bool summaryOnly)
             mOutPoint = value.GetDouble();
             outFinite = std::isfinite(mOutPoint);
         } else if (key == "w") {
-            readWhole(value, mWidth);
+            readSize(value, mWidth);
         } else if (key == "h") {
-            readWhole(value, mHeight);
+            readSize(value, mHeight);
         } else if (key == "nm") {
             TemplateJson::readString(value, mName);
         } else if (!summaryOnly && key == "assets") {
@@ -243,8 +244,8 @@ bool BM_ConfigUtils::loadAssets(const rapidjson::Value& value)
         }
         auto* asset = new BMAsset;
         readString(element, "id", asset->id);
-        readWhole(element, "w", asset->width);
-        readWhole(element, "h", asset->height);
+        readSize(element, "w", asset->width);
+        readSize(element, "h", asset->height);
         readString(element, "u", asset->folder);
         readString(element, "p", asset->file);
         const auto layers = element.FindMember("layers");

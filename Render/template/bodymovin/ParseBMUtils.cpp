@@ -3,6 +3,7 @@
 #include "core/JxSeconds.h"
 #include "core/TimeUnit.h"
 #include "core/corelog.h"
+#include "effects/stylize/JXFill.h"
 #include "properties/KeyframeStream.h"
 #include "properties/NamedGroupStream.h"
 // Kept: the loader builds into the render manager and context that own the template, as the JX2 loader does.
@@ -21,6 +22,7 @@
 #include "tree/DropShadowLayerStyle.h"
 #include "tree/RenderComp.h"
 #include "tree/RenderEffect.h"
+#include "tree/RenderEffectManager.h"
 #include "tree/RenderLayer.h"
 #include "tree/StrokeLayerStyle.h"
 #include "tree/TypeConverter.h"
@@ -804,6 +806,47 @@ void BMParseEffectItem(RenderEffect* effect, const BMValue& item, RenderLayer* l
 
 namespace {
 
+// The value "v" of the host effect parameter named matchName; null when there is none.
+const BMValue* parameterValue(const BMValue& item, const char* matchName)
+{
+    const BMValue* parameters = findMember(item, "ef");
+    if (parameters == nullptr || !parameters->IsArray()) {
+        return nullptr;
+    }
+    for (const BMValue& parameter : parameters->GetArray()) {
+        const BMValue* mn = findMember(parameter, "mn");
+        const BMValue* v = findMember(parameter, "v");
+        if (mn != nullptr && mn->IsString() && std::string(mn->GetString(), mn->GetStringLength()) == matchName
+            && v != nullptr && v->IsObject()) {
+            return v;
+        }
+    }
+    return nullptr;
+}
+
+// A colour of three or four numbers premultiplied by opacity (its own alpha dropped); other values unchanged.
+void premultiplyColour(BMValue& colour, double opacity, rapidjson::Document::AllocatorType& allocator)
+{
+    if (!colour.IsArray() || colour.Size() < 3 || colour.Size() > 4 || !allNumbers(colour)) {
+        return;
+    }
+    for (rapidjson::SizeType i = 0; i < 3; ++i) {
+        colour[i].SetDouble(colour[i].GetDouble() * opacity);
+    }
+    if (colour.Size() == 3) {
+        colour.PushBack(opacity, allocator);
+    } else {
+        colour[3].SetDouble(opacity);
+    }
+}
+
+void setNumber(RenderEffect* effect, const char* matchName, double value, RenderLayer* layer)
+{
+    rapidjson::Document number(rapidjson::kObjectType);
+    number.AddMember("k", value, number.GetAllocator());
+    BMSetStreamValue(number, effect->rootStream()->getKeyframeStreamByMatchName(matchName), layer);
+}
+
 void styleStreams(const std::shared_ptr<NamedGroupStream>& root, const BMValue& item, RenderLayer* layer,
     std::initializer_list<std::pair<const char*, const char*>> table, const char* blendKey, const BlendMode* modes,
     int count)
@@ -816,6 +859,46 @@ void styleStreams(const std::shared_ptr<NamedGroupStream>& root, const BMValue& 
 }
 
 } // namespace
+
+RenderEffect* BMCreateHostFill(const BMValue& item, RenderLayer* layer)
+{
+    RenderEffect* effect = RenderEffectManager::createEffect(JXFill::kMatchName, layer);
+    if (effect == nullptr) {
+        return nullptr;
+    }
+    // Fill type 1 is a solid colour; blend mode 6 puts the fill in place of the layer's colours.
+    setNumber(effect, "JX_Fill-0001", 1, layer);
+    setNumber(effect, "JX_Fill-0010", 6, layer);
+    // The host's opacity is a fraction; one that is not a single number (animated) is not read.
+    double opacity = 1.0;
+    if (const BMValue* v = parameterValue(item, "ADBE Fill-0005")) {
+        const BMValue* k = findMember(*v, "k");
+        if (k != nullptr && k->IsNumber()) {
+            opacity = k->GetDouble();
+        } else if (k != nullptr && k->IsArray() && k->Size() == 1 && (*k)[0].IsNumber()) {
+            opacity = (*k)[0].GetDouble();
+        }
+        opacity = std::isfinite(opacity) ? std::max(0.0, std::min(1.0, opacity)) : 1.0;
+    }
+    // The fill's colour is drawn as given (premultiplied): the opacity scales all four channels of each value.
+    if (const BMValue* v = parameterValue(item, "ADBE Fill-0002")) {
+        rapidjson::Document colour;
+        colour.CopyFrom(*v, colour.GetAllocator());
+        const auto k = colour.FindMember("k");
+        if (k != colour.MemberEnd() && k->value.IsArray()) {
+            premultiplyColour(k->value, opacity, colour.GetAllocator());
+            for (BMValue& keyframe : k->value.GetArray()) {
+                for (const char* key : {"s", "e"}) {
+                    if (keyframe.IsObject() && keyframe.HasMember(key)) {
+                        premultiplyColour(keyframe[key], opacity, colour.GetAllocator());
+                    }
+                }
+            }
+        }
+        BMSetStreamValue(colour, effect->rootStream()->getKeyframeStreamByMatchName("JX_Fill-0002"), layer);
+    }
+    return effect;
+}
 
 void BMPraseDropShadow(
     DropShadowLayerStyle* style, const BMValue& item, RenderLayer* layer, const BlendMode* table, int count)

@@ -90,6 +90,10 @@ class StrokeLayerStyle;
 std::shared_ptr<KeyframeStream> BMFindStream(const std::shared_ptr<NamedGroupStream>& group, const std::string& name);
 // The parameters ("ef" of an effect item) into the effect's streams of their match names.
 void BMParseEffectItem(RenderEffect* effect, const BMValue& item, RenderLayer* layer);
+// The host's Fill effect ("ADBE Fill") as the engine's JX_Fill: a solid fill in the effect's colour times its
+// opacity takes the place of the layer's colours inside the layer's alpha. Its mask, invert and feather parameters
+// are not read, nor an animated opacity (the fill is then opaque). Null when JX_Fill is not registered.
+RenderEffect* BMCreateHostFill(const BMValue& item, RenderLayer* layer);
 void BMPraseDropShadow(
     DropShadowLayerStyle* style, const BMValue& item, RenderLayer* layer, const BlendMode* table, int count);
 void BMPraseColorOverlay(

@@ -418,7 +418,14 @@ void ParseBodymovin::parseEffects(RenderLayer* layer, const std::string& ef)
         if (mn == element.MemberEnd() || !mn->value.IsString()) {
             continue;
         }
-        RenderEffect* effect = RenderEffectManager::createEffect(mn->value.GetString(), layer);
+        const std::string name(mn->value.GetString(), mn->value.GetStringLength());
+        if (name == "ADBE Fill") {
+            if (RenderEffect* fill = BMCreateHostFill(element, layer)) {
+                layer->addEffect(fill);
+            }
+            continue;
+        }
+        RenderEffect* effect = RenderEffectManager::createEffect(name, layer);
         if (effect != nullptr) {
             BMParseEffectItem(effect, element, layer);
             layer->addEffect(effect);

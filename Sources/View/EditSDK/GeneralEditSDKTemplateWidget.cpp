@@ -33,6 +33,7 @@
 #include "View/ExportDialog.h"
 #include "View/LabelComboBox.h"
 #include "View/MainDialog.h"
+#include "View/RefusalText.h"
 #include "View/SettingMenuDialog.h"
 #include "View/TemplateValidationDialog.h"
 #include "core/corelog.h"
@@ -470,7 +471,8 @@ void GeneralEditSDKTemplateWidget::handleExportDocumentResult(bool success)
     if (success) {
         ShowBox(parentWidget(), QMessageBox::Information, Tr("Save success"), Tr("Template export success"));
     } else {
-        ShowBox(parentWidget(), QMessageBox::Critical, Tr("Export"), Tr("Template export failed"));
+        ShowBox(parentWidget(), QMessageBox::Critical, Tr("Export"),
+            ExportFailureText(QT_TR_NOOP("Template export failed")));
     }
 }
 
@@ -550,7 +552,8 @@ void GeneralEditSDKTemplateWidget::handleExportForPreviewResult(bool success)
     if (success) {
         mPreviewPanel->preparePlayer(DocumentModel::FileBin()->getCacheFolder(), mType);
     } else {
-        ShowBox(parentWidget(), QMessageBox::Critical, Tr("Export"), Tr("Template preview failed"));
+        ShowBox(parentWidget(), QMessageBox::Critical, Tr("Export"),
+            ExportFailureText(QT_TR_NOOP("Template preview failed")));
     }
 }
 

@@ -15,6 +15,7 @@
 #include "Model/EditorDataLoader.h"
 #include "Model/ZudezodaExtraData.h"
 #include "View/ExportDialog.h"
+#include "View/RefusalText.h"
 #include "View/SettingMenuDialog.h"
 #include "View/TemplateSDK/TemplateMessageBox.h"
 #include "View/TemplateSDK/VideoPreview.h"
@@ -66,7 +67,7 @@ QString LoadFailureText()
     case DocumentModel::kLoadRefused: {
         const std::string& reason = DocumentModel::DOM()->loadError();
         return Tr("The comp cannot be converted")
-            + (reason.empty() ? QString() : ": " + QString::fromStdString(reason));
+            + (reason.empty() ? QString() : ": " + TranslatedRefusal(QString::fromStdString(reason)));
     }
     default:
         return QString();
@@ -365,13 +366,13 @@ void BaseTemplateWidget::handleExportSuccess()
 void BaseTemplateWidget::handleExportFailed()
 {
     closeProgressDialog();
-    showBox(QMessageBox::Critical, Tr("Export"), Tr("Template export failed"));
+    showBox(QMessageBox::Critical, Tr("Export"), ExportFailureText(QT_TR_NOOP("Template export failed")));
 }
 
 void BaseTemplateWidget::handlePreviewFailed()
 {
     closeProgressDialog();
-    showBox(QMessageBox::Critical, Tr("Export"), Tr("Template preview failed"));
+    showBox(QMessageBox::Critical, Tr("Export"), ExportFailureText(QT_TR_NOOP("Template preview failed")));
 }
 
 void BaseTemplateWidget::handleDOMChanged()

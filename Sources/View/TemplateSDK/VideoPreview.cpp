@@ -47,6 +47,13 @@ QString Counter(const char* label, const QString& value)
     return Tr(label) + QString(": %1").arg(value);
 }
 
+// The folder in the label, elided in the middle to the label's widest, and whole in its tool tip.
+void ShowFolder(QLabel* label, const QString& folder)
+{
+    label->setToolTip(folder);
+    label->setText(label->fontMetrics().elidedText(folder, Qt::ElideMiddle, label->maximumWidth()));
+}
+
 QStringList ExistingFiles(const QStringList& files)
 {
     QStringList kept;
@@ -274,7 +281,7 @@ void VideoPreview::playAssetPreview(const QString& folder)
         return;
     }
     if (mAssetPathLabel) {
-        mAssetPathLabel->setText(folder);
+        ShowFolder(mAssetPathLabel, folder);
     }
     mReplacementPaths.clear();
     for (const QString& name : names) {
@@ -292,7 +299,7 @@ void VideoPreview::isHaveImage(const QStringList& files)
         return;
     }
     if (mAssetPathLabel) {
-        mAssetPathLabel->setText(GlobalSettingModel::StringValue(kAssetFolderKey, QString()));
+        ShowFolder(mAssetPathLabel, GlobalSettingModel::StringValue(kAssetFolderKey, QString()));
     }
     for (const QString& file : files) {
         mReplacementPaths.push_back(file.toUtf8().toStdString());

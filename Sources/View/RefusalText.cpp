@@ -1,0 +1,130 @@
+#include "View/RefusalText.h"
+
+#include <vector>
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include "Model/DocumentModel.h"
+
+namespace NQVideoEngine {
+namespace Fennick {
+
+namespace {
+
+// The phrases of the refusals, as the plug-in's model and the engine write them, %n standing for a name, a figure
+// or a phrase of its own.
+const char* const kPhrases[] = {
+    QT_TR_NOOP("the composition \"%1\" cannot be exported: %2"),
+    QT_TR_NOOP("the solid \"%1\" cannot be exported: %2"),
+    QT_TR_NOOP("the composition of %1 x %2 pixels shown by the layer \"%3\" cannot be exported: %4"),
+    QT_TR_NOOP("the composition \"%1\" contains itself (%2): it cannot be exported"),
+    QT_TR_NOOP("its frame rate %1 is not above 0"),
+    QT_TR_NOOP("its duration %1/%2 is not a host time of 0 or more"),
+    QT_TR_NOOP("it lasts no whole frame at %1 fps"),
+    QT_TR_NOOP("its duration of %1 s is longer than a host time at the scale %2 can hold"),
+    QT_TR_NOOP("its size %1 x %2 is outside 1 to %3 pixels a side"),
+    QT_TR_NOOP("compositions nested more than %1 deep (\"%2\" within it)"),
+    // The engine's (CompositionGraph, ConfigUtils and GLTextureManager).
+    QT_TR_NOOP("compositions nested %1 deep, more than %2"),
+    QT_TR_NOOP("compositions shown more than %1 times over"),
+    QT_TR_NOOP("%1 of %2 frames at %3 fps is beyond the ceiling of %4 frames and %5 s"),
+    QT_TR_NOOP("length of composition %1"),
+    QT_TR_NOOP("%1 '%2' of %3 x %4 pixels needs %5 MiB of texture, above the budget of %6 MiB"),
+    QT_TR_NOOP("composition"),
+    QT_TR_NOOP("solid"),
+};
+
+struct Phrase {
+    const char* source;
+    QRegularExpression pattern; // the whole text, each %n captured
+    std::vector<int> order; // the number of each capture, in the order they appear
+};
+
+const std::vector<Phrase>& Phrases()
+{
+    static const std::vector<Phrase> phrases = [] {
+        static const QRegularExpression placeholder(QStringLiteral("%(\\d)"));
+        std::vector<Phrase> out;
+        for (const char* source : kPhrases) {
+            const QString text = QString::fromUtf8(source);
+            QString pattern = QStringLiteral("^");
+            std::vector<int> order;
+            int from = 0;
+            auto it = placeholder.globalMatch(text);
+            while (it.hasNext()) {
+                const QRegularExpressionMatch match = it.next();
+                pattern += QRegularExpression::escape(text.mid(from, match.capturedStart() - from));
+                pattern += QStringLiteral("(.+)");
+                order.push_back(match.captured(1).toInt());
+                from = match.capturedEnd();
+            }
+            pattern += QRegularExpression::escape(text.mid(from)) + QStringLiteral("$");
+            out.push_back({source, QRegularExpression(pattern, QRegularExpression::DotMatchesEverythingOption), order});
+        }
+        return out;
+    }();
+    return phrases;
+}
+
+// The text translated when a phrase reads it whole; null otherwise.
+QString Translated(const QString& text, bool* read)
+{
+    for (const Phrase& phrase : Phrases()) {
+        const QRegularExpressionMatch match = phrase.pattern.match(text);
+        if (!match.hasMatch()) {
+            continue;
+        }
+        QStringList arguments;
+        for (size_t i = 0; i < phrase.order.size(); ++i) {
+            arguments << QString();
+        }
+        for (size_t i = 0; i < phrase.order.size(); ++i) {
+            const QString part = match.captured(static_cast<int>(i) + 1);
+            bool phraseOfItsOwn = false;
+            const QString shown = Translated(part, &phraseOfItsOwn);
+            arguments[phrase.order[i] - 1] = phraseOfItsOwn ? shown : part;
+        }
+        QString out = QCoreApplication::translate("Language", phrase.source);
+        // Filled in one pass, so that a name holding "%2" stays as it is.
+        static const QRegularExpression placeholder(QStringLiteral("%(\\d)"));
+        QString filled;
+        int from = 0;
+        auto it = placeholder.globalMatch(out);
+        while (it.hasNext()) {
+            const QRegularExpressionMatch at = it.next();
+            const int number = at.captured(1).toInt();
+            filled += out.mid(from, at.capturedStart() - from);
+            filled += number >= 1 && number <= arguments.size() ? arguments[number - 1] : at.captured(0);
+            from = at.capturedEnd();
+        }
+        *read = true;
+        return filled + out.mid(from);
+    }
+    *read = false;
+    return text;
+}
+
+} // namespace
+
+QString TranslatedRefusal(const QString& reason)
+{
+    bool read = false;
+    return Translated(reason, &read);
+}
+
+QString ExportFailureText(const char* failure)
+{
+    const std::string& refused = DocumentModel::Current()->exportError();
+    const QString text = QCoreApplication::translate("Language", failure);
+    if (refused.empty()) {
+        return text;
+    }
+    QString reason = TranslatedRefusal(QString::fromStdString(refused));
+    reason[0] = reason[0].toUpper();
+    return text + "\n\n" + reason;
+}
+
+} // namespace Fennick
+} // namespace NQVideoEngine
