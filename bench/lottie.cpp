@@ -8,6 +8,10 @@
 // BM_SynthesisedLoad: a generated animation of 1,000 shape layers holding 20,000 keyframes in all, loaded (summary and
 // render tree) by this engine.
 // Reads the corpus from NQ_LOTTIE_CORPUS, else the shared data beside the source folder. Run under xvfb-run.
+// Measured on a quiet machine (CPU only, Mesa llvmpipe): frames at 512 px take 2.6 to 9.7 times the reference
+// renderer's time on the first pass after loading; the figures swing with the machine's load. What keeps the cost
+// down: normal-mode layers blend in place, shape and text pictures are sized to what they paint, solids are colour
+// quads, and compiled programs are kept for the next template opened on the same GL share group.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -131,7 +131,7 @@ void BM_ExportCapture(benchmark::State& state)
     Report(state, calls);
 }
 
-// format 1: the newer document alone; 2 also captures and writes the older one.
+// format 1: the newer document alone; 2 both documents. Both write from the one capture that reload made.
 void BM_ExportWriting(benchmark::State& state)
 {
     Export& e = Shared();

@@ -15,8 +15,6 @@ extern "C" {
 #include <libavutil/samplefmt.h>
 }
 
-#include <dlfcn.h>
-#include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +33,7 @@ extern "C" {
 #include <thread>
 #include <vector>
 
+#include "ProcessExit.h"
 #include "audio/AudioBuffer.h"
 #include "audio/AudioTrackManager.h"
 #include "core/TimeUnit.h"
@@ -101,26 +100,6 @@ inline bool isDirectory(const std::string& path)
 {
     struct stat st { };
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// Keeps every shared object now loaded (after context creation: the GL driver and what it pulled in) loaded
-// until the process exits. The driver is otherwise unloaded when the window-system connection closes, and
-// leak reports at exit then show its frames without a module, which no suppression can name.
-inline void keepLoadedLibrariesUntilExit()
-{
-    std::vector<std::string> names;
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* out) -> int {
-            if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0') {
-                static_cast<std::vector<std::string>*>(out)->push_back(info->dlpi_name);
-            }
-            return 0;
-        },
-        &names);
-    // The handles stay open on purpose.
-    for (const std::string& name : names) {
-        dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-    }
 }
 
 // An offscreen OpenGL 3.2 core context, current on the calling thread while the object lives.

@@ -344,7 +344,7 @@ constexpr int kNoGL = 3;
     std::fflush(out);
     std::fflush(stdout);
     // Skips the teardown of the GL driver and of the engine's globals: the parent only needs the text.
-    _exit(0);
+    exitAtOnce(0);
 }
 
 enum class Outcome { kDone, kTimedOut, kCrashed, kNoGL };

@@ -602,7 +602,8 @@ TEST(PluginHostToolExport, WritesATemplateFolderOfEachKindAndFailsForAnUnknownKi
         }
         EXPECT_FALSE(QDir(kFixtures + "/.jx").exists()) << "no cache beside the fixture";
         std::string output;
-        EXPECT_NE(PluginTest::RunCommand(tool + " --export poster '" + (temp + "/x").toStdString() + "' 2>&1", &output), 0);
+        // The host tool's status for a failed export (a sanitizer's report has a status of its own).
+        EXPECT_EQ(PluginTest::RunCommand(tool + " --export poster '" + (temp + "/x").toStdString() + "' 2>&1", &output), 5);
         EXPECT_NE(output.find("the export failed (1)"), std::string::npos) << output;
     });
 }

@@ -472,7 +472,7 @@ TEST(PluginExportWriter, CompositionsTheEngineRefusesFailWithTheReasonAndHugeVal
                     + "' 2>&1",
                 &output);
             if (c.reason) {
-                EXPECT_NE(status, 0) << output;
+                EXPECT_EQ(status, 5) << "the host tool's status for a failed export\n" << output;
                 EXPECT_NE(output.find(c.reason), std::string::npos) << output;
                 EXPECT_FALSE(QFile::exists(QString::fromStdString(out) + "/jx.json"));
                 continue;

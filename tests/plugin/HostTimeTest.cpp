@@ -512,7 +512,8 @@ TEST(PluginHeadlessExport, ALongCompositionExportsItsFramesAndOneTooLongForItsTi
             {KeyedLayer(QJsonObject{{"duration", 2147.45}},
                 QJsonArray{QJsonObject{{"time", 0}, {"value", 0}}, QJsonObject{{"time", 2147}, {"value", 100}}})},
             QJsonObject{{"time_scale", 1000000}});
-        EXPECT_NE(ExportProject(temp, "wrapped", tooLong, &output), 0) << output;
+        EXPECT_EQ(ExportProject(temp, "wrapped", tooLong, &output), 5)
+            << "the host tool's status for a failed export\n" << output;
         EXPECT_NE(output.find("is longer than a host time at the scale 1000000 can hold"), std::string::npos) << output;
         EXPECT_FALSE(QFile::exists(temp + "/wrapped/jx.json"));
     });

@@ -604,16 +604,17 @@ TEST(PluginModuleExport, TheHostToolRefusesModuleTypesTheEditingAPIDoesNotHave)
         const struct {
             const char* arguments;
             const char* said;
+            int status; // the host tool's: 5 a failed export, 2 wrong arguments
         } cases[] = {
-            {" --module 9", "the export failed (1)"},
-            {" --module 65", "the export failed (1)"},
-            {" --module poster", "the export failed (1)"},
-            {"", "--export module needs it"},
+            {" --module 9", "the export failed (1)", 5},
+            {" --module 65", "the export failed (1)", 5},
+            {" --module poster", "the export failed (1)", 5},
+            {"", "--export module needs it", 2},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.arguments);
             std::string output;
-            EXPECT_NE(PluginTest::RunCommand(tool + c.arguments + " 2>&1", &output), 0);
+            EXPECT_EQ(PluginTest::RunCommand(tool + c.arguments + " 2>&1", &output), c.status);
             EXPECT_NE(output.find(c.said), std::string::npos) << output;
         }
         EXPECT_FALSE(QFile::exists(temp + "/out/jx.json"));

@@ -186,7 +186,8 @@ TEST(PluginNestedCompositions, WhatTheEngineRefusesIsRefusedWithItsReasonAndTheF
                 continue;
             }
             std::string output;
-            EXPECT_NE(PluginTest::HeadlessExport(fixture.toStdString(), out.toStdString(), &output), 0) << output;
+            EXPECT_EQ(PluginTest::HeadlessExport(fixture.toStdString(), out.toStdString(), &output), 5)
+                << "the host tool's status for a failed export\n" << output;
             EXPECT_NE(output.find(c.reason), std::string::npos) << output;
             EXPECT_EQ(
                 QDir(out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"mine.txt"});

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +16,13 @@
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include "ProcessExit.h"
 
 namespace PluginTest {
 
@@ -45,10 +53,21 @@ bool WriteRedPicture(const QString& path)
     return status == 0;
 }
 
-void RunInChild(const std::function<void(const QString& tempFolder)>& body)
+namespace {
+
+// The exit status of a process that a sanitizer's report ends (sanitizer builds).
+constexpr int kSanitizerStatus = NQ_SANITIZER_STATUS;
+
+#if defined(__SANITIZE_ADDRESS__)
+// The child's status when LeakSanitizer's tracer crashed in its leak check, which then has no verdict.
+constexpr int kNoLeakVerdict = 97;
+#endif
+
+// Runs body in a child of its own; the child's wait status.
+int RunChildOnce(const std::function<void(const QString& tempFolder)>& body)
 {
     QTemporaryDir temp;
-    ASSERT_TRUE(temp.isValid());
+    EXPECT_TRUE(temp.isValid());
     const QString folder = temp.path();
     std::fflush(stdout);
     std::fflush(stderr);
@@ -56,7 +75,10 @@ void RunInChild(const std::function<void(const QString& tempFolder)>& body)
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     const int partsBefore = test ? test->result()->total_part_count() : 0;
     const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
+    EXPECT_GE(pid, 0);
+    if (pid < 0) {
+        return -1;
+    }
     if (pid == 0) {
         alarm(120);
         QDir(folder).mkpath("config");
@@ -69,6 +91,8 @@ void RunInChild(const std::function<void(const QString& tempFolder)>& body)
         setenv("XDG_DATA_DIRS", QDir(folder).filePath("sysdata").toUtf8().constData(), 1);
         setenv("HOME", QDir(folder).filePath("home").toUtf8().constData(), 1);
         setenv("TMPDIR", QDir(folder).filePath("tmp").toUtf8().constData(), 1);
+        // The GL driver a body loads stays loaded when its application closes the window-system connection.
+        qAddPostRoutine(keepLoadedLibrariesUntilExit);
         int code = 0;
         try {
             body(folder);
@@ -93,13 +117,39 @@ void RunInChild(const std::function<void(const QString& tempFolder)>& body)
         }
         std::fflush(stdout);
         std::fflush(stderr);
-        _exit(code);
+#if defined(__SANITIZE_ADDRESS__)
+        // _exit skips the leak check at exit, so the child's leaks are checked here. A crash of the tracer leaves
+        // no verdict; a report ends the child with the sanitizers' status.
+        __sanitizer_set_death_callback([] { _exit(kNoLeakVerdict); });
+        __lsan_do_recoverable_leak_check();
+        __sanitizer_set_death_callback(nullptr);
+#endif
+        _exit(statusAfterReports(code));
     }
     int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_EQ(waitpid(pid, &status, 0), pid);
+    return status;
+}
+
+} // namespace
+
+void RunInChild(const std::function<void(const QString& tempFolder)>& body)
+{
+    int status = RunChildOnce(body);
+#if defined(__SANITIZE_ADDRESS__)
+    // A crash of LeakSanitizer's tracer gives no verdict on leaks: the child runs again, at most three times.
+    for (int rerun = 0; rerun < 3 && WIFEXITED(status) && WEXITSTATUS(status) == kNoLeakVerdict; ++rerun) {
+        std::fprintf(stderr, "LeakSanitizer's tracer crashed in the child's leak check; running the child again\n");
+        status = RunChildOnce(body);
+    }
+#endif
     ASSERT_TRUE(WIFEXITED(status)) << "the child process ended by signal "
                                    << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child process reported failures (above)";
+    if (WEXITSTATUS(status) == kSanitizerStatus) {
+        ADD_FAILURE() << "a sanitizer reported in the child process (above)";
+    } else {
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "the child process reported failures (above)";
+    }
 }
 
 int RunCommand(const std::string& command, std::string* output)

@@ -14,11 +14,16 @@
 namespace {
 
 // A ctest project without CMake: each case a shell test that counts its runs in "<name>.runs" and fails with
-// the given output for its first `failures` runs (every run when failures is negative), then passes.
+// the given output for its first `failures` runs (every run when failures is negative), then passes. A failing
+// run ends with `ending` (a shell command), and `properties` go to set_tests_properties; a test with a `program`
+// runs that program instead.
 struct FakeTest {
     const char* name;
     const char* output;
     int failures;
+    const char* ending = "exit 1";
+    const char* properties = "";
+    const char* command = "";
 };
 
 class FakeProject {
@@ -27,10 +32,17 @@ public:
     {
         std::ofstream file(path("CTestTestfile.cmake"));
         for (const FakeTest& t : tests) {
-            file << "add_test(" << t.name << " \"/bin/sh\" \"-c\" \"n=$(cat " << t.name << ".runs 2>/dev/null || echo 0); "
-                 << "echo $((n + 1)) > " << t.name << ".runs; "
-                 << "if [ " << t.failures << " -lt 0 ] || [ $n -lt " << t.failures << " ]; then printf '"
-                 << t.output << "\\\\n'; exit 1; fi\")\n";
+            if (*t.command != '\0') {
+                file << "add_test(" << t.name << " " << t.command << ")\n";
+            } else {
+                file << "add_test(" << t.name << " \"/bin/sh\" \"-c\" \"n=$(cat " << t.name
+                     << ".runs 2>/dev/null || echo 0); echo $((n + 1)) > " << t.name << ".runs; "
+                     << "if [ " << t.failures << " -lt 0 ] || [ $n -lt " << t.failures << " ]; then printf '"
+                     << t.output << "\\\\n'; " << t.ending << "; fi\")\n";
+            }
+            if (*t.properties != '\0') {
+                file << "set_tests_properties(" << t.name << " PROPERTIES " << t.properties << ")\n";
+            }
         }
     }
 
@@ -42,6 +54,14 @@ public:
         int n = 0;
         in >> n;
         return n;
+    }
+
+    std::string read(const std::string& name) const
+    {
+        std::ifstream in(path(name));
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
     }
 
     // Runs scripts/ctest-reruns over ctest in the project; its exit status, its output in output.
@@ -109,4 +129,55 @@ TEST(CtestReruns, FailuresWithAReportStandAndAreNotRunAgain)
         EXPECT_EQ(project.runs(t.name), rerun ? 2 : 1) << t.name;
     }
     EXPECT_NE(output.find("failed tests: Assertion Leak Memory Plain Undefined\n"), std::string::npos) << output;
+}
+
+// A failure stands unless its output shows a tracer crash and ctest calls it failed, whatever LastTest.log says:
+// a test whose program is missing (ctest: "Not Run", the log: "Test Passed."), one that times out after the
+// tracer's text, and a failure whose record a `ctest -N` in the same folder wiped from the log while the suite
+// ran. A tracer crash beside them still runs again.
+TEST(CtestReruns, FailuresCtestListsStandWhateverTheLogHolds)
+{
+    struct Case {
+        const char* label;
+        std::vector<FakeTest> tests;
+        const char* failed;
+        const char* rerun;
+    };
+    const std::vector<Case> cases = {
+        {"not run", {{"Steady", "", 0}, {"Missing", "", 0, "", "", "\"/nonexistent/nq_missing_test\""}},
+            "failed tests: Missing\n", ""},
+        {"timed out", {{"Hangs", kTracerCrash, 1, "exec sleep 600", "TIMEOUT 1"}}, "failed tests: Hangs\n", ""},
+        {"log replaced",
+            {{"Plain", "boom", 1}, {"CrashesOnce", kTracerCrash, 1},
+                {"Replacer", "", 0, "", "", R"("/bin/sh" "-c" "ctest -N > /dev/null")"}},
+            "failed tests: Plain\n", "CrashesOnce"},
+    };
+    for (const Case& c : cases) {
+        FakeProject project(c.tests);
+        std::string output;
+        EXPECT_EQ(project.run(output), 1) << c.label << "\n" << output;
+        EXPECT_NE(output.find(c.failed), std::string::npos) << c.label << "\n" << output;
+        for (const FakeTest& t : c.tests) {
+            if (*t.command == '\0') {
+                EXPECT_EQ(project.runs(t.name), t.name == std::string(c.rerun) ? 2 : 1) << c.label << ": " << t.name;
+            }
+        }
+    }
+}
+
+// After a rerun, the first pass's log and console output are still there beside the rerun's. (The logs also hold
+// each test's command line, which spells the output out: an output line is looked for at a line's start.)
+TEST(CtestReruns, ARerunKeepsTheFirstPassOutput)
+{
+    FakeProject project({{"CrashesOnce", kTracerCrash, 1}});
+    std::string output;
+    ASSERT_EQ(project.run(output), 0) << output;
+    const std::string crash = std::string("\n") + kTracerCrash + "\n";
+    for (const char* kept : {"pass0.LastTest.log", "pass0.out"}) {
+        const std::string text = project.read(std::string("Testing/Temporary/reruns/") + kept);
+        EXPECT_NE(text.find(crash), std::string::npos) << kept << ":\n" << text;
+    }
+    const std::string last = project.read("Testing/Temporary/LastTest.log");
+    EXPECT_EQ(last.find(crash), std::string::npos) << "ctest's own log holds the rerun:\n" << last;
+    EXPECT_NE(last.find("Test Passed."), std::string::npos) << last;
 }

@@ -37,6 +37,7 @@
 #include "DemoService.h"
 #include "FakeHost.h"
 #include "HostProjectFile.h"
+#include "ProcessExit.h"
 
 namespace {
 
@@ -230,7 +231,7 @@ int main(int argc, char** argv)
         Ended(folders, "stopped on an unknown exception");
     }
     std::fflush(stderr);
-    std::_Exit(6);
+    exitAtOnce(6);
 }
 
 namespace {
@@ -420,7 +421,7 @@ int Run(int argc, char** argv, ScratchFolders& folders)
         }
         printCalls();
         std::fflush(stdout);
-        // _Exit runs no destructor: the scratch folder goes first.
+        // The process ends without destructors: the scratch folder goes first.
         {
             std::lock_guard<std::mutex> hold(folders.lock);
             if (!folders.stopping) {
@@ -431,7 +432,7 @@ int Run(int argc, char** argv, ScratchFolders& folders)
         if (folders.stopping) {
             AwaitStop();
         }
-        std::_Exit(exported == 0 ? 0 : 5);
+        exitAtOnce(exported == 0 ? 0 : 5);
     }
     host.updateMenus();
     if (command && !host.menuCommands().empty()) {
@@ -474,7 +475,7 @@ int Run(int argc, char** argv, ScratchFolders& folders)
     // The plug-in is never unloaded while the host runs; the process ends here, without destructors.
     std::fflush(stdout);
     scratch.remove();
-    std::_Exit(result);
+    exitAtOnce(result);
 }
 
 } // namespace

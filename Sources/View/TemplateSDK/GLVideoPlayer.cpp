@@ -78,12 +78,12 @@ RefTexture* GLVideoPlayerRenderer::grabTexture()
 void GLVideoPlayerRenderer::render(int direction)
 {
     mRequestPending = false;
-    if (mStop || !mContext) {
+    if (mStop) {
         return;
     }
     QMutexLocker locker(&mContextMutex);
-    // A request that arrives after a stop finds no handler and is dropped.
-    if (mStop || !mHandler) {
+    // A request that arrives after a stop finds no handler and is dropped; the context is set under the lock.
+    if (mStop || !mContext || !mHandler) {
         return;
     }
     if (direction == 0 && !mPlaying) {

@@ -70,6 +70,7 @@ private:
     // Playing, and the step requests not yet served: a play request that arrives after a pause is dropped.
     std::atomic<bool> mPlaying{false};
     std::atomic<int> mStepRequests{0};
+    // Guarded by the context mutex.
     QOpenGLContext* mContext = nullptr;
     QOffscreenSurface* mSurface = nullptr;
     GLVideoPlayer* mPlayer = nullptr;

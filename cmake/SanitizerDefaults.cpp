@@ -1,0 +1,57 @@
+// Sanitizer builds only, linked into every executable: a sanitizer's report ends the process with an exit status
+// of its own (NQ_SANITIZER_STATUS), which no program of the project uses, so that a report in a tool that a test
+// expects to fail is never taken for the tool's own failure. Options in the environment still apply on top.
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+
+#define NQ_TEXT(x) #x
+#define NQ_STATUS_OPTION(x) "exitcode=" NQ_TEXT(x)
+
+namespace {
+
+std::atomic<bool> gReported{false};
+
+} // namespace
+
+extern "C" {
+
+#if defined(__SANITIZE_ADDRESS__)
+// Also LeakSanitizer's status.
+__attribute__((visibility("default"))) const char* __asan_default_options()
+{
+    return NQ_STATUS_OPTION(NQ_SANITIZER_STATUS);
+}
+
+// UBSan, built with the address sanitizer, reads its own options, which would set its status back to 1.
+__attribute__((visibility("default"))) const char* __ubsan_default_options()
+{
+    return NQ_STATUS_OPTION(NQ_SANITIZER_STATUS);
+}
+#endif
+
+#if defined(__SANITIZE_THREAD__)
+__attribute__((visibility("default"))) const char* __tsan_default_options()
+{
+    return NQ_STATUS_OPTION(NQ_SANITIZER_STATUS);
+}
+#endif
+
+// The sanitizers call this with the summary line of every report they print (none for a suppressed one).
+__attribute__((visibility("default"))) void __sanitizer_report_error_summary(const char* summary)
+{
+    gReported = true;
+    const ssize_t written = write(STDERR_FILENO, summary, std::strlen(summary));
+    const ssize_t ended = write(STDERR_FILENO, "\n", 1);
+    (void)written;
+    (void)ended;
+}
+
+// tools/ProcessExit.h: what a process that ends with _exit gives instead of its own status.
+__attribute__((visibility("default"))) int nq_sanitizer_report_status()
+{
+    return gReported ? NQ_SANITIZER_STATUS : 0;
+}
+
+} // extern "C"
