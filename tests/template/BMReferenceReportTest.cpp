@@ -115,15 +115,19 @@ TEST(BMReferenceReportTest, RefusesAnEmptyFolderAndBadArguments)
 }
 
 // The corpus' repro_infinite_loop.json holds rlottie up past any limit: the file is compared with the web player
-// alone on a second try, and the closing table gives each file's lowest PSNR against each reference. The limit
-// leaves the web player time to start on a busy machine.
+// alone on a second try, and the closing table gives each file's lowest PSNR against each reference. The web
+// player may loop as long on the file's last frames (frame 50 of 51 ran past 140 s on an idle machine), so the
+// file is cut to its first 26 frames, which still hold rlottie up and which the web player draws.
 TEST(BMReferenceReportTest, FileThatHoldsRlottieUpIsComparedWithTheWebPlayerAloneAndTabled)
 {
     const std::string folder = makeFolder("rlottie_hangs");
     const std::filesystem::path hangs
         = std::filesystem::path(nqlottie::corpusFolder(NQ_SOURCE_DIR)) / "test" / "repro_infinite_loop.json";
     ASSERT_TRUE(std::filesystem::exists(hangs)) << hangs << " (the shared data folder lies beside the source)";
-    std::filesystem::copy_file(hangs, folder + "/hangs.json");
+    const std::string text = nqtest::readFile(hangs.string());
+    const std::regex outPoint(R"("op": *51([,}]))");
+    ASSERT_TRUE(std::regex_search(text, outPoint)) << "the file's out point moved";
+    nqtest::writeFile(folder + "/hangs.json", std::regex_replace(text, outPoint, "\"op\": 26$1"));
     nqtest::writeFile(folder + "/refused.json", kRefusedByTheReference);
     const nqtest::ProgramRun run = nqtest::runProgram(kTool, {folder, "32", "25"});
     ASSERT_EQ(run.status, 0) << run.out;
