@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QImage>
@@ -44,6 +46,7 @@
 #include "View/ColorPicker.h"
 #include "View/DesignerAccountWidget.h"
 #include "View/DesignerLoginWidget.h"
+#include "View/DesignerRegisterWidget.h"
 #include "View/EditSDK/EditSDKCreateCompDialog.h"
 #include "View/EditSDK/EditSDKTemplateSettingPanel.h"
 #include "View/EditSDK/GeneralEditSDKTemplateWidget.h"
@@ -635,6 +638,92 @@ void ShowColourChoice(MainDialog* window, WorkspaceHost& world, const Check& che
     picker->close();
 }
 
+// The settings dialog's boxes: a new interface language, and the settings confirmed.
+void ShowSettingsBoxes(MainDialog* window, WorkspaceHost&, const Check& check)
+{
+    CheckModal<SettingMenuDialog>(
+        check, [window] { window->openSettings(); },
+        [](SettingMenuDialog* dialog, const Check& c) {
+            QComboBox* language = dialog->basicSetting()->languageComboBox;
+            // The choice is stored at once; the interface shown keeps its language until the host restarts.
+            const int shown = Fennick::IsChinese() ? 1 : 2;
+            CheckModal<QMessageBox>(
+                c, [language, shown] { language->setCurrentIndex(3 - shown); },
+                [shown](QMessageBox* box, const Check& inner) {
+                    GlobalSettingModel::SetValue(QStringLiteral("user/UILanguage"), shown);
+                    inner(box, "language");
+                });
+            CheckModal<QMessageBox>(
+                c, [dialog] { dialog->confirmButton->click(); },
+                [](QMessageBox* box, const Check& inner) { inner(box, "confirmed"); });
+        });
+}
+
+// The create dialog's refusals on the editing-module pages: the look-up module without the host's look-up
+// effect installed, and a composition without a name.
+void ShowCreateCompBoxes(MainDialog* window, WorkspaceHost& world, const Check& check)
+{
+    for (const auto& [type, part] : {std::pair<int, const char*>{2, "effect_missing"}, {66, "name_missing"}}) {
+        window->addEditSDKTemplateWidget(type);
+        GeneralEditSDKTemplateWidget* page = window->currentEditSDKTemplateWidget();
+        ASSERT_NE(page, nullptr);
+        AnswerNextDialog([](QWidget* modal) {
+            auto* dialog = qobject_cast<EditSDKCreateCompDialog*>(modal);
+            if (!dialog)
+                return false;
+            dialog->nameEdit()->clear();
+            dialog->createComp();
+            return true;
+        });
+        page->settingPanel()->createCompButton()->click();
+        const std::string name = part;
+        CheckModal<QMessageBox>(
+            check, [&] { PumpAll(world.host); }, [name](QMessageBox* box, const Check& c) { c(box, name); });
+    }
+}
+
+// The box of a page whose loaded content was deleted in the host since.
+void ShowChangedProject(MainDialog* window, WorkspaceHost& world, const Check& check)
+{
+    AssetTemplateWidget* page = LoadedNormalPage(window, world);
+    ASSERT_NE(page, nullptr);
+    world.deleteLayer(kCleanComp, 11);
+    CheckModal<QMessageBox>(check, [&] {
+        page->saveEditorDataButton->click();
+        PumpAll(world.host);
+    });
+}
+
+// The registration form's refusals before anything is sent: no account, no password, two passwords that differ,
+// no verify code.
+void ShowRegistrationBoxes(MainDialog* window, WorkspaceHost&, const Check& check)
+{
+    ShowAccountForm(window, "#go_registration", [](QWidget*, const std::string&) {});
+    auto* form = window->findChild<DesignerRegisterWidget*>();
+    ASSERT_NE(form, nullptr);
+    const struct {
+        const char* part;
+        const char* account;
+        const char* password;
+        const char* repeat;
+    } steps[] = {
+        {"no_account", "", "", ""},
+        {"no_password", "ana@example.com", "", ""},
+        {"different_passwords", "ana@example.com", "spring-24", "spring-25"},
+        {"no_code", "ana@example.com", "spring-24", "spring-24"},
+    };
+    for (const auto& step : steps) {
+        form->accountField()->setText(step.account);
+        form->passwordField()->setText(step.password);
+        form->repeatField()->setText(step.repeat);
+        form->codeField()->clear();
+        const std::string part = step.part;
+        CheckModal<QMessageBox>(
+            check, [form] { form->registerButton()->click(); },
+            [part](QMessageBox* box, const Check& c) { c(box, part); });
+    }
+}
+
 std::vector<Screen> Boxes()
 {
     return {
@@ -647,6 +736,10 @@ std::vector<Screen> Boxes()
         {"empty_media_folder_box", ShowEmptyMediaFolder},
         {"network_error_box", ShowNetworkError, false},
         {"colour_dialog", ShowColourChoice},
+        {"settings_boxes", ShowSettingsBoxes},
+        {"create_comp_boxes", ShowCreateCompBoxes},
+        {"changed_project_box", ShowChangedProject},
+        {"registration_boxes", ShowRegistrationBoxes, false},
     };
 }
 
