@@ -45,6 +45,7 @@
 #include "View/ClickableListWidget.h"
 #include "View/ColorPicker.h"
 #include "View/DesignerAccountWidget.h"
+#include "View/DesignerChangeProfileWidget.h"
 #include "View/DesignerLoginWidget.h"
 #include "View/DesignerRegisterWidget.h"
 #include "View/EditSDK/EditSDKCreateCompDialog.h"
@@ -724,6 +725,26 @@ void ShowRegistrationBoxes(MainDialog* window, WorkspaceHost&, const Check& chec
     }
 }
 
+// The box that stays while a chosen avatar is uploaded, over the profile dialog, and any box of the reply.
+void ShowAvatarUpload(MainDialog* window, WorkspaceHost& world, const Check& check)
+{
+    QImage face(256, 256, QImage::Format_RGB32);
+    face.fill(Qt::darkYellow);
+    const QString chosen = world.folder + "/Portraits/face.png";
+    ASSERT_TRUE(QDir().mkpath(world.folder + "/Portraits"));
+    ASSERT_TRUE(face.save(chosen));
+    CheckModal<DesignerAccountDialog>(
+        check, [window] { window->editDesignerProfile(); },
+        [&](DesignerAccountDialog* dialog, const Check& c) {
+            auto* form = dialog->findChild<DesignerChangeProfileWidget*>();
+            ASSERT_NE(form, nullptr);
+            ASSERT_TRUE(form->useAvatarFile(chosen));
+            ASSERT_TRUE(form->uploadBox()->isVisible());
+            c(form->uploadBox(), "uploading");
+            ProcessEventsUntil([form] { return !form->uploadBox()->isVisible(); }, 20000);
+        });
+}
+
 std::vector<Screen> Boxes()
 {
     return {
@@ -740,6 +761,7 @@ std::vector<Screen> Boxes()
         {"create_comp_boxes", ShowCreateCompBoxes},
         {"changed_project_box", ShowChangedProject},
         {"registration_boxes", ShowRegistrationBoxes, false},
+        {"avatar_upload_box", ShowAvatarUpload, true, true},
     };
 }
 
