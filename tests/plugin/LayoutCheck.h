@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStringList>
 #include <QStyle>
@@ -44,8 +45,11 @@ inline int NeededWidth(QWidget* w)
         if (text.isEmpty() || label->wordWrap() || Qt::mightBeRichText(text)
             || !label->pixmap(Qt::ReturnByValue).isNull())
             return 0;
+        // A label with a buddy shows its mnemonic underlined, without the ampersand.
+        const QString shown
+            = label->buddy() ? QString(text).replace(QRegularExpression(QStringLiteral("&(.)")), "\\1") : text;
         int widest = 0;
-        for (const QString& line : text.split(QLatin1Char('\n')))
+        for (const QString& line : shown.split(QLatin1Char('\n')))
             widest = std::max(widest, label->fontMetrics().horizontalAdvance(line));
         return widest + 2 * label->margin() + 2 * label->frameWidth();
     }

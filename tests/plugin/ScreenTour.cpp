@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include <QApplication>
+#include <QColorDialog>
+#include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QImage>
@@ -14,6 +17,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -35,11 +39,15 @@
 #include "View/AccountWishlist.h"
 #include "View/AssetEditor/AssetEditorWidget.h"
 #include "View/AssetEditor/AssetGroupTable.h"
+#include "View/AssetEditor/DecorationFilePanel.h"
 #include "View/AssetExplorer.h"
 #include "View/AssetGroupTree.h"
 #include "View/ClickableListWidget.h"
+#include "View/ColorPicker.h"
 #include "View/DesignerAccountWidget.h"
+#include "View/DesignerChangeProfileWidget.h"
 #include "View/DesignerLoginWidget.h"
+#include "View/DesignerRegisterWidget.h"
 #include "View/EditSDK/EditSDKCreateCompDialog.h"
 #include "View/EditSDK/EditSDKTemplateSettingPanel.h"
 #include "View/EditSDK/GeneralEditSDKTemplateWidget.h"
@@ -48,6 +56,8 @@
 #include "View/MainDialog.h"
 #include "View/SettingMenuDialog.h"
 #include "View/TemplateSDK/AssetTemplateWidget.h"
+#include "View/TemplateSDK/CameraSettingWidget.h"
+#include "View/TemplateSDK/CameraTemplateWidget.h"
 #include "View/TemplateSDK/GLVideoPlayer.h"
 #include "View/TemplateSDK/TemplateWorkspaceWidget.h"
 #include "View/TemplateSDK/VideoPreview.h"
@@ -432,6 +442,329 @@ std::vector<Screen> Dialogs()
     return dialogs;
 }
 
+// The box of the page's button run before a composition is loaded.
+void ShowNoMainComp(MainDialog* window, WorkspaceHost& world, const Check& check)
+{
+    window->addNormalTemplateWidget2();
+    auto* page = qobject_cast<TemplateWorkspaceWidget*>(window->currentTemplateWidget());
+    ASSERT_NE(page, nullptr);
+    CheckModal<QMessageBox>(check, [&] {
+        page->previewButton->click();
+        PumpAll(world.host);
+    });
+}
+
+// The progress of a load, shown while the host has not yet run it.
+void ShowLoadProgress(MainDialog* window, WorkspaceHost& world, const Check& check)
+{
+    window->addNormalTemplateWidget2();
+    auto* page = qobject_cast<TemplateWorkspaceWidget*>(window->currentTemplateWidget());
+    ASSERT_NE(page, nullptr);
+    ValidationAnswer ignore(page, true);
+    page->loadCompButton->click();
+    ASSERT_TRUE(ProcessEventsUntil([page] { return page->progressDialog()->isVisible(); }));
+    check(page->progressDialog(), "");
+    PumpAll(world.host);
+}
+
+// The box confirming the saved editing data.
+void ShowSaved(MainDialog* window, WorkspaceHost& world, const Check& check)
+{
+    AssetTemplateWidget* page = LoadedNormalPage(window, world);
+    ASSERT_NE(page, nullptr);
+    CheckModal<QMessageBox>(check, [&] {
+        page->saveEditorDataButton->click();
+        PumpAll(world.host);
+    });
+}
+
+// An export through the export dialog: its refusals of an empty and of a missing folder, the progress once a
+// folder is confirmed, the box of the written template, and the box of an export whose folder went away.
+void ShowExport(MainDialog* window, WorkspaceHost& world, const Check& check)
+{
+    AssetTemplateWidget* page = LoadedNormalPage(window, world);
+    ASSERT_NE(page, nullptr);
+    AddMusic(world);
+    const QString folder = world.folder + "/Exports/Spring campaign";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ValidationAnswer ignore(page, true);
+    bool answered = false;
+    bool succeeded = false;
+    AnswerNextDialog([&](QWidget* modal) {
+        auto* dialog = qobject_cast<ExportDialog*>(modal);
+        if (!dialog)
+            return false;
+        QApplication::processEvents();
+        dialog->pathEdit->clear();
+        CheckModal<QMessageBox>(
+            check, [dialog] { dialog->exportButton->click(); },
+            [](QMessageBox* box, const Check& c) { c(box, "empty_path"); });
+        dialog->pathEdit->setText(folder + "/missing");
+        CheckModal<QMessageBox>(
+            check, [dialog] { dialog->exportButton->click(); },
+            [](QMessageBox* box, const Check& c) { c(box, "missing_folder"); });
+        // The box of the written template comes once the host has run the export.
+        AnswerNextDialog([&](QWidget* shown) {
+            auto* box = qobject_cast<QMessageBox*>(shown);
+            if (!box)
+                return false;
+            succeeded = true;
+            QApplication::processEvents();
+            check(box, "success");
+            box->reject();
+            return true;
+        });
+        dialog->pathEdit->setText(folder);
+        dialog->exportButton->click();
+        answered = true;
+        EXPECT_TRUE(page->progressDialog()->isVisible()) << "the export shows its progress";
+        check(page->progressDialog(), "progress");
+        return true;
+    });
+    page->exportButton->click();
+    PumpAll(world.host);
+    ASSERT_TRUE(answered) << "the export dialog opened";
+    ASSERT_TRUE(ProcessEventsUntil([&] { return succeeded; })) << "the export's box showed";
+    CheckModal<QMessageBox>(
+        check,
+        [&] {
+            page->exportDocument(folder + "/removed", 2);
+            PumpAll(world.host);
+        },
+        [](QMessageBox* box, const Check& c) { c(box, "failure"); });
+}
+
+// The camera page's boxes: music asked of a host with no audio selected, and a camera source shown outside a
+// composition named "source...".
+void ShowCameraBoxes(MainDialog* window, WorkspaceHost& world, const Check& check)
+{
+    window->addCameraTemplateWidget();
+    LoadShown(window, world);
+    auto* page = qobject_cast<CameraTemplateWidget*>(window->currentTemplateWidget());
+    ASSERT_NE(page, nullptr);
+    CameraSettingWidget* column = page->cameraSettingWidget;
+    CheckModal<QMessageBox>(
+        check,
+        [&] {
+            column->musicButton->click();
+            PumpAll(world.host);
+        },
+        [](QMessageBox* box, const Check& c) { c(box, "no_music"); });
+    ASSERT_GE(column->cameraSourceBox->count(), 2);
+    CheckModal<QMessageBox>(
+        check, [column] { column->cameraSourceBox->setCurrentIndex(1); },
+        [](QMessageBox* box, const Check& c) { c(box, "source"); });
+}
+
+// The box refusing a UI key that another layer of the composition has.
+void ShowDuplicatedKey(MainDialog* window, WorkspaceHost& world, const Check& check)
+{
+    QPushButton* first = FirstLayerButton(window, world, 2);
+    ASSERT_NE(first, nullptr);
+    AnswerKeyDialog("title_text");
+    first->click();
+    auto* page = qobject_cast<AssetTemplateWidget*>(window->currentTemplateWidget());
+    auto* table = page->compTabs->widget(0)->findChild<QTableWidget*>();
+    ASSERT_GE(table->rowCount(), 2);
+    auto* second = qobject_cast<QPushButton*>(table->cellWidget(1, 2));
+    ASSERT_NE(second, nullptr);
+    AnswerKeyDialog("title_text");
+    CheckModal<QMessageBox>(check, [second] { second->click(); });
+}
+
+// The preview's box for a chosen folder without images.
+void ShowEmptyMediaFolder(MainDialog* window, WorkspaceHost& world, const Check& check)
+{
+    window->addDynamicTemplateWidget();
+    LoadShown(window, world);
+    auto* page = qobject_cast<TemplateWorkspaceWidget*>(window->currentTemplateWidget());
+    ASSERT_NE(page, nullptr);
+    VideoPreview* preview = nullptr;
+    CheckModal<QMessageBox>(
+        check, [&] { preview = OpenPreview(page, world); }, [](QMessageBox*, const Check&) {});
+    ASSERT_NE(preview, nullptr);
+    QPushButton* media = nullptr;
+    for (QPushButton* button : preview->findChildren<QPushButton*>()) {
+        if (button->menu())
+            media = button;
+    }
+    ASSERT_NE(media, nullptr);
+    const QString empty = world.folder + "/Campaign 2024/Replacement media/Not yet shot";
+    ASSERT_TRUE(QDir().mkpath(empty));
+    FileDialogs::SetFolderPicker([empty](QWidget*, const QString&, const QString&) { return empty; });
+    CheckModal<QMessageBox>(check, [&] { media->menu()->actions().front()->trigger(); });
+    FileDialogs::SetFolderPicker({});
+    preview->close();
+}
+
+// The network box of a sign-in whose service does not answer: nothing listens on the port.
+void ShowNetworkError(MainDialog* window, WorkspaceHost&, const Check& check)
+{
+    auto* form = window->findChild<DesignerLoginWidget*>();
+    ASSERT_NE(form, nullptr);
+    SettingsSandbox settings;
+    settings.set("web/serviceAddress", "https://127.0.0.1:9");
+    form->accountField()->setText("ana@example.com");
+    form->passwordField()->setText("pw");
+    CheckModal<QMessageBox>(check, [form] {
+        form->loginButton()->click();
+        ProcessEventsUntil([form] { return form->isEnabled(); }, 20000);
+    });
+}
+
+// The decoration panel of the asset editor: the colour dialog of its colour button and the magnifier of its
+// picker button.
+void ShowColourChoice(MainDialog* window, WorkspaceHost& world, const Check& check)
+{
+    OpenAssetEditor(window, world, [](QWidget*, const std::string&) {});
+    DecorationFilePanel* panel = nullptr;
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        for (DecorationFilePanel* candidate : window->findChildren<DecorationFilePanel*>()) {
+            if (!panel && candidate->isVisible())
+                panel = candidate;
+        }
+        return panel != nullptr;
+    })) << "the editor shows a decoration panel";
+    panel->colorButton()->click();
+    auto* dialog = panel->findChild<QColorDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(ProcessEventsUntil([dialog] { return dialog->isVisible(); }));
+    check(dialog, "dialog");
+    dialog->reject();
+    panel->pickerButton()->click();
+    auto* picker = panel->findChild<ColorPicker*>();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(ProcessEventsUntil([picker] { return picker->isVisible(); }));
+    check(picker, "picker");
+    picker->close();
+}
+
+// The settings dialog's boxes: a new interface language, and the settings confirmed.
+void ShowSettingsBoxes(MainDialog* window, WorkspaceHost&, const Check& check)
+{
+    CheckModal<SettingMenuDialog>(
+        check, [window] { window->openSettings(); },
+        [](SettingMenuDialog* dialog, const Check& c) {
+            QComboBox* language = dialog->basicSetting()->languageComboBox;
+            // The choice is stored at once; the interface shown keeps its language until the host restarts.
+            const int shown = Fennick::IsChinese() ? 1 : 2;
+            CheckModal<QMessageBox>(
+                c, [language, shown] { language->setCurrentIndex(3 - shown); },
+                [shown](QMessageBox* box, const Check& inner) {
+                    GlobalSettingModel::SetValue(QStringLiteral("user/UILanguage"), shown);
+                    inner(box, "language");
+                });
+            CheckModal<QMessageBox>(
+                c, [dialog] { dialog->confirmButton->click(); },
+                [](QMessageBox* box, const Check& inner) { inner(box, "confirmed"); });
+        });
+}
+
+// The create dialog's refusals on the editing-module pages: the look-up module without the host's look-up
+// effect installed, and a composition without a name.
+void ShowCreateCompBoxes(MainDialog* window, WorkspaceHost& world, const Check& check)
+{
+    for (const auto& [type, part] : {std::pair<int, const char*>{2, "effect_missing"}, {66, "name_missing"}}) {
+        window->addEditSDKTemplateWidget(type);
+        GeneralEditSDKTemplateWidget* page = window->currentEditSDKTemplateWidget();
+        ASSERT_NE(page, nullptr);
+        AnswerNextDialog([](QWidget* modal) {
+            auto* dialog = qobject_cast<EditSDKCreateCompDialog*>(modal);
+            if (!dialog)
+                return false;
+            dialog->nameEdit()->clear();
+            dialog->createComp();
+            return true;
+        });
+        page->settingPanel()->createCompButton()->click();
+        const std::string name = part;
+        CheckModal<QMessageBox>(
+            check, [&] { PumpAll(world.host); }, [name](QMessageBox* box, const Check& c) { c(box, name); });
+    }
+}
+
+// The box of a page whose loaded content was deleted in the host since.
+void ShowChangedProject(MainDialog* window, WorkspaceHost& world, const Check& check)
+{
+    AssetTemplateWidget* page = LoadedNormalPage(window, world);
+    ASSERT_NE(page, nullptr);
+    world.deleteLayer(kCleanComp, 11);
+    CheckModal<QMessageBox>(check, [&] {
+        page->saveEditorDataButton->click();
+        PumpAll(world.host);
+    });
+}
+
+// The registration form's refusals before anything is sent: no account, no password, two passwords that differ,
+// no verify code.
+void ShowRegistrationBoxes(MainDialog* window, WorkspaceHost&, const Check& check)
+{
+    ShowAccountForm(window, "#go_registration", [](QWidget*, const std::string&) {});
+    auto* form = window->findChild<DesignerRegisterWidget*>();
+    ASSERT_NE(form, nullptr);
+    const struct {
+        const char* part;
+        const char* account;
+        const char* password;
+        const char* repeat;
+    } steps[] = {
+        {"no_account", "", "", ""},
+        {"no_password", "ana@example.com", "", ""},
+        {"different_passwords", "ana@example.com", "spring-24", "spring-25"},
+        {"no_code", "ana@example.com", "spring-24", "spring-24"},
+    };
+    for (const auto& step : steps) {
+        form->accountField()->setText(step.account);
+        form->passwordField()->setText(step.password);
+        form->repeatField()->setText(step.repeat);
+        form->codeField()->clear();
+        const std::string part = step.part;
+        CheckModal<QMessageBox>(
+            check, [form] { form->registerButton()->click(); },
+            [part](QMessageBox* box, const Check& c) { c(box, part); });
+    }
+}
+
+// The box that stays while a chosen avatar is uploaded, over the profile dialog, and any box of the reply.
+void ShowAvatarUpload(MainDialog* window, WorkspaceHost& world, const Check& check)
+{
+    QImage face(256, 256, QImage::Format_RGB32);
+    face.fill(Qt::darkYellow);
+    const QString chosen = world.folder + "/Portraits/face.png";
+    ASSERT_TRUE(QDir().mkpath(world.folder + "/Portraits"));
+    ASSERT_TRUE(face.save(chosen));
+    CheckModal<DesignerAccountDialog>(
+        check, [window] { window->editDesignerProfile(); },
+        [&](DesignerAccountDialog* dialog, const Check& c) {
+            auto* form = dialog->findChild<DesignerChangeProfileWidget*>();
+            ASSERT_NE(form, nullptr);
+            ASSERT_TRUE(form->useAvatarFile(chosen));
+            ASSERT_TRUE(form->uploadBox()->isVisible());
+            c(form->uploadBox(), "uploading");
+            ProcessEventsUntil([form] { return !form->uploadBox()->isVisible(); }, 20000);
+        });
+}
+
+std::vector<Screen> Boxes()
+{
+    return {
+        {"load_progress_dialog", ShowLoadProgress},
+        {"no_main_comp_box", ShowNoMainComp},
+        {"saved_box", ShowSaved},
+        {"export_boxes", ShowExport},
+        {"camera_boxes", ShowCameraBoxes},
+        {"duplicated_key_box", ShowDuplicatedKey},
+        {"empty_media_folder_box", ShowEmptyMediaFolder},
+        {"network_error_box", ShowNetworkError, false},
+        {"colour_dialog", ShowColourChoice},
+        {"settings_boxes", ShowSettingsBoxes},
+        {"create_comp_boxes", ShowCreateCompBoxes},
+        {"changed_project_box", ShowChangedProject},
+        {"registration_boxes", ShowRegistrationBoxes, false},
+        {"avatar_upload_box", ShowAvatarUpload, true, true},
+    };
+}
+
 std::vector<Screen> HotSpotsAndCards()
 {
     return {
@@ -503,6 +836,11 @@ std::vector<Screen> PageScreens()
 std::vector<Screen> DialogScreens()
 {
     return Dialogs();
+}
+
+std::vector<Screen> BoxScreens()
+{
+    return Boxes();
 }
 
 std::vector<Screen> HotSpotAndCardScreens()

@@ -1,7 +1,7 @@
 // A tour of what the designer sees at 1280 x 800: the main window's pages, the dialogs they open, the account
-// forms, the group panel's hot spots during a drag and the article and wish lists, each shown as the designer
-// reaches it (in a child process, over the host stand-in and, for the lists, the demo web service). The screen
-// and translation tests look at every part the tour shows.
+// forms, the message boxes, the progress and colour dialogs, the group panel's hot spots during a drag and the article
+// and wish lists, each shown as the designer reaches it (in a child process, over the host stand-in and, for the lists,
+// the demo web service). The screen and translation tests look at every part the tour shows.
 #pragma once
 
 #include <functional>
@@ -38,6 +38,8 @@ const QSet<QString>& ScreenDataWords();
 
 std::vector<Screen> PageScreens();
 std::vector<Screen> DialogScreens();
+// The message boxes, the progress dialog and the colour dialogs.
+std::vector<Screen> BoxScreens();
 std::vector<Screen> HotSpotAndCardScreens();
 
 // Shows the screen in a child process in the language (1 Chinese, 2 English): the plug-in started over the

@@ -1,9 +1,9 @@
 // What the designer sees at 1280 x 800 in either language, over the screen tour: the main window's pages (the
 // start page, the five template pages with a composition loaded, the normal page with an editable asset open in
-// the asset editor, the editing-module pages, the account forms), the dialogs they open, the group panel's hot
-// spots during a drag, and the cards of the article and wish lists. Everything shown must fit: no text cut, no
-// header cut, no placeholder cut, no list scrolling sideways, no control covering another; and in Chinese nothing
-// is left in English.
+// the asset editor, the editing-module pages, the account forms), the dialogs, message boxes and progress they
+// open, the group panel's hot spots during a drag, and the cards of the article and wish lists. Everything shown must
+// fit: no text cut, no header cut, no placeholder cut, no list scrolling sideways, no control covering another; and in
+// Chinese nothing is left in English.
 #include <functional>
 
 #include <QFontMetrics>
@@ -117,6 +117,11 @@ TEST(WorkspaceScreens, EveryPageFitsAt1280By800InBothLanguagesAndTheChineseOneIs
 TEST(WorkspaceScreens, EveryDialogAndAccountFormFitsInBothLanguagesAndTheChineseOneIsChinese)
 {
     CheckScreens(PluginTest::DialogScreens());
+}
+
+TEST(WorkspaceScreens, EveryMessageBoxProgressAndColourDialogFitsInBothLanguagesAndTheChineseOneIsChinese)
+{
+    CheckScreens(PluginTest::BoxScreens());
 }
 
 TEST(WorkspaceScreens, TheDragHotSpotsAndTheListCardsShowTheirTextsWholeInBothLanguages)
