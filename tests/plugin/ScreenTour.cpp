@@ -198,25 +198,39 @@ void ShowPreview(MainDialog* window, WorkspaceHost& world, const Check& check)
     preview->close();
 }
 
+// Opens the preview dialog of a dynamic template loaded in a new page, with `onBox` checking the box that asks for
+// media, and gives its media button (the one with a menu); null when either did not show.
+VideoPreview* OpenDynamicPreview(MainDialog* window, WorkspaceHost& world, const Check& check,
+    const std::function<void(QMessageBox*, const Check&)>& onBox, QPushButton** media)
+{
+    window->addDynamicTemplateWidget();
+    LoadShown(window, world);
+    auto* page = qobject_cast<TemplateWorkspaceWidget*>(window->currentTemplateWidget());
+    EXPECT_NE(page, nullptr);
+    if (!page)
+        return nullptr;
+    VideoPreview* preview = nullptr;
+    CheckModal<QMessageBox>(check, [&] { preview = OpenPreview(page, world); }, onBox);
+    *media = nullptr;
+    if (preview) {
+        for (QPushButton* button : preview->findChildren<QPushButton*>()) {
+            if (button->menu())
+                *media = button;
+        }
+    }
+    return preview;
+}
+
 // The preview dialog of a dynamic template: the box asking for media, the dialog without them, its media menu,
 // the box refusing the images of the folder chosen through that menu (the composition has no segment), and the
 // dialog after it.
 void ShowDynamicPreview(MainDialog* window, WorkspaceHost& world, const Check& check)
 {
-    window->addDynamicTemplateWidget();
-    LoadShown(window, world);
-    auto* page = qobject_cast<TemplateWorkspaceWidget*>(window->currentTemplateWidget());
-    ASSERT_NE(page, nullptr);
-    VideoPreview* preview = nullptr;
-    CheckModal<QMessageBox>(
-        check, [&] { preview = OpenPreview(page, world); }, [](QMessageBox* box, const Check& c) { c(box, "box"); });
+    QPushButton* media = nullptr;
+    VideoPreview* preview = OpenDynamicPreview(
+        window, world, check, [](QMessageBox* box, const Check& c) { c(box, "box"); }, &media);
     ASSERT_NE(preview, nullptr);
     check(preview, "no_media");
-    QPushButton* media = nullptr;
-    for (QPushButton* button : preview->findChildren<QPushButton*>()) {
-        if (button->menu())
-            media = button;
-    }
     ASSERT_NE(media, nullptr);
     CheckMenu(media, check, "media_menu");
     // A folder as a designer keeps it, a few levels below the home folder.
@@ -575,19 +589,9 @@ void ShowDuplicatedKey(MainDialog* window, WorkspaceHost& world, const Check& ch
 // The preview's box for a chosen folder without images.
 void ShowEmptyMediaFolder(MainDialog* window, WorkspaceHost& world, const Check& check)
 {
-    window->addDynamicTemplateWidget();
-    LoadShown(window, world);
-    auto* page = qobject_cast<TemplateWorkspaceWidget*>(window->currentTemplateWidget());
-    ASSERT_NE(page, nullptr);
-    VideoPreview* preview = nullptr;
-    CheckModal<QMessageBox>(
-        check, [&] { preview = OpenPreview(page, world); }, [](QMessageBox*, const Check&) {});
-    ASSERT_NE(preview, nullptr);
     QPushButton* media = nullptr;
-    for (QPushButton* button : preview->findChildren<QPushButton*>()) {
-        if (button->menu())
-            media = button;
-    }
+    VideoPreview* preview = OpenDynamicPreview(window, world, check, [](QMessageBox*, const Check&) {}, &media);
+    ASSERT_NE(preview, nullptr);
     ASSERT_NE(media, nullptr);
     const QString empty = world.folder + "/Campaign 2024/Replacement media/Not yet shot";
     ASSERT_TRUE(QDir().mkpath(empty));

@@ -36,6 +36,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The template of `folder` loaded as a player loads it, with the log of the load.
+struct LoadedTemplate {
+    std::unique_ptr<Config> config;
+    std::unique_ptr<RenderContext> context;
+    std::string log;
+};
+
+LoadedTemplate loadTemplate(const std::string& folder)
+{
+    LoadedTemplate loaded;
+    loaded.log = nqtest::captureLog([&] {
+        loaded.config = std::make_unique<Config>(folder, false);
+        loaded.context = std::make_unique<RenderContext>(loaded.config.get(), false, 0, -1);
+    });
+    return loaded;
+}
+
 enum class Kind { JX1Normal, JX1Dynamic, JX2Normal, JX2Dynamic };
 
 const char* nameOf(Kind kind)
@@ -197,12 +214,10 @@ TEST(TemplateLimitsTest, AChainAtTheLimitIsBuiltToItsEnd)
     for (Kind kind : {Kind::JX1Normal, Kind::JX2Normal}) {
         const std::string folder = writeTemplate(std::string("draw_") + (isJX1(kind) ? "jx1" : "jx2"), kind,
             chainOf(kind, static_cast<int>(CompositionGraph::kMaxNesting)));
-        std::unique_ptr<Config> config;
-        std::unique_ptr<RenderContext> context;
-        const std::string log = nqtest::captureLog([&] {
-            config = std::make_unique<Config>(folder, false);
-            context = std::make_unique<RenderContext>(config.get(), false, 0, -1);
-        });
+        const LoadedTemplate loaded = loadTemplate(folder);
+        const std::unique_ptr<Config>& config = loaded.config;
+        const std::unique_ptr<RenderContext>& context = loaded.context;
+        const std::string& log = loaded.log;
         ASSERT_TRUE(context->isValid()) << nameOf(kind) << log;
         RenderComp* last = context->comp(config->prefix() + "n63");
         ASSERT_NE(last, nullptr) << nameOf(kind);
@@ -399,12 +414,10 @@ TEST(TemplateLimitsTest, LinkedFoldersCannotCarryNamesOutOfTheTemplate)
         fs::create_directory_symlink(target, folder + "assets");
         fs::create_directory_symlink(target, folder + "datas");
 
-        std::unique_ptr<Config> config;
-        std::unique_ptr<RenderContext> context;
-        const std::string log = nqtest::captureLog([&] {
-            config = std::make_unique<Config>(folder, false);
-            context = std::make_unique<RenderContext>(config.get(), false, 0, -1);
-        });
+        const LoadedTemplate loaded = loadTemplate(folder);
+        const std::unique_ptr<Config>& config = loaded.config;
+        const std::unique_ptr<RenderContext>& context = loaded.context;
+        const std::string& log = loaded.log;
         ASSERT_TRUE(context->isValid()) << log;
         EXPECT_EQ(config->assetFile("photo.png").empty(), c.linkedOut);
         std::unique_ptr<FileCodec> data(config->loadDataFile("move.json"));
@@ -473,12 +486,10 @@ TEST(TemplateLimitsTest, LinkedFilesInsideTheTemplateAreTakenByTheirResolvedPath
         q("{'config_v': 3, 'type': 1, 'fps': 25, 'size': [64, 48], 'duration': 50, 'main': 'main', 'comps': [{'name': "
           "'main', 'size': [64, 48], 'layers': [{'l': 0, 'f': 3, 'a': 1, 's': 'photo', 'r': [0, 0, 50]}]}],"
           " 'assets': [{'key': 'photo', 'type': 1, 'name': 'chain.png', 'size': [20, 10]}]}"));
-    std::unique_ptr<Config> config;
-    std::unique_ptr<RenderContext> context;
-    const std::string log = nqtest::captureLog([&] {
-        config = std::make_unique<Config>(folder, false);
-        context = std::make_unique<RenderContext>(config.get(), false, 0, -1);
-    });
+    const LoadedTemplate loaded = loadTemplate(folder);
+    const std::unique_ptr<Config>& config = loaded.config;
+    const std::unique_ptr<RenderContext>& context = loaded.context;
+    const std::string& log = loaded.log;
     ASSERT_TRUE(context->isValid()) << log;
     AVSource* photo = context->source(config->prefix() + "photo");
     ASSERT_NE(photo, nullptr) << log;
