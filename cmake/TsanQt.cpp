@@ -12,13 +12,17 @@
 //   before would wake nothing), and connects the thread's finished signal, emitted on the thread as it ends, to
 //   a release; QThread::wait acquires once the thread has ended;
 // - a blocking queued call of a function object (QMetaObject::invokeMethod): the call releases when it is done,
-//   and its caller acquires once it returns.
+//   and its caller acquires once it returns;
+// - work handed to a thread pool as a function (QImage's conversions and smooth scaling run segments of an image
+//   on the global pool): this library comes before libQt5Core in the lookup order, so every other library's call
+//   of QThreadPool::start comes here; queuing releases and the work acquires before it runs.
 #include <QDeadlineTimer>
 #include <QMutex>
 #include <QObject>
 #include <QReadWriteLock>
 #include <QSemaphore>
 #include <QThread>
+#include <QThreadPool>
 #include <QWaitCondition>
 
 #include <glib.h>
@@ -30,6 +34,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 
 #define NQ_EXPORT extern "C" __attribute__((visibility("default")))
@@ -370,6 +375,33 @@ NQ_EXPORT void g_main_context_wakeup(GMainContext* context)
     }();
     __tsan_release(context != nullptr ? static_cast<void*>(context) : static_cast<void*>(g_main_context_default()));
     glibOwn(context);
+}
+
+// Work handed to a thread pool. Every pool's queue is guarded by one mutex inside libQt5Core: queuing releases
+// one token for all of them and the work acquires it before it touches anything (its own captures included).
+namespace {
+
+char poolQueue;
+
+} // namespace
+
+void QThreadPool::start(std::function<void()> functionToRun, int priority)
+{
+    using Start = void (*)(QThreadPool*, std::function<void()>, int);
+    static const Start qtOwn = [] {
+        auto own = reinterpret_cast<Start>(dlvsym(RTLD_NEXT, "_ZN11QThreadPool5startESt8functionIFvvEEi", "Qt_5"));
+        if (own == nullptr) {
+            std::fprintf(stderr, "TsanQt: no QThreadPool::start after this library\n");
+            std::abort();
+        }
+        return own;
+    }();
+    std::function<void()> work = [run = std::move(functionToRun)] {
+        __tsan_acquire(&poolQueue);
+        run();
+    };
+    __tsan_release(&poolQueue);
+    qtOwn(this, std::move(work), priority);
 }
 
 // A thread's end.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QMetaObject>
 #include <QMutex>
 #include <QMutexLocker>
@@ -209,6 +210,17 @@ void ThroughQSemaphore()
     producer.join();
 }
 
+// Large images converted and smoothly scaled: Qt's image code runs their segments on its global thread pool.
+void ImageWorkOnQtsPool()
+{
+    QImage picture(1024, 768, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    const QImage packed = picture.convertToFormat(QImage::Format_RGB888);
+    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+    const QImage scaled = picture.scaled(700, 500, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    gSink = qRed(scaled.pixel(350, 250)) + packed.constBits()[0] + grey.constBits()[0];
+}
+
 } // namespace
 
 // A sanitizer's report ends the process with the sanitizers' status, never with the status the program then
@@ -255,6 +267,7 @@ TEST(TsanQt, WhatQtOrdersIsNoRace)
         {"QSemaphore", ThroughQSemaphore, ""},
         {"queued call, thread end", QueuedCallThenThreadEnd, ""},
         {"blocking queued call", BlockingQueuedCall, ""},
+        {"image work on Qt's thread pool", ImageWorkOnQtsPool, ""},
     };
     for (const Case& handOff : handOffs) {
         std::string output;
