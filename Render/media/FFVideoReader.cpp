@@ -652,7 +652,12 @@ bool FFVideoReader::seekToMicroseconds(int64_t T)
             if (std::llabs(diff) <= tolerance) {
                 return true;
             }
-            seekPos -= diff * step;
+            // A seek to the start (positions at or before 0) that still lands past T: nothing earlier to show.
+            if (seekPos <= 0) {
+                return true;
+            }
+            int64_t back = 0;
+            seekPos = __builtin_mul_overflow(diff, step, &back) || back >= seekPos ? 0 : seekPos - back;
             ++step;
             previous = p;
             if (retries >= kMaxSeekRetries) {
