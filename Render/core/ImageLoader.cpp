@@ -176,8 +176,10 @@ bool jpegFileExifSound(const std::string& path)
     return jpegExifSound(bytes.data(), bytes.size());
 }
 
-// False when an uncompressed BMP stream of size bytes, header its first bytes, is shorter than the pixel rows its
-// header claims: the image reader would allocate the whole picture for a file that holds almost none of it.
+// False when a BMP stream of size bytes, header its first bytes, is read as uncompressed rows and is shorter than
+// the rows its header claims: the image reader would allocate the whole picture for a file that holds almost none
+// of it. The reader takes pictures of 16 bits and more as uncompressed rows whatever compression the header names,
+// and palette pictures so only when it names none.
 bool bmpPixelsPresent(const unsigned char* header, size_t headerSize, uint64_t size)
 {
     if (headerSize < 34 || header[0] != 'B' || header[1] != 'M') {
@@ -198,9 +200,7 @@ bool bmpPixelsPresent(const unsigned char* header, size_t headerSize, uint64_t s
         width = static_cast<int32_t>(u32(18));
         height = static_cast<int32_t>(u32(22));
         bits = u16(28);
-        const uint32_t compression = u32(30);
-        // Only the uncompressed layouts (RGB and the bit-field ones) have a size fixed by the header.
-        if (compression != 0 && compression != 3 && compression != 6) {
+        if (bits <= 8 && u32(30) != 0) {
             return true;
         }
     } else {
@@ -277,7 +277,8 @@ template <class LoadHeader> bool headerWithinLimits(FREE_IMAGE_FORMAT fif, LoadH
 }
 
 // Converts a decoded image to premultiplied 32-bit BGRA in a new malloc'd block; releases dib.
-// Returns null (and sets zeroSize when a side is 0) on failure.
+// Returns null (and sets zeroSize when a side is 0) on failure. A picture of another layout is converted a band of
+// rows at a time straight into the block, so no whole 32-bit copy exists beside the block and the source.
 unsigned char* toPremultipliedBGRA(FIBITMAP* dib, int& width, int& height, bool& zeroSize)
 {
     zeroSize = false;
@@ -292,27 +293,45 @@ unsigned char* toPremultipliedBGRA(FIBITMAP* dib, int& width, int& height, bool&
         FreeImage_Unload(dib);
         return nullptr;
     }
-    FIBITMAP* bgra = dib;
     const FREE_IMAGE_COLOR_TYPE colorType = FreeImage_GetColorType(dib);
     const bool plain32 = FreeImage_GetImageType(dib) == FIT_BITMAP && FreeImage_GetBPP(dib) == 32
         && (colorType == FIC_RGB || colorType == FIC_RGBALPHA);
-    if (!plain32) {
-        bgra = FreeImage_ConvertTo32Bits(dib);
-        FreeImage_Unload(dib);
-        if (bgra == nullptr) {
-            return nullptr;
-        }
-    }
-    FreeImage_PreMultiplyWithAlpha(bgra);
-
     const size_t rowBytes = static_cast<size_t>(width) * 4;
     unsigned char* pixels = static_cast<unsigned char*>(malloc(rowBytes * static_cast<size_t>(height)));
-    if (pixels != nullptr) {
-        for (int y = 0; y < height; ++y) {
-            memcpy(pixels + rowBytes * static_cast<size_t>(y), FreeImage_GetScanLine(bgra, y), rowBytes);
-        }
+    if (pixels == nullptr) {
+        FreeImage_Unload(dib);
+        return nullptr;
     }
-    FreeImage_Unload(bgra);
+    if (plain32) {
+        FreeImage_PreMultiplyWithAlpha(dib);
+        for (int y = 0; y < height; ++y) {
+            memcpy(pixels + rowBytes * static_cast<size_t>(y), FreeImage_GetScanLine(dib, y), rowBytes);
+        }
+        FreeImage_Unload(dib);
+        return pixels;
+    }
+    // Bands of about 4 MB of output; the library counts rows from the top, scan lines from the bottom.
+    const int bandRows = static_cast<int>(std::max<size_t>(1, (size_t(4) << 20) / rowBytes));
+    for (int top = 0; top < height; top += bandRows) {
+        const int bottom = std::min(height, top + bandRows);
+        FIBITMAP* band = FreeImage_Copy(dib, 0, top, width, bottom);
+        FIBITMAP* converted = band != nullptr ? FreeImage_ConvertTo32Bits(band) : nullptr;
+        if (band != nullptr) {
+            FreeImage_Unload(band);
+        }
+        if (converted == nullptr) {
+            free(pixels);
+            FreeImage_Unload(dib);
+            return nullptr;
+        }
+        FreeImage_PreMultiplyWithAlpha(converted);
+        for (int line = 0; line < bottom - top; ++line) {
+            memcpy(pixels + rowBytes * static_cast<size_t>(height - bottom + line), FreeImage_GetScanLine(converted, line),
+                rowBytes);
+        }
+        FreeImage_Unload(converted);
+    }
+    FreeImage_Unload(dib);
     return pixels;
 }
 

@@ -330,8 +330,9 @@ TEST_F(ImageLoaderTest, JpegWhoseExifDirectoryRunsPastItsBlockIsRefused)
     }
 }
 
-// A file of size bytes holding an uncompressed BMP header (54 bytes, pixels from byte 54) of the claimed size.
-static std::vector<unsigned char> BmpHeader(size_t size, uint32_t width, uint32_t height, unsigned char bits)
+// A file of size bytes holding a BMP header (54 bytes, pixels from byte 54) of the claimed size and compression.
+static std::vector<unsigned char> BmpHeader(
+    size_t size, uint32_t width, uint32_t height, unsigned char bits, unsigned char compression = 0)
 {
     std::vector<unsigned char> bmp(size, 0);
     auto put32 = [&](size_t at, uint32_t v) {
@@ -348,6 +349,7 @@ static std::vector<unsigned char> BmpHeader(size_t size, uint32_t width, uint32_
     put32(22, height);
     bmp[26] = 1;
     bmp[28] = bits;
+    bmp[30] = compression;
     return bmp;
 }
 
@@ -370,24 +372,93 @@ TEST_F(ImageLoaderTest, AbsurdHeaderSizesFailWithoutAllocating)
     EXPECT_NE(log.find("image load failed!"), std::string::npos) << log;
 }
 
-// An uncompressed BMP within the size limit whose file holds almost none of the rows its header claims
-// (12,189,728 x 18 pixels of 32 bits, 877 MB, in 55 bytes) is refused before the picture is allocated.
+// A BMP within the size limit whose file holds almost none of the rows its header claims (12,189,728 x 18 pixels,
+// 877 MB at 32 bits, in 55 bytes) is refused before the picture is allocated. The reader takes 16, 24 and 32-bit
+// rows as uncompressed whatever compression the header names (RLE8, RLE4, bit fields), so those are too.
 TEST_F(ImageLoaderTest, BmpWhoseRowsAreCutShortFailsWithoutAllocating)
 {
-    std::vector<unsigned char> bmp = BmpHeader(55, 12189728, 18, 32);
-    const std::string path = gltest::workPath("loader_cut_short.bmp");
-    gltest::writeBytes(path, bmp);
+    struct Case {
+        unsigned char bits;
+        unsigned char compression;
+    };
+    const Case cases[] = {{32, 0}, {32, 1}, {32, 3}, {24, 2}, {16, 1}, {16, 3}, {8, 0}};
+    for (const Case& c : cases) {
+        std::vector<unsigned char> bmp = BmpHeader(55, 12189728, 18, c.bits, c.compression);
+        const std::string path = gltest::workPath("loader_cut_short.bmp");
+        gltest::writeBytes(path, bmp);
 
-    int w = 0, h = 0;
-    ColorFormat format = ColorFormat::ColorFormatRGBA;
-    bool loaded = false;
-    const std::string log = nqtest::captureLog([&] {
-        EXPECT_EQ(loader()->load(path, w, h, format, loaded), nullptr);
-        EXPECT_EQ(loader()->load(bmp.data(), static_cast<unsigned>(bmp.size()), w, h, format, loaded), nullptr);
-    });
-    EXPECT_FALSE(loaded);
-    EXPECT_NE(log.find("image(" + path + "): its pixel rows are cut short; not read"), std::string::npos) << log;
-    EXPECT_NE(log.find("image data: its pixel rows are cut short; not read"), std::string::npos) << log;
+        int w = 0, h = 0;
+        ColorFormat format = ColorFormat::ColorFormatRGBA;
+        bool loaded = false;
+        const std::string log = nqtest::captureLog([&] {
+            EXPECT_EQ(loader()->load(path, w, h, format, loaded), nullptr);
+            EXPECT_EQ(loader()->load(bmp.data(), static_cast<unsigned>(bmp.size()), w, h, format, loaded), nullptr);
+        });
+        const std::string label = std::to_string(c.bits) + " bits, compression " + std::to_string(c.compression);
+        EXPECT_FALSE(loaded) << label;
+        EXPECT_NE(log.find("image(" + path + "): its pixel rows are cut short; not read"), std::string::npos)
+            << label << log;
+        EXPECT_NE(log.find("image data: its pixel rows are cut short; not read"), std::string::npos) << label << log;
+    }
+}
+
+// Pictures that are not 32-bit are converted a band of rows at a time: palette PNG, palette BMP and 24-bit BMP of
+// one 1500 x 1800 picture (three bands) decode to the same bytes as its 32-bit PNG.
+TEST_F(ImageLoaderTest, ConvertedPicturesOfManyBandsMatchTheir32BitCopy)
+{
+    const std::string source = gltest::workPath("loader_bands_src.png");
+    ASSERT_TRUE(convert({"-size", "1500x1800", "-seed", "7", "plasma:fractal", "-depth", "8", "-colors", "200",
+        QString::fromStdString(source)}));
+    const auto decode = [&](const std::string& path, int& w, int& h) {
+        ColorFormat format = ColorFormat::ColorFormatRGBA;
+        bool loaded = false;
+        return loader()->load(path, w, h, format, loaded);
+    };
+    const std::string reference = gltest::workPath("loader_bands_32.png");
+    ASSERT_TRUE(convert({QString::fromStdString(source), "PNG32:" + QString::fromStdString(reference)}));
+    int rw = 0, rh = 0;
+    unsigned char* expected = decode(reference, rw, rh);
+    ASSERT_NE(expected, nullptr);
+    ASSERT_EQ(rw, 1500);
+    ASSERT_EQ(rh, 1800);
+    const size_t bytes = size_t(rw) * size_t(rh) * 4;
+
+    struct Case {
+        const char* file;
+        QStringList options;
+    };
+    const Case cases[] = {
+        {"loader_bands_palette.png", {"-type", "Palette", "PNG8:"}},
+        {"loader_bands_palette.bmp", {"-type", "Palette", "-compress", "None", "BMP3:"}},
+        {"loader_bands_24.bmp", {"-type", "TrueColor", "BMP3:"}},
+    };
+    for (const Case& c : cases) {
+        const std::string path = gltest::workPath(c.file);
+        QStringList args{QString::fromStdString(source)};
+        QString target = QString::fromStdString(path);
+        for (const QString& option : c.options) {
+            if (option.endsWith(':')) {
+                target = option + target;
+            } else {
+                args << option;
+            }
+        }
+        ASSERT_TRUE(convert(args << target)) << c.file;
+        int w = 0, h = 0;
+        unsigned char* pixels = decode(path, w, h);
+        ASSERT_NE(pixels, nullptr) << c.file;
+        EXPECT_EQ(w, rw) << c.file;
+        EXPECT_EQ(h, rh) << c.file;
+        if (w == rw && h == rh) {
+            size_t first = 0;
+            while (first < bytes && pixels[first] == expected[first]) {
+                ++first;
+            }
+            EXPECT_EQ(first, bytes) << c.file << ": first differing byte in row " << first / (size_t(rw) * 4);
+        }
+        free(pixels);
+    }
+    free(expected);
 }
 
 TEST_F(ImageLoaderTest, SavesPngAndJpegBySuffix)
