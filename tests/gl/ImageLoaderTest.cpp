@@ -56,6 +56,21 @@ bool convert(const QStringList& arguments)
     return gltest::runTool("convert", arguments);
 }
 
+// Converts source into target with ImageMagick; an option ending in ':' names the output format.
+bool convertTo(const std::string& source, const std::string& target, const QStringList& options)
+{
+    QStringList args{QString::fromStdString(source)};
+    QString output = QString::fromStdString(target);
+    for (const QString& option : options) {
+        if (option.endsWith(':')) {
+            output = option + output;
+        } else {
+            args << option;
+        }
+    }
+    return convert(args << output);
+}
+
 // A JPEG of a 40 x 20 picture whose left 10 columns are blue and the rest red, with an EXIF block that
 // says "turn a quarter clockwise to show" (orientation 6).
 std::string makeRotatedJpeg()
@@ -138,16 +153,7 @@ TEST_F(ImageLoaderTest, DecodesEveryCodecFromFileAndMemoryIntoPremultipliedBGRA)
     };
     for (const Case& c : cases) {
         const std::string path = gltest::workPath(c.file);
-        QStringList args{QString::fromStdString(pamPath())};
-        QString target = QString::fromStdString(path);
-        for (const QString& option : c.options) {
-            if (option.endsWith(':')) {
-                target = option + target;
-            } else {
-                args << option;
-            }
-        }
-        ASSERT_TRUE(convert(args << target)) << c.file;
+        ASSERT_TRUE(convertTo(pamPath(), path, c.options)) << c.file;
         EXPECT_EQ(loader()->getImageType(path), c.type) << c.file;
 
         int w = 0, h = 0;
@@ -353,21 +359,28 @@ static std::vector<unsigned char> BmpHeader(
     return bmp;
 }
 
-TEST_F(ImageLoaderTest, AbsurdHeaderSizesFailWithoutAllocating)
+// Writes bmp to path and expects its file and its bytes both to give no picture; returns what they logged.
+static std::string failedLoadsLog(const std::string& path, std::vector<unsigned char> bmp, const std::string& label)
 {
-    // A 24-bit BMP header that claims 100000 x 100000 pixels and carries none.
-    std::vector<unsigned char> bmp = BmpHeader(54, 100000, 100000, 24);
-    const std::string path = gltest::workPath("loader_huge.bmp");
     gltest::writeBytes(path, bmp);
-
     int w = 0, h = 0;
     ColorFormat format = ColorFormat::ColorFormatRGBA;
     bool loaded = false;
     const std::string log = nqtest::captureLog([&] {
-        EXPECT_EQ(loader()->load(path, w, h, format, loaded), nullptr);
-        EXPECT_EQ(loader()->load(bmp.data(), static_cast<unsigned>(bmp.size()), w, h, format, loaded), nullptr);
+        EXPECT_EQ(ImageLoader::instance()->load(path, w, h, format, loaded), nullptr) << label;
+        EXPECT_EQ(ImageLoader::instance()->load(bmp.data(), static_cast<unsigned>(bmp.size()), w, h, format, loaded),
+            nullptr)
+            << label;
     });
-    EXPECT_FALSE(loaded);
+    EXPECT_FALSE(loaded) << label;
+    return log;
+}
+
+TEST_F(ImageLoaderTest, AbsurdHeaderSizesFailWithoutAllocating)
+{
+    // A 24-bit BMP header that claims 100000 x 100000 pixels and carries none.
+    const std::string path = gltest::workPath("loader_huge.bmp");
+    const std::string log = failedLoadsLog(path, BmpHeader(54, 100000, 100000, 24), "24 bits");
     EXPECT_NE(log.find("image(" + path + ") load failed!"), std::string::npos) << log;
     EXPECT_NE(log.find("image load failed!"), std::string::npos) << log;
 }
@@ -383,19 +396,9 @@ TEST_F(ImageLoaderTest, BmpWhoseRowsAreCutShortFailsWithoutAllocating)
     };
     const Case cases[] = {{32, 0}, {32, 1}, {32, 3}, {24, 2}, {16, 1}, {16, 3}, {8, 0}};
     for (const Case& c : cases) {
-        std::vector<unsigned char> bmp = BmpHeader(55, 12189728, 18, c.bits, c.compression);
         const std::string path = gltest::workPath("loader_cut_short.bmp");
-        gltest::writeBytes(path, bmp);
-
-        int w = 0, h = 0;
-        ColorFormat format = ColorFormat::ColorFormatRGBA;
-        bool loaded = false;
-        const std::string log = nqtest::captureLog([&] {
-            EXPECT_EQ(loader()->load(path, w, h, format, loaded), nullptr);
-            EXPECT_EQ(loader()->load(bmp.data(), static_cast<unsigned>(bmp.size()), w, h, format, loaded), nullptr);
-        });
         const std::string label = std::to_string(c.bits) + " bits, compression " + std::to_string(c.compression);
-        EXPECT_FALSE(loaded) << label;
+        const std::string log = failedLoadsLog(path, BmpHeader(55, 12189728, 18, c.bits, c.compression), label);
         EXPECT_NE(log.find("image(" + path + "): its pixel rows are cut short; not read"), std::string::npos)
             << label << log;
         EXPECT_NE(log.find("image data: its pixel rows are cut short; not read"), std::string::npos) << label << log;
@@ -434,16 +437,7 @@ TEST_F(ImageLoaderTest, ConvertedPicturesOfManyBandsMatchTheir32BitCopy)
     };
     for (const Case& c : cases) {
         const std::string path = gltest::workPath(c.file);
-        QStringList args{QString::fromStdString(source)};
-        QString target = QString::fromStdString(path);
-        for (const QString& option : c.options) {
-            if (option.endsWith(':')) {
-                target = option + target;
-            } else {
-                args << option;
-            }
-        }
-        ASSERT_TRUE(convert(args << target)) << c.file;
+        ASSERT_TRUE(convertTo(source, path, c.options)) << c.file;
         int w = 0, h = 0;
         unsigned char* pixels = decode(path, w, h);
         ASSERT_NE(pixels, nullptr) << c.file;
