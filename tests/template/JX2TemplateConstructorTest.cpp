@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "LoadedTemplate.h"
 #include "TemplateTestUtil.h"
 #include "media/AVSource.h"
 #include "properties/KeyframeStream.h"
@@ -54,24 +55,6 @@ std::string normalTemplate(const std::string& comps, int attr = 0)
         + std::to_string(attr) + ", 'comps': [" + comps + "], 'assets': []}";
 }
 
-struct Loaded {
-    std::unique_ptr<Config> config;
-    std::unique_ptr<RenderContext> context;
-    std::string log;
-    std::string prefix;
-};
-
-Loaded load(const std::string& folder)
-{
-    Loaded loaded;
-    loaded.log = nqtest::captureLog([&] {
-        loaded.config = std::make_unique<Config>(folder, false);
-        loaded.context = std::make_unique<RenderContext>(loaded.config.get(), false, 0, -1);
-    });
-    loaded.prefix = loaded.config->prefix();
-    return loaded;
-}
-
 namespace {
 
 // The template's own layers of a player: its content group (the live-camera group below holds the player's
@@ -94,7 +77,7 @@ TEST(JX2TemplateConstructorTest, CompositionsAndLayersOfTheMainFile)
                        "{'name': 'pre', 'id': 7.0, 'fps': 30, 'duration': 90, 'size': [10, 20],"
                        " 'layers': [{'l': 2, 'f': 3, 'a': 3}]},"
                        "{'name': 'twice', 'size': [1, 1]}, {'name': 'twice', 'size': [2, 2]}, {'id': 5}, 4"));
-    Loaded t = load(folder);
+    nqtest::LoadedTemplate t = nqtest::loadTemplate(folder);
     ASSERT_TRUE(t.context->isValid()) << t.log;
     RenderContext& main = *t.context;
     ASSERT_EQ(contentLayers(main).size(), 2u) << "records the layer constructor rejects are skipped";
@@ -133,7 +116,7 @@ TEST(JX2TemplateConstructorTest, AnimationFileAddsKeyframesThroughCompositionIds
     for (bool interpolate : {true, false}) {
         std::string main = normalTemplate(comps);
         main.insert(1, std::string("'interpolate_key': ") + (interpolate ? "true" : "false") + ", ");
-        Loaded t = load(writeTemplate(interpolate ? "anim_on" : "anim_off", main, animation));
+        nqtest::LoadedTemplate t = nqtest::loadTemplate(writeTemplate(interpolate ? "anim_on" : "anim_off", main, animation));
         ASSERT_TRUE(t.context->isValid()) << t.log;
         const auto& opacity = contentLayers(*t.context)[0]->transformManager()->opacityStream();
         const auto keys = opacity->keyframes();
@@ -162,7 +145,7 @@ TEST(JX2TemplateConstructorTest, DynamicCompositionsAndOffsets)
           " 'entrance': {'name': 'intro', 'duration': 10}, 'segments': [{'name': 'seg', 'layers': []}],"
           " 'background': {'name': 'back'}, 'foreground': [{'name': 'front'}], 'others': {'name': 'plain'},"
           " 'offsets': {'intro': 12, 'seg': {'time': 5, 'style': 1}, 'plain': 3, 'nothing': 4}, 'assets': []}";
-    Loaded t = load(writeTemplate("dynamic", main));
+    nqtest::LoadedTemplate t = nqtest::loadTemplate(writeTemplate("dynamic", main));
     ASSERT_TRUE(t.config->isValid()) << t.log;
     RenderContext& context = *t.context;
     EXPECT_EQ(context.compWidth(false), 64);
@@ -210,7 +193,7 @@ TEST(JX2TemplateConstructorTest, AssetsBecomeSources)
     for (const char* name : {"still.png", "f_0.png", "f_1.png"}) {
         ASSERT_TRUE(still.save(QString::fromStdString(folder + "assets/" + name)));
     }
-    Loaded t = load(folder);
+    nqtest::LoadedTemplate t = nqtest::loadTemplate(folder);
     ASSERT_TRUE(t.context->isValid()) << t.log;
     RenderContext& context = *t.context;
     AVSource* red = context.source(t.prefix + "red");
@@ -268,7 +251,7 @@ std::string compositionTemplate(const std::string& preLayers, const std::string&
 
 TEST(JX2TemplateConstructorTest, TheFirstCompositionOfANameIsBuiltAndLoaded)
 {
-    Loaded t = load(writeTemplate("twice_loaded",
+    nqtest::LoadedTemplate t = nqtest::loadTemplate(writeTemplate("twice_loaded",
         compositionTemplate(
             "{'l': 0, 'f': 3, 'a': 2, 's': 'red'}", ", {'name': 'pre', 'size': [8, 8], 'layers': []}")));
     ASSERT_TRUE(t.context->isValid()) << t.log;
@@ -320,7 +303,7 @@ TEST(JX2TemplateConstructorTest, RepeatedNamesInADynamicTemplateAreSkipped)
 
 TEST(JX2TemplateConstructorTest, OnlyTheLayerClosingACycleLosesItsSource)
 {
-    Loaded t = load(writeTemplate("self",
+    nqtest::LoadedTemplate t = nqtest::loadTemplate(writeTemplate("self",
         compositionTemplate("{'l': 0, 'f': 3, 'a': 2, 's': 'red'}, {'l': 0, 'f': 3, 'a': 3, 's': 'cpre'}", "")));
     ASSERT_TRUE(t.context->isValid()) << t.log;
     EXPECT_NE(t.log.find("cyclic composition '" + t.prefix + "pre'"), std::string::npos) << t.log;
@@ -345,7 +328,7 @@ TEST(JX2TemplateConstructorTest, SizesFromTheTemplateAreCapped)
           " {'name': 'main', 'layers': []}, {'name': 'pre', 'size': [2147483647, 5], 'layers': []}],"
           " 'assets': [{'key': 'long', 'type': 4, 'name': '#ff0000', 'size': [7, 2147483647]},"
           "  {'key': 'fits', 'type': 4, 'name': '#ff0000', 'size': [16384, 7]}]}";
-    Loaded t = load(writeTemplate("capped", main));
+    nqtest::LoadedTemplate t = nqtest::loadTemplate(writeTemplate("capped", main));
     ASSERT_TRUE(t.context->isValid()) << t.log;
     EXPECT_NE(t.log.find("composition '" + t.prefix + "pre': side 2147483647 capped to 16384"), std::string::npos)
         << t.log;
@@ -390,7 +373,7 @@ TEST(JX2TemplateConstructorTest, TemplatesPastTheTextureBudgetAreRefused)
             + ", 'duration': 50, 'main': 'main', 'comps': [{'name': 'main', 'layers': []}" + comps + "], 'assets': ["
             + c.assets + "]}";
         const std::string folder = writeTemplate(std::string("budget_") + c.name[0] + c.name[1], main);
-        Loaded t;
+        nqtest::LoadedTemplate t;
         t.log = nqtest::captureLog([&] {
             t.config = std::make_unique<Config>(folder, false);
             if (c.budget > 0) {
@@ -415,7 +398,7 @@ TEST(JX2TemplateConstructorTest, ANegativeDurationIsAFailedLoad)
         const std::string main = "{'config_v': 3, 'type': 1, 'fps': 25, 'size': [64, 48], 'duration': "
             + std::string(where == "top" ? "-50" : "50") + ", 'main': 'main', 'comps': [{'name': 'main', 'duration': "
             + std::string(where == "main" ? "-50" : "50") + ", 'layers': []}], 'assets': []}";
-        Loaded t = load(writeTemplate("negative_" + where, main));
+        nqtest::LoadedTemplate t = nqtest::loadTemplate(writeTemplate("negative_" + where, main));
         EXPECT_FALSE(t.config->isValid()) << where;
         EXPECT_FALSE(t.context->isValid()) << where;
         EXPECT_EQ(t.context->durationFrame(), 0) << where;
@@ -426,7 +409,7 @@ TEST(JX2TemplateConstructorTest, ANegativeDurationIsAFailedLoad)
 // Below the top level a negative frame count refuses only its composition.
 TEST(JX2TemplateConstructorTest, ANegativeDurationOfAnInnerCompositionSkipsIt)
 {
-    Loaded t = load(writeTemplate("inner_negative",
+    nqtest::LoadedTemplate t = nqtest::loadTemplate(writeTemplate("inner_negative",
         normalTemplate("{'name': 'main', 'duration': 50, 'layers': []},"
                        "{'name': 'pre', 'duration': -10, 'layers': [{'l': 2, 'f': 3}]},"
                        "{'name': 'ok', 'duration': 10, 'layers': []}")));

@@ -12,6 +12,7 @@
 #include "tree/RenderAVLayer.h"
 #include "tree/RenderComp.h"
 
+#include "LoadedTemplate.h"
 #include "TemplateTestUtil.h"
 #include "support/LogCapture.h"
 
@@ -35,23 +36,6 @@ using nqtest::q;
 namespace fs = std::filesystem;
 
 namespace {
-
-// The template of `folder` loaded as a player loads it, with the log of the load.
-struct LoadedTemplate {
-    std::unique_ptr<Config> config;
-    std::unique_ptr<RenderContext> context;
-    std::string log;
-};
-
-LoadedTemplate loadTemplate(const std::string& folder)
-{
-    LoadedTemplate loaded;
-    loaded.log = nqtest::captureLog([&] {
-        loaded.config = std::make_unique<Config>(folder, false);
-        loaded.context = std::make_unique<RenderContext>(loaded.config.get(), false, 0, -1);
-    });
-    return loaded;
-}
 
 enum class Kind { JX1Normal, JX1Dynamic, JX2Normal, JX2Dynamic };
 
@@ -214,12 +198,9 @@ TEST(TemplateLimitsTest, AChainAtTheLimitIsBuiltToItsEnd)
     for (Kind kind : {Kind::JX1Normal, Kind::JX2Normal}) {
         const std::string folder = writeTemplate(std::string("draw_") + (isJX1(kind) ? "jx1" : "jx2"), kind,
             chainOf(kind, static_cast<int>(CompositionGraph::kMaxNesting)));
-        const LoadedTemplate loaded = loadTemplate(folder);
-        const std::unique_ptr<Config>& config = loaded.config;
-        const std::unique_ptr<RenderContext>& context = loaded.context;
-        const std::string& log = loaded.log;
+        const auto& [config, context, log, prefix] = nqtest::loadTemplate(folder);
         ASSERT_TRUE(context->isValid()) << nameOf(kind) << log;
-        RenderComp* last = context->comp(config->prefix() + "n63");
+        RenderComp* last = context->comp(prefix + "n63");
         ASSERT_NE(last, nullptr) << nameOf(kind);
         ASSERT_EQ(last->layers().size(), 1u);
         auto* red = dynamic_cast<RenderAVLayer*>(last->layers()[0]);
@@ -414,15 +395,12 @@ TEST(TemplateLimitsTest, LinkedFoldersCannotCarryNamesOutOfTheTemplate)
         fs::create_directory_symlink(target, folder + "assets");
         fs::create_directory_symlink(target, folder + "datas");
 
-        const LoadedTemplate loaded = loadTemplate(folder);
-        const std::unique_ptr<Config>& config = loaded.config;
-        const std::unique_ptr<RenderContext>& context = loaded.context;
-        const std::string& log = loaded.log;
+        const auto& [config, context, log, prefix] = nqtest::loadTemplate(folder);
         ASSERT_TRUE(context->isValid()) << log;
         EXPECT_EQ(config->assetFile("photo.png").empty(), c.linkedOut);
         std::unique_ptr<FileCodec> data(config->loadDataFile("move.json"));
         EXPECT_EQ(data == nullptr, c.linkedOut);
-        AVSource* photo = context->source(config->prefix() + "photo");
+        AVSource* photo = context->source(prefix + "photo");
         EXPECT_EQ(photo == nullptr, c.linkedOut) << log;
         if (c.linkedOut) {
             EXPECT_NE(log.find("Template folder outside the template"), std::string::npos) << log;
@@ -486,12 +464,9 @@ TEST(TemplateLimitsTest, LinkedFilesInsideTheTemplateAreTakenByTheirResolvedPath
         q("{'config_v': 3, 'type': 1, 'fps': 25, 'size': [64, 48], 'duration': 50, 'main': 'main', 'comps': [{'name': "
           "'main', 'size': [64, 48], 'layers': [{'l': 0, 'f': 3, 'a': 1, 's': 'photo', 'r': [0, 0, 50]}]}],"
           " 'assets': [{'key': 'photo', 'type': 1, 'name': 'chain.png', 'size': [20, 10]}]}"));
-    const LoadedTemplate loaded = loadTemplate(folder);
-    const std::unique_ptr<Config>& config = loaded.config;
-    const std::unique_ptr<RenderContext>& context = loaded.context;
-    const std::string& log = loaded.log;
+    const auto& [config, context, log, prefix] = nqtest::loadTemplate(folder);
     ASSERT_TRUE(context->isValid()) << log;
-    AVSource* photo = context->source(config->prefix() + "photo");
+    AVSource* photo = context->source(prefix + "photo");
     ASSERT_NE(photo, nullptr) << log;
     EXPECT_TRUE(photo->isValid()) << log;
 }
