@@ -22,6 +22,7 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include "ToolDisplay.h"
 #include "TemplateRender.h"
 #include "core/JsonParse.h"
 #include "edit/NQEditManagerInternal.h"
@@ -225,6 +226,9 @@ int main(int argc, char** argv)
         return 1;
     }
     av_log_set_level(AV_LOG_ERROR);
+    if (!nqtool::ensureDisplay(argc, argv, kName)) {
+        return 1;
+    }
     QGuiApplication app(argc, argv);
     // The engine logs to standard output; keep it for messages only.
     const int savedOut = dup(STDOUT_FILENO);

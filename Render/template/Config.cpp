@@ -224,7 +224,8 @@ void Config::usePlaceholderReader()
 
 void Config::resolveOtherProperty()
 {
-    mMusicFile = mFolder + "music.mp3";
+    // Empty when the folder holds no music file.
+    mMusicFile.clear();
     for (const char* extension : {"mp3", "aac", "wav", "MP3", "AAC", "WAV"}) {
         const std::string music = mFolder + "music." + extension;
         if (FileManager::exist(music)) {
