@@ -55,6 +55,8 @@ public:
     static std::map<std::string, CreateNamedGroupFunc>& NamedStreamConstructors();
 
     void toJson(JsonWriter& writer, bool keyframesInline);
+    // The documents write the node with its switch on, whatever the host's flags say.
+    void switchOn() { mFlags |= AEGP_DynStreamFlag_ACTIVE_EYEBALL; }
     void setExportTimeMode(StreamTimeMode mode) { mExportTimeMode = mode; }
     StreamTimeMode exportTimeMode(bool inherit) const;
 
