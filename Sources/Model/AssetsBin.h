@@ -139,6 +139,15 @@ public:
     // source time used, in frames. A layer without captured samples is left out; without dom only "duration"
     // is written, 0.
     void exportAssetDurationData(DOM* dom, JsonWriter& writer, AssetModel* asset);
+    // The asset's "duration" and "duration_o" of dom, in frames of the main composition, before they are written
+    // as ints (0 without a main composition).
+    struct DurationFrames {
+        double used;
+        double own;
+    };
+    DurationFrames durationFrames(const DOM& dom, const AssetModel& asset) const;
+    // Why the asset's durations cannot be written (an int cannot hold one of them); empty when they can.
+    QString refusedDuration(const DOM& dom, const AssetModel& asset) const;
     // Replaces the time ranges by those of dom's editable assets, in the order of assets(true): the spans of
     // the main composition's time in which the layers of dom's compositions show each (Core::SourceTimeRanges).
     // Nothing changes without a main composition.
@@ -186,6 +195,11 @@ private:
     std::vector<Group> mGroups;
     // Counts the clears; deferred tasks hold it weakly, to know whether the bin and its assets still exist.
     std::shared_ptr<unsigned> mGeneration = std::make_shared<unsigned>(0);
+
+    // Calls visit with every layer of dom's compositions that shows the asset and has captured source times, and
+    // the smallest and largest of them.
+    void visitSourceExtents(const DOM& dom, const AssetModel& asset,
+        const std::function<void(const BaseLayerModel&, double, double)>& visit) const;
 
     // The source times in seconds at which the host layer of the layer model shows its source.
     std::vector<double> sampleSourceTimes(AEGP_LayerH layer, BaseLayerModel* layerModel, AssetModel* asset);
