@@ -123,6 +123,17 @@ std::vector<QJsonObject> EditableAssets(const QJsonObject& document)
     return found;
 }
 
+// The exported folder's one editable asset has that "duration" in both documents.
+void ExpectEditableDuration(const QString& folder, int frames)
+{
+    for (const char* name : {"jx.json", "config.json"}) {
+        SCOPED_TRACE(name);
+        const std::vector<QJsonObject> editable = EditableAssets(ReadJson(folder + "/" + name).object());
+        ASSERT_EQ(editable.size(), 1u);
+        EXPECT_EQ(editable[0].value("duration").toInt(), frames);
+    }
+}
+
 // The time remap of the clip's layer, keyed from 0 s to 2 s, is sampled by the load: doubling its key values in
 // the host afterwards changes neither document's "duration" (50 frames of 25 fps, not 100).
 TEST(PluginCapturedExport, AnEditableAssetsDurationIsWhatTheLoadSampled)
@@ -143,12 +154,7 @@ TEST(PluginCapturedExport, AnEditableAssetsDurationIsWhatTheLoadSampled)
         QDir().mkpath(out);
         ASSERT_TRUE(DocumentModel::Current()->exportDocumentToFolder(out, nullptr, 2, false))
             << DocumentModel::Current()->exportError().toStdString();
-        for (const char* name : {"jx.json", "config.json"}) {
-            SCOPED_TRACE(name);
-            const std::vector<QJsonObject> editable = EditableAssets(ReadJson(out + "/" + name).object());
-            ASSERT_EQ(editable.size(), 1u);
-            EXPECT_EQ(editable[0].value("duration").toInt(), 50);
-        }
+        ExpectEditableDuration(out, 50);
     });
 }
 
@@ -171,12 +177,7 @@ TEST(PluginCapturedExport, AClipShownByTwoCompositionsThroughLayersOfOneIdHasThe
             std::string output;
             ASSERT_EQ(PluginTest::HeadlessExport(fixture.toStdString(), (folder + "/out").toStdString(), &output), 0)
                 << output;
-            for (const char* name : {"jx.json", "config.json"}) {
-                SCOPED_TRACE(name);
-                const std::vector<QJsonObject> editable = EditableAssets(ReadJson(folder + "/out/" + name).object());
-                ASSERT_EQ(editable.size(), 1u);
-                EXPECT_EQ(editable[0].value("duration").toInt(), 100);
-            }
+            ExpectEditableDuration(folder + "/out", 100);
         }
     });
 }
@@ -222,12 +223,7 @@ TEST(PluginCapturedExport, ARemapPastTheDurationsAnIntHoldsIsRefusedWithTheReaso
                 continue;
             }
             ASSERT_EQ(status, 0) << errors;
-            for (const char* name : {"jx.json", "config.json"}) {
-                SCOPED_TRACE(name);
-                const std::vector<QJsonObject> editable = EditableAssets(ReadJson(out + "/" + name).object());
-                ASSERT_EQ(editable.size(), 1u);
-                EXPECT_EQ(editable[0].value("duration").toInt(), c.duration);
-            }
+            ExpectEditableDuration(out, c.duration);
         }
     });
 }

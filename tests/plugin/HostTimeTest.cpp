@@ -310,6 +310,17 @@ int ExportProject(const QString& temp, const QString& name, const QByteArray& pr
     return PluginTest::HeadlessExport(fixture.toStdString(), (temp + "/" + name).toStdString(), output);
 }
 
+// The project exported by the stand-alone host into temp/out, with a GL context made current, and its older
+// document alone in temp/older: both folders.
+std::vector<std::string> ExportBothFormats(const QString& temp, const QByteArray& project)
+{
+    const QString fixture = temp + "/project.json";
+    PluginTest::WriteFile(fixture, project);
+    const std::string out = temp.toStdString() + "/out";
+    PluginTest::ExportAndPrepareGL(fixture.toStdString(), out);
+    return {out, PluginTest::OlderFormatOnly(QString::fromStdString(out), temp + "/older").toStdString()};
+}
+
 } // namespace
 
 TEST(PluginStretchedAndEasedExport, BothDocumentsMoveTheLayersWhenTheHostDoes)
@@ -378,12 +389,7 @@ TEST(PluginReversedLayerExport, BothDocumentsShowTheLayerWhereAndAsTheHostDoes)
     AEGP_StreamRefH opacity = suites.stream(host.layerHandle(1, 11), AEGP_LayerStream_OPACITY);
 
     PluginTest::RunInChild([&](const QString& temp) {
-        const QString fixture = temp + "/reversed.json";
-        PluginTest::WriteFile(fixture, project);
-        const std::string out = temp.toStdString() + "/out";
-        PluginTest::ExportAndPrepareGL(fixture.toStdString(), out);
-        const std::string older
-            = PluginTest::OlderFormatOnly(QString::fromStdString(out), temp + "/older").toStdString();
+        const std::vector<std::string> folders = ExportBothFormats(temp, project);
         // Shown from 1 s to 3 s (frames 10 to 29 at 10 fps), at the opacity the host gives there: hidden at 0.5 s,
         // 75, 50 and 25 % at 1.5, 2 and 2.5 s, hidden at 3.5 s.
         const struct {
@@ -396,7 +402,7 @@ TEST(PluginReversedLayerExport, BothDocumentsShowTheLayerWhereAndAsTheHostDoes)
                 EXPECT_NEAR(ValueAt(host.pica(), opacity, seconds), s.percent, 1e-6) << seconds << " s";
             }
         }
-        for (const std::string& folder : {out, older}) {
+        for (const std::string& folder : folders) {
             SCOPED_TRACE(folder);
             for (const auto& s : samples) {
                 SCOPED_TRACE("frame " + std::to_string(s.frame));
@@ -470,13 +476,7 @@ TEST(PluginRemappedLayerExport, BothDocumentsDrawTheSourceTimeTheRemapGives)
             }
         }
         PluginTest::RunInChild([&](const QString& temp) {
-            const QString fixture = temp + "/remapped.json";
-            PluginTest::WriteFile(fixture, project);
-            const std::string out = temp.toStdString() + "/out";
-            PluginTest::ExportAndPrepareGL(fixture.toStdString(), out);
-            const std::string older
-                = PluginTest::OlderFormatOnly(QString::fromStdString(out), temp + "/older").toStdString();
-            for (const std::string& folder : {out, older}) {
+            for (const std::string& folder : ExportBothFormats(temp, project)) {
                 SCOPED_TRACE(folder);
                 for (const auto& sample : c.samples) {
                     SCOPED_TRACE(std::to_string(sample.first) + " s");
