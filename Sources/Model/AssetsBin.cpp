@@ -223,11 +223,30 @@ AssetModel* AssetsBin::addPreCompAsset(DOM* dom, AEGP_ItemH item, int itemId, Ba
 AssetModel* AssetsBin::addTextAsset(
     DOM* dom, AEGP_LayerH layer, int layerId, BaseLayerModel* layerModel, const QString& displayName)
 {
-    if (AssetModel* existing = getAssetFromLayer(layerId)) {
+    // Layer ids are unique only within a composition: the asset is the host layer's, by composition and id.
+    A_long compId = 0;
+    {
+        SuiteScoper<AEGP_LayerSuite13> layers(suite(), kAEGPLayerSuite, 13);
+        AEGP_CompH comp = nullptr;
+        layers->AEGP_GetLayerParentComp(layer, &comp);
+        AEGP_ItemH item = nullptr;
+        if (comp) {
+            SuiteScoper<AEGP_CompSuite21> comps(suite(), kAEGPCompSuite, 21);
+            comps->AEGP_GetItemFromComp(comp, &item);
+        }
+        if (item) {
+            SuiteScoper<AEGP_ItemSuite13> items(suite(), kAEGPItemSuite, 13);
+            items->AEGP_GetItemID(item, &compId);
+        }
+    }
+    const auto hostLayer = std::make_pair(static_cast<int>(compId), layerId);
+    const auto known = mTextAssets.find(hostLayer);
+    if (AssetModel* existing = known != mTextAssets.end() ? getAsset(known->second) : nullptr) {
         return registered(existing, layerModel);
     }
     AssetModel* asset
         = insertAsset(AssetModel::TextAsset(this, dom, layer, layerId, displayName, DocumentFolders::cacheFolder()));
+    mTextAssets[hostLayer] = asset->getKey();
     const QRect bounds = asset->getTextData()->bounds;
     asset->setSize(bounds.width(), bounds.height());
     return registered(asset, layerModel);
@@ -873,6 +892,7 @@ void AssetsBin::clear()
     mAudioFile.clear();
     mGroups.clear();
     mAssets.clear();
+    mTextAssets.clear();
     mTimeRanges.clear();
 }
 

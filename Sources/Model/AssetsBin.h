@@ -119,8 +119,9 @@ public:
     void setAudioFile(const QString& path) { mAudioFile = path; }
     const QString& audioFile() const { return mAudioFile; }
 
-    // Registrations: the asset of the source (an existing one of the same item, or of the same text layer,
-    // is reused), with the layer model added to its users; nullptr when the item is not of the kind.
+    // Registrations: the asset of the source (an existing one of the same item, or of the same host text layer, by
+    // its composition and layer id, is reused), with the layer model added to its users; nullptr when the item is
+    // not of the kind.
     AssetModel* addAVFileAsset(DOM* dom, AEGP_ItemH item, int itemId, BaseLayerModel* layer, float fps);
     AssetModel* addImageSequenceAsset(DOM* dom, AEGP_ItemH item, int itemId, BaseLayerModel* layer, float fps);
     AssetModel* addSolidColorAsset(DOM* dom, AEGP_ItemH item, int itemId, BaseLayerModel* layer);
@@ -206,6 +207,8 @@ private:
 
     std::map<QString, std::unique_ptr<AssetModel>> mAssets;
     std::vector<Core::TemplateAssetTimeRange> mTimeRanges;
+    // The key of each host text layer's asset, by the host id of its composition and its layer id.
+    std::map<std::pair<int, int>, QString> mTextAssets;
     static std::atomic<int> kAssetCountor;
     static std::atomic<int> kUIAssetCountor;
     static QMap<QString, QString> kUIAssetNames;

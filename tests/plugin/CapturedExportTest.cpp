@@ -182,6 +182,59 @@ TEST(PluginCapturedExport, AClipShownByTwoCompositionsThroughLayersOfOneIdHasThe
     });
 }
 
+// A text layer of id 5 in the main composition ("Hello", near the top) and one of the same id in a precomposition
+// ("World", near the bottom): each is its own text asset, and both documents draw both texts.
+TEST(PluginCapturedExport, TextLayersOfOneIdInTwoCompositionsKeepTheirOwnTexts)
+{
+    const auto text = [](const char* characters, int y) {
+        const QJsonObject document{
+            {"fontFamily", "DejaVu Sans"}, {"fontSize", 40}, {"applyFill", true}, {"fillColor", QJsonArray{1, 0, 0}}};
+        return QJsonObject{{"id", 5}, {"name", characters}, {"object_type", "text"}, {"duration", 2},
+            {"streams",
+                QJsonArray{QJsonObject{{"match_name", "ADBE Text Properties"},
+                               {"children",
+                                   QJsonArray{QJsonObject{{"match_name", "ADBE Text Document"}, {"type", 12},
+                                       {"value", characters}, {"document", document}}}}},
+                    QJsonObject{{"match_name", "ADBE Transform Group"},
+                        {"children",
+                            QJsonArray{QJsonObject{
+                                {"match_name", "ADBE Position"}, {"type", 3}, {"value", QJsonArray{160, y}}}}}}}}};
+    };
+    const auto comp = [](int id, const char* name, const QJsonArray& layers) {
+        return QJsonObject{{"id", id}, {"name", name}, {"type", "comp"}, {"width", 320}, {"height", 240},
+            {"comp", QJsonObject{{"frame_rate", 25}, {"duration", 2}, {"layers", layers}}}};
+    };
+    const QJsonObject shown{{"id", 6}, {"name", "Inner"}, {"source_item", 3}, {"duration", 2}};
+    const QJsonArray items{comp(1, "Main", {text("Hello", 60), shown}), comp(3, "Inner", {text("World", 180)})};
+    PluginTest::RunInChild([&](const QString& temp) {
+        const QString fixture = temp + "/texts.json";
+        PluginTest::WriteFile(
+            fixture, QJsonDocument(QJsonObject{{"path", "texts.aep"}, {"active_item", 1}, {"items", items}}).toJson());
+        const std::string out = (temp + "/out").toStdString();
+        PluginTest::ExportAndPrepareGL(fixture.toStdString(), out);
+        const QString older = PluginTest::OlderFormatOnly(QString::fromStdString(out), temp + "/older");
+        for (const QString& folder : {QString::fromStdString(out), older}) {
+            SCOPED_TRACE(folder.toStdString());
+            const QString name = folder == older ? "config.json" : "jx.json";
+            int texts = 0;
+            for (const QJsonValue& asset : ReadJson(folder + "/" + name).object().value("assets").toArray()) {
+                texts += asset.toObject().value("type").toInt() == 6;
+            }
+            EXPECT_EQ(texts, 2) << "a text asset of each layer";
+            const PluginTest::Frame drawn = PluginTest::Draw(folder.toStdString(), 12);
+            ASSERT_FALSE(drawn.pixels.empty());
+            int red[2] = {0, 0}; // above and below the middle
+            for (int y = 0; y < drawn.height; ++y) {
+                for (int x = 0; x < drawn.width; ++x) {
+                    red[y >= drawn.height / 2] += drawn.at(x, y, 0) > 150 && drawn.at(x, y, 1) < 100;
+                }
+            }
+            EXPECT_GT(red[0], 300) << "Hello is drawn";
+            EXPECT_GT(red[1], 300) << "World is drawn";
+        }
+    });
+}
+
 // A time remap that shows the clip up to 10^8 s (2.5 * 10^9 frames at 25 fps, past what a document's int duration
 // holds) is refused with the reason on one line of standard error, and the folder is left as an earlier export left
 // it; a remap up to 8 * 10^7 s (2 * 10^9 frames) is exported with that duration.
