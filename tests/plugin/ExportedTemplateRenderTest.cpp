@@ -359,17 +359,15 @@ TEST(PluginExportedDynamicTemplate, PartsTrimmedAtTheHeadPlayFromTheFrameTheirLa
         int redOutputWhite = -1;
         QJsonObject node = PluginTest::EffectNode(levels, [&](const PluginTest::DefinitionParam& param, int) {
             if (param.name == "Red Output White") {
-                redOutputWhite = param.index - 1;
+                redOutputWhite = param.index;
                 return QJsonValue(255);
             }
             return param.defaultValue.isUndefined() ? QJsonValue(1) : param.defaultValue;
         });
-        ASSERT_GE(redOutputWhite, 0);
-        QJsonArray params = node["children"].toArray();
-        QJsonObject fading = params[redOutputWhite].toObject();
-        fading["keys"] = QJsonArray{QJsonObject{{"time", 0.2}, {"value", 255}}, QJsonObject{{"time", 0.6}, {"value", 0}}};
-        params[redOutputWhite] = fading;
-        node["children"] = params;
+        ASSERT_TRUE(PluginTest::EditParameter(node, redOutputWhite, [](QJsonObject& fading) {
+            fading["keys"]
+                = QJsonArray{QJsonObject{{"time", 0.2}, {"value", 255}}, QJsonObject{{"time", 0.6}, {"value", 0}}};
+        }));
         const QJsonObject square{{"id", 34}, {"name", "Levels"}, {"source_item", 10}, {"flags", QJsonArray{"video", "effects"}},
             {"duration", 2.2},
             {"streams",
