@@ -148,14 +148,15 @@ TEST_F(GrowingEffectsGL, ProbeValuesKeepTheGrownLayerWithinTheTextureLimitsAndVi
             return std::unique_ptr<RenderEffect>(std::move(effect));
         });
     };
-    // Top, bottom, left and right margins around the layer, framed by a layer the composition does not hold.
-    const auto dynamicFrame = [](double margin) {
-        return Make([margin](RenderLayer* host) {
+    // Top, bottom, left and right margins around the layer (the first sides of them), framed by a layer the
+    // composition does not hold.
+    const auto dynamicFrame = [](double margin, int sides = 4) {
+        return Make([margin, sides](RenderLayer* host) {
             auto effect = std::make_unique<DynamicFrame>(host);
             effect->rootStream()
                 ->getKeyframeStreamByMatchName("JX_Dynamic_Frame-0002")
                 ->setDefaultValue(PropertyValue(std::string("frame")));
-            for (int id : {6, 7, 8, 9}) {
+            for (int id = 6; id < 6 + sides; ++id) {
                 setNumberStream(*effect, numberedStreamName("JX_Dynamic_Frame", id), margin);
             }
             setNumberStream(*effect, "JX_Dynamic_Frame-0018", 1);
@@ -187,8 +188,9 @@ TEST_F(GrowingEffectsGL, ProbeValuesKeepTheGrownLayerWithinTheTextureLimitsAndVi
         {"motion tile output 0 %", motionTile(0), kEmpty, nullptr},
         {"camera-blur focal distance 1e38", cameraBlur(1e38), kShown, "bounded"},
         {"camera-blur focal distance -1e38", cameraBlur(-1e38), kShown, "bounded"},
-        {"dynamic-frame margins 3e38", dynamicFrame(3e38), kShown, "framed size"},
-        {"dynamic-frame margins -1e9", dynamicFrame(-1e9), kShown, "framed size"},
+        // A margin beyond whole numbers in single precision is refused.
+        {"dynamic-frame top margin 1e12", dynamicFrame(1e12, 1), kShown, "lies outside"},
+        {"dynamic-frame margins -1e6", dynamicFrame(-1e6), kShown, "framed size"},
     };
     int row = 0;
     for (const auto& c : cases) {

@@ -232,4 +232,61 @@ TEST_F(ParameterValuesGL, EveryRegisteredEffectWithANonFiniteParameterDrawsAsAtI
         parameters, cases, logged, failed.str().c_str());
 }
 
+// Finite values an effect cannot draw are refused as non-finite ones are: the default is drawn, with one log line
+// naming the parameter and its range; values inside the range are taken without a line (and, where this layer
+// shows it, drawn otherwise than the default).
+TEST_F(ParameterValuesGL, FiniteValuesAnEffectCannotDrawKeepTheDefaultWithOneLogLine)
+{
+    const auto point = [](float x, float y) { return std::make_shared<PropertyValue>(Vec2T<float>(x, y), true); };
+    const auto number = [](double v) { return std::make_shared<PropertyValue>(v, PropertyValue::kOneD); };
+    // Refused; taken; taken and drawn otherwise than the default.
+    enum Outcome { kRefused, kTaken, kShown };
+    const struct {
+        const char* effect;
+        const char* stream;
+        std::shared_ptr<PropertyValue> value;
+        Outcome outcome;
+    } cases[] = {
+        {"JX_Page_Curl", "JX_Page_Curl-0001", point(-1, -1), kRefused},
+        {"JX_Page_Curl", "JX_Page_Curl-0001", point(-1, 6), kRefused},
+        {"JX_Page_Curl", "JX_Page_Curl-0001", point(1e30f, 1e30f), kRefused},
+        {"JX_Page_Curl", "JX_Page_Curl-0001", point(10, 6), kShown},
+        {"JX_Page_Curl", "JX_Page_Curl-0001", point(kWidth, 0), kShown},
+        {"JX_Pixel_Screen", "JX_Pixel_Screen-0004", number(1e30), kRefused},
+        {"JX_Pixel_Screen", "JX_Pixel_Screen-0004", number(-1), kRefused},
+        {"JX_Pixel_Screen", "JX_Pixel_Screen-0004", number(10000), kShown},
+        {"JX_Chroma_Key", "JX_Chroma_Key-0003", number(-1), kRefused},
+        {"JX_Chroma_Key", "JX_Chroma_Key-0003", number(0), kRefused},
+        {"JX_Chroma_Key", "JX_Chroma_Key-0003", number(1), kTaken},
+        // A double beyond single precision.
+        {"JX_Gamma", "JX_Gamma-0001", number(1e39), kRefused},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.effect) + " " + c.stream + " case " + std::to_string(row));
+        const Drawn base = draw(c.effect);
+        std::unique_ptr<RenderEffect> probe(RenderEffectManager::createEffect(c.effect, layer));
+        ASSERT_TRUE(probe);
+        const std::vector<std::shared_ptr<KeyframeStream>> streams = streamsOf(*probe);
+        size_t index = 0;
+        while (index < streams.size() && streams[index]->matchName() != c.stream) {
+            ++index;
+        }
+        ASSERT_LT(index, streams.size());
+        const Drawn got = draw(c.effect, index, c.value);
+        writePng(got.picture, "cannot_draw_" + std::to_string(++row) + ".png");
+        const long extra = static_cast<long>(loggedLines(got.log)) - static_cast<long>(loggedLines(base.log));
+        if (c.outcome == kRefused) {
+            EXPECT_TRUE(samePicture(got.picture, base.picture, 2)) << "drawn " << kindOf(got.picture);
+            EXPECT_EQ(extra, 1) << got.log;
+            EXPECT_NE(got.log.find(std::string(c.stream) + " "), std::string::npos) << got.log;
+            EXPECT_NE(got.log.find("lies outside"), std::string::npos) << got.log;
+        } else {
+            EXPECT_EQ(extra, 0) << got.log;
+            EXPECT_TRUE(c.outcome == kTaken || !samePicture(got.picture, base.picture, 2))
+                << "drawn as at the defaults";
+        }
+    }
+}
+
 } // namespace
