@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "gl/CompositingRoad.h"
-#include "gl/Driver.h"
+#include "gl/GLDrawState.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLGlobalSettings.h"
 #include "gl/GLRenderDestination.h"
@@ -174,7 +174,7 @@ void RenderManager::draw(bool contentChanged)
 bool RenderManager::draw(const std::shared_ptr<GLTexture>& texture, const TimeUnit& time)
 {
     RenderComp::setCurrentCompTime(time);
-    Driver::GL()->glDisable(GL_CULL_FACE);
+    GLDisableFaceCulling();
     // The preloader's tables are also changed by edits made under the draw lock on other threads (a sticker's
     // sources register their loaders while it loads), so the wait for preloaded frames is inside the lock too.
     mDrawLock.wait();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "gl/Driver.h"
 #include "gl/passes/AEBlendPass.h"
 #include "gl/passes/AEBlendPass2.h"
 #include "gl/passes/CompositeRenderPass.h"
