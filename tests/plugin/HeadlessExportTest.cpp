@@ -154,18 +154,24 @@ TEST(PluginHeadlessExport, RunEndsWithAStatusOneErrorLineAtMostAndNothingLeftBeh
 
 namespace {
 
+// Changes the object of that id in the array object[key] through edit.
+void EditEntry(QJsonObject& object, const char* key, int id, const std::function<void(QJsonObject&)>& edit)
+{
+    QJsonArray entries = object.value(key).toArray();
+    for (int at = 0; at < entries.size(); ++at) {
+        QJsonObject entry = entries[at].toObject();
+        if (entry.value("id").toInt() == id) {
+            edit(entry);
+            entries[at] = entry;
+        }
+    }
+    object[key] = entries;
+}
+
 // Changes the item of that id in the project through edit.
 void EditItem(QJsonObject& project, int id, const std::function<void(QJsonObject&)>& edit)
 {
-    QJsonArray items = project.value("items").toArray();
-    for (int at = 0; at < items.size(); ++at) {
-        QJsonObject item = items[at].toObject();
-        if (item.value("id").toInt() == id) {
-            edit(item);
-            items[at] = item;
-        }
-    }
-    project["items"] = items;
+    EditEntry(project, "items", id, edit);
 }
 
 // Changes the layer of that id in the composition of that id through edit.
@@ -173,15 +179,7 @@ void EditLayer(QJsonObject& project, int comp, int id, const std::function<void(
 {
     EditItem(project, comp, [&](QJsonObject& item) {
         QJsonObject body = item.value("comp").toObject();
-        QJsonArray layers = body.value("layers").toArray();
-        for (int at = 0; at < layers.size(); ++at) {
-            QJsonObject layer = layers[at].toObject();
-            if (layer.value("id").toInt() == id) {
-                edit(layer);
-                layers[at] = layer;
-            }
-        }
-        body["layers"] = layers;
+        EditEntry(body, "layers", id, edit);
         item["comp"] = body;
     });
 }
