@@ -707,6 +707,9 @@ TEST(PluginHostToolExport, ANameTheFileSystemsEncodingCannotHoldIsRefused)
             EXPECT_NE(output.find("is not valid in the file system's encoding"), std::string::npos) << output;
             EXPECT_EQ(QDir(temp).entryList(every), before) << "nothing is made";
         }
+        // Qt cannot name the folder to remove it with the child's temporary folder.
+        EXPECT_EQ(::unlink(oddFixture.constData()), 0);
+        EXPECT_EQ(::rmdir(odd.constData()), 0);
     });
 }
 
