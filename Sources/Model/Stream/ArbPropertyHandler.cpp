@@ -310,8 +310,8 @@ private:
             mCache.push_back(data);
         }
         if (!finite) {
-            CaptureRefusal::Note(QString("the gradient reader gave a number beyond a float's range for %1 (stream %2)")
-                                     .arg(stream->matchName(), QString::fromStdString(stream->streamFullPath())));
+            JXLogError("gradient reader gave a number beyond a float's range for %s: the gradient is not exported",
+                stream->streamFullPath().c_str());
             clear();
             mRead = true;
         }
