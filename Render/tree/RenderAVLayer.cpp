@@ -112,7 +112,7 @@ void RenderAVLayer::setAVSource(AVSource* source)
     setSize(w, h);
     layerSizeExtendData().baseSize = Vec2i(w, h);
     source->useThisSource(this);
-    if (layerDuration().isZero()) {
+    if (layerDuration().isZero() && !mKeepsZeroDuration) {
         setLayerDuration(source->sourceDuration());
     }
 }
