@@ -2199,5 +2199,141 @@
         <source>solid</source>
         <translation>纯色</translation>
     </message>
+    <message>
+        <source>the text &quot;%1&quot; cannot be exported: %2</source>
+        <translation>文字“%1”无法导出：%2</translation>
+    </message>
+    <message>
+        <source>its picture of %1 x %2 pixels is %3 than the engine&apos;s largest side of %4 pixels</source>
+        <translation>其图片为 %1 x %2 像素，%3超出了引擎每边最大的 %4 像素</translation>
+    </message>
+    <message>
+        <source>wider</source>
+        <translation>宽度</translation>
+    </message>
+    <message>
+        <source>taller</source>
+        <translation>高度</translation>
+    </message>
+    <message>
+        <source>the picture of text</source>
+        <translation>文字图片</translation>
+    </message>
+    <message>
+        <source>its picture was not written: %1</source>
+        <translation>其图片未能写入：%1</translation>
+    </message>
+    <message>
+        <source>the footage &quot;%1&quot; cannot be exported: the source %2 is %3, not a file</source>
+        <translation>素材“%1”无法导出：源 %2 是%3，而不是普通文件</translation>
+    </message>
+    <message>
+        <source>the source %1 is %2, not a file</source>
+        <translation>源 %1 是%2，而不是普通文件</translation>
+    </message>
+    <message>
+        <source>a folder</source>
+        <translation>文件夹</translation>
+    </message>
+    <message>
+        <source>a character device</source>
+        <translation>字符设备</translation>
+    </message>
+    <message>
+        <source>a block device</source>
+        <translation>块设备</translation>
+    </message>
+    <message>
+        <source>a pipe</source>
+        <translation>管道</translation>
+    </message>
+    <message>
+        <source>a socket</source>
+        <translation>套接字</translation>
+    </message>
+    <message>
+        <source>no regular file</source>
+        <translation>其他特殊文件</translation>
+    </message>
+    <message>
+        <source>the data block of %1 holds a number that is not finite (stream %2)</source>
+        <translation>%1 的数据块含有非有限数值（流 %2）</translation>
+    </message>
+    <message>
+        <source>the asset &quot;%1&quot; cannot be exported: %2 %3 frames at %4 fps, more than the %5 a duration holds</source>
+        <translation>素材“%1”无法导出：%2 %3 帧（%4 fps），超过了时长所能容纳的 %5</translation>
+    </message>
+    <message>
+        <source>its source lasts</source>
+        <translation>其源时长为</translation>
+    </message>
+    <message>
+        <source>its layers show its source up to</source>
+        <translation>其图层显示其源直至</translation>
+    </message>
+    <message>
+        <source>the composition &quot;%1&quot; cannot be exported as a dynamic template: no segment composition is placed in it (a composition whose name starts with &quot;segment&quot;, shown by a layer of it)</source>
+        <translation>合成“%1”无法导出为动态模板：其中没有放置 segment 合成（名称以“segment”开头、由其图层显示的合成）</translation>
+    </message>
+    <message>
+        <source>the exported %1 could not be checked: the export ran out of memory</source>
+        <translation>无法检查导出的 %1：导出时内存不足</translation>
+    </message>
+    <message>
+        <source>the main document could not be written (no folder)</source>
+        <translation>主文档无法写入（没有文件夹）</translation>
+    </message>
+    <message>
+        <source>the main document %1</source>
+        <translation>主文档 %1</translation>
+    </message>
+    <message>
+        <source>the data file %1</source>
+        <translation>数据文件 %1</translation>
+    </message>
+    <message>
+        <source>the decoration %1 was not written</source>
+        <translation>装饰图片 %1 未能写入</translation>
+    </message>
+    <message>
+        <source>an asset file was not copied: %1</source>
+        <translation>有素材文件未能复制：%1</translation>
+    </message>
+    <message>
+        <source>not every asset file was copied</source>
+        <translation>并非所有素材文件都已复制</translation>
+    </message>
+    <message>
+        <source>the music file could not be written</source>
+        <translation>音乐文件无法写入</translation>
+    </message>
+    <message>
+        <source>the source file %1 does not exist</source>
+        <translation>源文件 %1 不存在</translation>
+    </message>
+    <message>
+        <source>the source file %1 cannot be read (%2)</source>
+        <translation>无法读取源文件 %1（%2）</translation>
+    </message>
+    <message>
+        <source>the source file %1 was not copied to %2 (%3)</source>
+        <translation>源文件 %1 未能复制到 %2（%3）</translation>
+    </message>
+    <message>
+        <source>the source file %1 was not copied</source>
+        <translation>源文件 %1 未能复制</translation>
+    </message>
+    <message>
+        <source>the picture %1 of %2 x %3 pixels could not be encoded (%4)</source>
+        <translation>图片 %1（%2 x %3 像素）无法编码（%4）</translation>
+    </message>
+    <message>
+        <source>%1 could not be created (%2)</source>
+        <translation>%1 无法创建（%2）</translation>
+    </message>
+    <message>
+        <source>%1 could not be written (%2)</source>
+        <translation>%1 无法写入（%2）</translation>
+    </message>
 </context>
 </TS>

@@ -13,13 +13,49 @@ namespace Fennick {
 
 namespace {
 
-// The phrases of the refusals, as the plug-in's model and the engine write them, %n standing for a name, a figure
-// or a phrase of its own.
+// The phrases of the refusals and failed writes, as the plug-in's model and the engine write them, %n standing for
+// a name, a figure or a phrase of its own. The first phrase that reads the whole text is taken: one that opens with
+// a placeholder comes after those whose texts it reads too.
 const char* const kPhrases[] = {
     QT_TR_NOOP("the composition \"%1\" cannot be exported: %2"),
     QT_TR_NOOP("the solid \"%1\" cannot be exported: %2"),
     QT_TR_NOOP("the composition of %1 x %2 pixels shown by the layer \"%3\" cannot be exported: %4"),
     QT_TR_NOOP("the composition \"%1\" contains itself (%2): it cannot be exported"),
+    // The model's refusals of a text, a footage file, a data block, an asset's duration and a dynamic template.
+    QT_TR_NOOP("the text \"%1\" cannot be exported: %2"),
+    QT_TR_NOOP("its picture of %1 x %2 pixels is %3 than the engine's largest side of %4 pixels"),
+    QT_TR_NOOP("wider"),
+    QT_TR_NOOP("taller"),
+    QT_TR_NOOP("the picture of text"),
+    QT_TR_NOOP("its picture was not written: %1"),
+    QT_TR_NOOP("the footage \"%1\" cannot be exported: the source %2 is %3, not a file"),
+    QT_TR_NOOP("the source %1 is %2, not a file"),
+    QT_TR_NOOP("a folder"),
+    QT_TR_NOOP("a character device"),
+    QT_TR_NOOP("a block device"),
+    QT_TR_NOOP("a pipe"),
+    QT_TR_NOOP("a socket"),
+    QT_TR_NOOP("no regular file"),
+    QT_TR_NOOP("the data block of %1 holds a number that is not finite (stream %2)"),
+    QT_TR_NOOP("the asset \"%1\" cannot be exported: %2 %3 frames at %4 fps, more than the %5 a duration holds"),
+    QT_TR_NOOP("its source lasts"),
+    QT_TR_NOOP("its layers show its source up to"),
+    QT_TR_NOOP("the composition \"%1\" cannot be exported as a dynamic template: no segment composition is placed in "
+               "it (a composition whose name starts with \"segment\", shown by a layer of it)"),
+    QT_TR_NOOP("the exported %1 could not be checked: the export ran out of memory"),
+    // The model's and the file bin's writes and copies, the system's or Qt's reason kept as it is.
+    QT_TR_NOOP("the main document could not be written (no folder)"),
+    QT_TR_NOOP("the main document %1"),
+    QT_TR_NOOP("the data file %1"),
+    QT_TR_NOOP("the decoration %1 was not written"),
+    QT_TR_NOOP("an asset file was not copied: %1"),
+    QT_TR_NOOP("not every asset file was copied"),
+    QT_TR_NOOP("the music file could not be written"),
+    QT_TR_NOOP("the source file %1 does not exist"),
+    QT_TR_NOOP("the source file %1 cannot be read (%2)"),
+    QT_TR_NOOP("the source file %1 was not copied to %2 (%3)"),
+    QT_TR_NOOP("the source file %1 was not copied"),
+    QT_TR_NOOP("the picture %1 of %2 x %3 pixels could not be encoded (%4)"),
     QT_TR_NOOP("its frame rate %1 is not above 0"),
     QT_TR_NOOP("its duration %1/%2 is not a host time of 0 or more"),
     QT_TR_NOOP("it lasts no whole frame at %1 fps"),
@@ -34,6 +70,9 @@ const char* const kPhrases[] = {
     QT_TR_NOOP("%1 '%2' of %3 x %4 pixels needs %5 MiB of texture, above the budget of %6 MiB"),
     QT_TR_NOOP("composition"),
     QT_TR_NOOP("solid"),
+    // The file bin's own, which the phrases above wrap.
+    QT_TR_NOOP("%1 could not be created (%2)"),
+    QT_TR_NOOP("%1 could not be written (%2)"),
 };
 
 struct Phrase {
@@ -117,7 +156,7 @@ QString TranslatedRefusal(const QString& reason)
 QString ExportFailureText(const char* failure)
 {
     const QString text = QCoreApplication::translate("Language", failure);
-    // The export's other reasons (a folder, a file) are in the log.
+    // The export's other reasons (its folder's) are in the log.
     bool refusal = false;
     QString reason = Translated(DocumentModel::Current()->exportError(), &refusal);
     if (!refusal) {

@@ -1,5 +1,5 @@
-// The reasons the plug-in and the engine give, in English, for a composition they refuse, shown in the
-// interface's language.
+// The reasons the plug-in and the engine give, in English, for a composition they refuse or an export they could
+// not write, shown in the interface's language.
 #pragma once
 
 #include <QString>

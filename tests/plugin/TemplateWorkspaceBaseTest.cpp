@@ -1,4 +1,6 @@
 // The template pages' shared workflow: load, validation answers, preview and export, over the host stand-in.
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -324,7 +326,11 @@ TEST(TemplateWorkspaceBase, APreviewThatCannotBeWrittenIsReportedInsteadOfShown)
         ASSERT_EQ(boxes.boxes().size(), 1u);
         EXPECT_EQ(boxes.boxes()[0].icon, QMessageBox::Critical);
         EXPECT_EQ(boxes.boxes()[0].title, "Export");
-        EXPECT_EQ(boxes.boxes()[0].text, "Template preview failed");
+        // The box names the document that could not be written and the system's reason.
+        EXPECT_EQ(boxes.boxes()[0].text.toStdString(),
+            ("Template preview failed\n\nThe main document " + world.folder + "/.jx/jx.json could not be created ("
+                + QString::fromLocal8Bit(std::strerror(EISDIR)) + ")")
+                .toStdString());
         EXPECT_FALSE(page.progressDialog()->isVisible());
     });
 }
