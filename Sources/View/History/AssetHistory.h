@@ -198,8 +198,13 @@ template <bool Front, AssetEditChange Change> struct DecorationProperty {
     {
         (Front ? data.foreground : data.background) = value;
     }
-    // The same content, transform and opacity.
-    static bool Same(const Value& a, const Value& b) { return a.toJson() == b.toJson(); }
+    // The same content, size, transform and opacity.
+    static bool Same(const Value& a, const Value& b)
+    {
+        return a.contentType() == b.contentType() && a.content() == b.content() && a.size() == b.size()
+            && a.anchor() == b.anchor() && a.position() == b.position() && a.scale() == b.scale()
+            && a.rotation() == b.rotation() && a.opacity() == b.opacity();
+    }
     static bool Accepts(const AssetEditValues&) { return true; }
 };
 struct BackgroundProperty : DecorationProperty<false, kChangeBackground> { };
