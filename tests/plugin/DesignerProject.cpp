@@ -41,7 +41,7 @@ const char kProject[] = R"({
                           "pointText": true, "baselineLocs": [-240, 0, 240, 0]}}]}]},
        {"id": 2, "name": "Clip 01.mp4", "source_item": 3, "flags": ["video", "audio", "effects"],
         "duration": 5},
-       {"id": 3, "name": "Pre-comp 1", "source_item": 2, "offset": 5, "duration": 5.01},
+       {"id": 3, "name": "Pre-comp 1", "source_item": 2, "in_point": 5, "offset": 5, "duration": 5.01},
        {"id": 4, "name": "IMG_2043.JPG", "source_item": 4, "duration": 10.01}
      ]}},
     {"id": 2, "name": "Pre-comp 1", "type": "comp", "width": 1920, "height": 1080,
