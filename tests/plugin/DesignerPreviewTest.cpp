@@ -121,9 +121,10 @@ struct DesignerPage {
 
 } // namespace
 
-// Each round: Load comp (the precomposition's other frame rate is a warning: Ignore), Preview result, play, seek
-// into the precomposition and back, and close with Stop, every other round while it plays. Freed memory is
-// overwritten with 165, as MALLOC_PERTURB_=165 does (an AddressSanitizer build checks every access instead).
+// Each round: Load comp (the precomposition's other frame rate is a warning: Ignore), Preview result, seek into
+// the precomposition and back before the clip ends, play forty frames over the frame where the clip gives way to
+// the precomposition (150), and close with Stop, every other round while it plays. Freed memory is overwritten
+// with 165, as MALLOC_PERTURB_=165 does (an AddressSanitizer build checks every access instead).
 TEST(DesignerProjectPreview, PlayedSoughtAndClosedTwentyTimesWithFreedMemoryOverwritten)
 {
     RunOnDisplay([](const QString& temp) {
@@ -144,8 +145,8 @@ TEST(DesignerProjectPreview, PlayedSoughtAndClosedTwentyTimesWithFreedMemoryOver
             EXPECT_EQ(preview->totalFramesLabel()->text(), "Total frames: 300");
             EXPECT_EQ(preview->frameRateLabel()->text(), "Framerate: 29.97");
 
-            // Into the precomposition (from frame 150), then back near the start; each drawn while paused.
-            for (int target : {200 + round, 10 + round}) {
+            // Into the precomposition, then back before the clip ends; each drawn while paused.
+            for (int target : {200 + round, 120 + round}) {
                 preview->startSeekTime();
                 preview->seekFrame(target);
                 ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return designer.lastFrame == target; })) << target;
@@ -156,10 +157,9 @@ TEST(DesignerProjectPreview, PlayedSoughtAndClosedTwentyTimesWithFreedMemoryOver
                 EXPECT_TRUE(ShowsAFrame(player->grabFramebuffer())) << "the sought frame is in the player";
                 preview->togglePlay();
             }
-            if (round % 2 == 1) {
-                const long playedTo = designer.lastFrame;
-                ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return designer.lastFrame > playedTo; }));
-            } else {
+            const long playedFrom = designer.lastFrame;
+            ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return designer.lastFrame >= playedFrom + 40; }));
+            if (round % 2 == 0) {
                 preview->togglePlay();
                 EXPECT_EQ(preview->playButton()->text(), "Play");
             }
