@@ -2012,7 +2012,7 @@
         <translation>导出贴纸时，请确保合成中的所有效果都已预渲染并合并为一个图层；如有动画效果，请渲染为 PNG 格式的序列帧。</translation>
     </message>
     <message>
-        <source>Whether a comp is selcted for loading</source>
+        <source>Whether a comp is selected for loading</source>
         <translation>是否选中了要加载的合成</translation>
     </message>
     <message>

@@ -1,8 +1,12 @@
 #include "View/DesignerLoginWidget.h"
 
+#include <cmath>
+
 #include <QDateTime>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,6 +25,35 @@ namespace {
 
 // Ticks of the heartbeat in this process; never reset.
 int gHeartbeats = 0;
+
+// The longest name the banner shows beside its icons and the longest company the profile form takes, in
+// characters; the longest avatar address.
+constexpr int kMaxProfileNameLength = 64;
+constexpr int kMaxProfileCompanyLength = 64;
+constexpr int kMaxAvatarAddressLength = 2048;
+
+// A text member: a string of at most maxLength characters, not blank when required; absent only when optional.
+bool UsableText(const QJsonObject& info, const char* key, int maxLength, bool required)
+{
+    const QJsonValue value = info.value(QLatin1String(key));
+    if (value.isUndefined()) {
+        return !required;
+    }
+    const QString text = value.toString();
+    return value.isString() && text.size() <= maxLength && (!required || !text.trimmed().isEmpty());
+}
+
+// The profile the window shows: a name the banner can show, and of the optional members an avatar address and a
+// company that are strings of a usable length, and a sex that is one of the profile form's values (0 for none).
+bool UsableProfile(const QJsonObject& info)
+{
+    const QJsonValue sex = info.value(QStringLiteral("user_sex"));
+    const double value = sex.toDouble(-1);
+    const bool sexUsable = sex.isUndefined() || (value >= 0 && value <= 3 && value == std::floor(value));
+    return UsableText(info, "user_name", kMaxProfileNameLength, true)
+        && UsableText(info, "user_avatar", kMaxAvatarAddressLength, false)
+        && UsableText(info, "user_company", kMaxProfileCompanyLength, false) && sexUsable;
+}
 
 } // namespace
 
@@ -119,9 +152,10 @@ void DesignerLoginWidget::requestProfile(
     const QMap<QString, QVariant> parameters{{QStringLiteral("token"), token}};
     SendAccountRequest(this, QStringLiteral("/web/user/login_info"), parameters, [done](const QJsonObject& json) {
         const QJsonValue info = json.value(QStringLiteral("data")).toObject().value(QStringLiteral("info"));
-        // A reply without the profile object is not an accepted token.
+        // A reply without a profile the window can show is not an accepted token.
         const int code = ReplyCode(json);
-        done(info.toObject(), code == 0 && !info.isObject() ? -1 : code, NetworkUtils::IsClientFailure(json));
+        const bool usable = info.isObject() && UsableProfile(info.toObject());
+        done(info.toObject(), code == 0 && !usable ? -1 : code, NetworkUtils::IsClientFailure(json));
     });
 }
 

@@ -357,10 +357,11 @@ A_Err AppGetColor(PF_App_ColorType type, PF_App_Color* color)
 const PF_AppSuite4 kAppSuite4 = {AppGetBgColor, AppGetColor};
 
 // ---- project references ----
+// The stream's match name when the host made the handle (its layer may be gone since), else null.
 std::string StreamText(AEGP_StreamRefH stream)
 {
-    const StreamRef* ref = Host().streamRef(stream);
-    return ref ? "\"" + ref->node->matchName.toStdString() + "\"" : "null";
+    const QString name = Host().streamMatchName(stream);
+    return name.isNull() ? "null" : "\"" + name.toStdString() + "\"";
 }
 
 // A time of the layer (in either time mode) as the host gives it: at its composition's time scale.
@@ -2850,17 +2851,102 @@ Item* FakeHost::compOf(const Layer* layer)
     return nullptr;
 }
 
+namespace {
+
+using StreamPath = std::vector<std::pair<size_t, QString>>;
+
+// The child indices and match names from group down to node; false when node is not below group.
+bool FindStreamPath(const StreamNode& group, const StreamNode* node, StreamPath* path)
+{
+    if (&group == node) {
+        return true;
+    }
+    for (size_t i = 0; i < group.children.size(); ++i) {
+        path->emplace_back(i, group.children[i].matchName);
+        if (FindStreamPath(group.children[i], node, path)) {
+            return true;
+        }
+        path->pop_back();
+    }
+    return false;
+}
+
+// The node the path leads to from root, or null when a step is missing or holds another stream.
+StreamNode* FollowStreamPath(StreamNode& root, const StreamPath& path)
+{
+    StreamNode* node = &root;
+    for (const auto& step : path) {
+        if (step.first >= node->children.size() || node->children[step.first].matchName != step.second) {
+            return nullptr;
+        }
+        node = &node->children[step.first];
+    }
+    return node;
+}
+
+} // namespace
+
+FakeHost::StreamPlace FakeHost::placeOf(Layer* layer, StreamNode* node, StreamNode* parent, int depth)
+{
+    StreamPlace place;
+    place.project = mProjectNumber;
+    place.depth = depth;
+    place.matchName = node ? node->matchName : QString();
+    const Item* comp = compOf(layer);
+    // A node outside the layer's tree gives a place that resolves to nothing.
+    if (!comp || !node || !FindStreamPath(layer->streams, node, &place.node)) {
+        place.compId = 0;
+        return place;
+    }
+    place.compId = comp->id;
+    place.layerId = layer->id;
+    place.hasParent = parent && FindStreamPath(layer->streams, parent, &place.parent);
+    return place;
+}
+
+StreamRef* FakeHost::resolve(StreamPlace& place)
+{
+    if (place.project != mProjectNumber || place.compId == 0) {
+        return nullptr;
+    }
+    for (Item& item : mProject.items) {
+        if (item.id != place.compId || item.type != "comp") {
+            continue;
+        }
+        for (Layer& layer : item.comp.layers) {
+            if (layer.id != place.layerId) {
+                continue;
+            }
+            StreamNode* node = FollowStreamPath(layer.streams, place.node);
+            if (!node) {
+                return nullptr;
+            }
+            place.resolved = {&item, &layer, node,
+                place.hasParent ? FollowStreamPath(layer.streams, place.parent) : nullptr, place.depth};
+            return &place.resolved;
+        }
+        return nullptr;
+    }
+    return nullptr;
+}
+
 AEGP_StreamRefH FakeHost::newStreamRef(Layer* layer, StreamNode* node, StreamNode* parent, int depth)
 {
     auto handle = reinterpret_cast<AEGP_StreamRefH>(mNextHandle++);
-    mStreamRefs[handle] = {compOf(layer), layer, node, parent, depth};
+    mStreamRefs[handle] = placeOf(layer, node, parent, depth);
     return handle;
 }
 
 StreamRef* FakeHost::streamRef(AEGP_StreamRefH handle)
 {
     const auto it = mStreamRefs.find(handle);
-    return it == mStreamRefs.end() ? nullptr : &it->second;
+    return it == mStreamRefs.end() ? nullptr : resolve(it->second);
+}
+
+QString FakeHost::streamMatchName(AEGP_StreamRefH handle) const
+{
+    const auto it = mStreamRefs.find(handle);
+    return it == mStreamRefs.end() ? QString() : it->second.matchName;
 }
 
 bool FakeHost::disposeStreamRef(AEGP_StreamRefH handle)
@@ -2884,14 +2970,14 @@ void FakeHost::clearInstalledEffects()
 AEGP_EffectRefH FakeHost::newEffectRef(Layer* layer, StreamNode* node)
 {
     auto handle = reinterpret_cast<AEGP_EffectRefH>(mNextHandle++);
-    mEffectRefs[handle] = {compOf(layer), layer, node, nullptr, 0};
+    mEffectRefs[handle] = placeOf(layer, node, nullptr, 0);
     return handle;
 }
 
 StreamRef* FakeHost::effectRef(AEGP_EffectRefH handle)
 {
     const auto it = mEffectRefs.find(handle);
-    return it == mEffectRefs.end() ? nullptr : &it->second;
+    return it == mEffectRefs.end() ? nullptr : resolve(it->second);
 }
 
 bool FakeHost::disposeEffectRef(AEGP_EffectRefH handle)
@@ -3089,6 +3175,7 @@ bool FakeHost::loadProject(const QString& fixture, QString* error)
     if (!ReadProjectFixture(fixture, &mProject, error)) {
         return false;
     }
+    ++mProjectNumber;
     // Room for duplicate layers that leaves every layer handle where it is.
     for (Item& item : mProject.items) {
         item.comp.layers.reserve(item.comp.layers.size() + 8);

@@ -24,7 +24,7 @@ struct MenuCommand {
     bool checked = false;
 };
 
-// What a stream or effect reference of the suites points at.
+// What a stream or effect reference of the suites points at, found anew at each use.
 struct StreamRef {
     Item* comp = nullptr;
     Layer* layer = nullptr;
@@ -59,8 +59,13 @@ public:
     Item* item(AEGP_ItemH handle);
     Layer* layer(AEGP_LayerH handle);
     Item* compOf(const Layer* layer);
+    // A stream or effect handle stays valid until it is disposed, whatever happens to its layer: once the
+    // layer, its stream or the project it was made in is gone, the handle resolves to null (its calls fail)
+    // and is still disposed.
     AEGP_StreamRefH newStreamRef(Layer* layer, StreamNode* node, StreamNode* parent = nullptr, int depth = 0);
     StreamRef* streamRef(AEGP_StreamRefH handle);
+    // The match name the stream had when its handle was made; empty for a handle the host did not make.
+    QString streamMatchName(AEGP_StreamRefH handle) const;
     bool disposeStreamRef(AEGP_StreamRefH handle);
     AEGP_EffectRefH newEffectRef(Layer* layer, StreamNode* node);
     StreamRef* effectRef(AEGP_EffectRefH handle);
@@ -236,8 +241,25 @@ private:
     std::vector<LateRefusal> mLateRefusals;
     std::map<std::string, int> mAcquired;
     std::map<AEGP_MemHandle, std::vector<unsigned char>> mMemory;
-    std::map<AEGP_StreamRefH, StreamRef> mStreamRefs;
-    std::map<AEGP_EffectRefH, StreamRef> mEffectRefs;
+    // Where a handle's stream lies: the project it was made in, its composition and layer by id, and the
+    // child indices (with their match names) from the layer's root group to the node and to its parent.
+    struct StreamPlace {
+        unsigned project = 0;
+        int compId = 0;
+        int layerId = 0;
+        std::vector<std::pair<size_t, QString>> node;
+        bool hasParent = false;
+        std::vector<std::pair<size_t, QString>> parent;
+        int depth = 0;
+        QString matchName;
+        StreamRef resolved;
+    };
+    StreamPlace placeOf(Layer* layer, StreamNode* node, StreamNode* parent, int depth);
+    StreamRef* resolve(StreamPlace& place);
+    std::map<AEGP_StreamRefH, StreamPlace> mStreamRefs;
+    std::map<AEGP_EffectRefH, StreamPlace> mEffectRefs;
+    // Counts the projects loaded, so that a handle of an earlier one finds nothing in the current one.
+    unsigned mProjectNumber = 0;
     std::vector<std::unique_ptr<void*>> mArbHandles;
     std::map<PF_Handle, size_t> mArbSizes;
     std::vector<std::unique_ptr<MarkerData>> mMarkers;

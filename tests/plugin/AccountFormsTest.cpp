@@ -147,6 +147,32 @@ TEST(PluginSignIn, SendsTheAccountWithoutSpacesThenFetchesTheProfileAndFinishes)
     });
 }
 
+// The longest profile the window takes: a name of 64 characters (not bytes: Chinese ones), a company of 64,
+// an empty avatar address and the undisclosed sex.
+TEST(PluginSignIn, AProfileAtTheLengthsTheWindowShowsSignsIn)
+{
+    RunInChild([](const QString& temp) {
+        Service service(temp);
+        DesignerLoginWidget form;
+        int finished = 0;
+        QObject::connect(&form, &DesignerLoginWidget::loginFinished, [&](bool ok) { finished += ok ? 1 : 100; });
+        const QString name = QString::fromUtf8("标题").repeated(32);
+        const QString company = QString(64, 'c');
+        service.answer("/web/user/login", 0, QJsonObject{{"token", "t-64"}});
+        service.answer("/web/user/login_info", 0,
+            QJsonObject{{"info",
+                QJsonObject{{"user_name", name}, {"user_company", company}, {"user_avatar", ""}, {"user_sex", 3}}}});
+        form.accountField()->setText("ana@example.com");
+        form.passwordField()->setText("pw");
+        form.sendLogin();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return finished > 0; }));
+        EXPECT_EQ(finished, 1);
+        EXPECT_EQ(DesignerModel::Current()->userName, name);
+        EXPECT_EQ(DesignerModel::Current()->userCompany, company);
+        EXPECT_EQ(DesignerModel::Current()->userSex, 3);
+    });
+}
+
 TEST(PluginSignIn, PasswordAndTokenReachNoFileAndTheTraceIsPrivate)
 {
     RunInChild([](const QString& temp) {
@@ -240,20 +266,33 @@ TEST(PluginSignIn, ReplyCodesShowTheirInformationBoxes)
 }
 
 // One rule for both sign-ins: a token is taken only with the profile it gives. A profile reply without a valid
-// "info" signs nobody in, by hand (one box, or only the network prompt when the transport failed) or with the
-// token kept from an earlier session.
+// "info" (a name the banner can show; an avatar address, company and sex of the types and sizes the window takes)
+// signs nobody in, by hand (one box, or only the network prompt when the transport failed) or with the token kept
+// from an earlier session.
 TEST(PluginSignIn, AProfileReplyWithoutAValidInfoSignsNobodyInByHandOrWithTheKeptToken)
 {
+    const auto info = [](const std::string& members) { return R"({"errno":0,"data":{"info":{)" + members + "}}}"; };
+    const std::string longName = R"("user_name":")" + std::string(100000, 'A') + "\"";
     const struct {
         const char* name;
         int status;
-        const char* body;
+        std::string body;
         bool loginFailedBox; // else only the network prompt
     } cases[] = {
         {"server failure", 500, "", false},
         {"success without info", 200, R"({"errno":0,"data":{}})", true},
         {"info that is no object", 200, R"({"errno":0,"data":{"info":"Ana"}})", true},
         {"refused token", 200, R"({"errno":40010})", true},
+        {"info without a name", 200, info(""), true},
+        {"a name that is a number", 200, info(R"("user_name":5)"), true},
+        {"a blank name", 200, info(R"("user_name":" \t ")"), true},
+        {"a name of 100,000 characters", 200, info(longName), true},
+        {"a name one character longer than the banner shows", 200,
+            info(R"("user_name":")" + std::string(65, 'n') + "\""), true},
+        {"an avatar address that is no string", 200, info(R"("user_name":"Ana","user_avatar":7)"), true},
+        {"a company of 100,000 characters", 200,
+            info(R"("user_name":"Ana","user_company":")" + std::string(100000, 'c') + "\""), true},
+        {"a sex that is no value of the form", 200, info(R"("user_name":"Ana","user_sex":"2")"), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -265,7 +304,7 @@ TEST(PluginSignIn, AProfileReplyWithoutAValidInfoSignsNobodyInByHandOrWithTheKep
             service.answer("/web/user/login", 0, QJsonObject{{"token", "t-1"}});
             WebServiceStandIn::Route profile;
             profile.status = c.status;
-            profile.body = c.body;
+            profile.body = QByteArray::fromStdString(c.body);
             service.stand.route("/web/user/login_info", profile);
             DesignerModel::Current()->userName = "before";
 

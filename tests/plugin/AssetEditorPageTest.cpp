@@ -296,6 +296,51 @@ TEST(AssetEditorPage, ClickableAreaDragClearsFollowAndRecordsOnlyTheArea)
     });
 }
 
+// A press and release on the same point of a layer, in each tool that records canvas edits, records no step and
+// leaves the edit data as it was (the clickable area that follows the transform, its follow switch, the decoration).
+TEST(AssetEditorPage, APlainClickOnTheCanvasRecordsNoStepAndChangesNothing)
+{
+    const struct {
+        const char* name;
+        bool clickableAreaTool;
+        bool foreground;
+    } cases[] = {
+        {"move tool on an asset whose area follows its transform", false, false},
+        {"clickable-area tool on that asset", true, false},
+        {"move tool on a foreground decoration", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunInChild([&c](const QString&) {
+            MakeApplication();
+            PageFixture f;
+            AssetModel* asset = c.foreground ? f.a : f.b;
+            AssetEditorDataModel* data = asset->getEditorData();
+            data->foreground.setTransform(QPointF(10, 10), QPointF(100, 300), QPointF(1, 1), 0);
+            ASSERT_TRUE(data->editRectFollowsTransform);
+            const AssetEditorTransform transform = data->transform;
+            const QRect editBox = data->editBox;
+            const QJsonObject foreground = data->foreground.toJson();
+            f.page.reloadForAsset(asset, true);
+            f.page.groupTable()->setCurrentCell(f.rowOf(asset), 0);
+            if (c.clickableAreaTool) {
+                f.page.toolBar()->handleChangeTool(AssetCanvasToolBar::kToolClickableArea);
+                ASSERT_EQ(f.page.canvas()->editorMode(), CanvasEditorMode::Rect);
+            }
+            CanvasLayer* layer = c.foreground ? f.layers()[2] : f.page.canvas()->getLayerFromAsset(asset);
+            ASSERT_EQ(PageFixture::TypeOf(layer), c.foreground ? kAssetLayerForeground : kAssetLayerAsset);
+            const QPointF point = f.viewPoint(layer, QPointF(10, 10));
+            CanvasTest::Drag(*f.page.canvas(), {point});
+            EXPECT_EQ(AssetHistoryManager::Manager()->count(), 0)
+                << AssetHistoryManager::Manager()->undoText().toStdString();
+            EXPECT_EQ(data->transform, transform);
+            EXPECT_EQ(data->editBox, editBox);
+            EXPECT_TRUE(data->editRectFollowsTransform);
+            EXPECT_EQ(data->foreground.toJson(), foreground);
+        });
+    }
+}
+
 TEST(AssetEditorPage, WheelZoomKeepsFitAndStopsAtTheEndSteps)
 {
     RunInChild([](const QString&) {

@@ -541,15 +541,21 @@ TEST(AssetHistoryManager, TwoThousandRandomEditsOverEveryKindAllComeBackOnUndoAn
                 pendingChange = change;
                 pendingAsset = asset;
                 continue;
-            } else {
-                ASSERT_TRUE(AssetHistoryManager::Record(change, asset, [&] { edit(change, asset); }));
+            } else if (!AssetHistoryManager::Record(change, asset, [&] { edit(change, asset); })) {
+                // A random value that is the one already there changes nothing and records nothing.
+                ASSERT_EQ(StateOf(assets, a.access), states.back());
+                continue;
             }
             states.push_back(StateOf(assets, a.access));
             if (pending) {
                 edit(pendingChange, pendingAsset);
-                ASSERT_TRUE(AssetHistoryManager::Commit(std::move(pending)));
+                const bool recorded = AssetHistoryManager::Commit(std::move(pending));
                 pendingAsset = nullptr;
-                states.push_back(StateOf(assets, a.access));
+                if (recorded) {
+                    states.push_back(StateOf(assets, a.access));
+                } else {
+                    ASSERT_EQ(StateOf(assets, a.access), states.back());
+                }
             }
         }
         ASSERT_EQ(stack->count(), static_cast<int>(states.size()) - 1);

@@ -1,6 +1,6 @@
 // The demo web service of the host tool: the demo designer signs in through the real forms and every account
-// page gets its data, and in the window goes on to load the fixture's composition; the tool starts it on
-// 127.0.0.1 and leaves nothing behind.
+// page gets its data; the tool starts it on 127.0.0.1 and leaves nothing behind; and the README's window command,
+// run as a process and driven on the X display, signs the demo designer in and loads the fixture's composition.
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -9,37 +9,25 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTabWidget>
-#include <QTest>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include "AccountTestSupport.h"
 #include "DemoService.h"
-#include "FakeHost.h"
-#include "Fennick.h"
-#include "HostProjectFile.h"
 #include "Model/DesignerModel.h"
 #include "Model/NetworkUtils.h"
-#include "Model/ZudezodaExtraData.h"
 #include "PluginTestSupport.h"
 #include "View/AccountProductList.h"
 #include "View/AccountWishlist.h"
-#include "View/ClickableListWidget.h"
 #include "View/DesignerChangeProfileWidget.h"
 #include "View/DesignerLoginWidget.h"
-#include "View/MainDialog.h"
 #include "View/TemplateListView.h"
-#include "View/TemplateSDK/TemplateWorkspaceWidget.h"
 #include "WebServiceStandIn.h"
-#include "WorkspaceTestSupport.h"
 #include "support/UiTestKit.h"
 
 using namespace NQVideoEngine::Fennick;
 using PluginTest::MessageBoxCatcher;
-using PluginTest::PageBoxes;
-using PluginTest::PumpAll;
-using PluginTest::ValidationAnswer;
 using PluginTest::ProcessEventsUntil;
 using PluginTest::RunInChild;
 using PluginTest::WebServiceStandIn;
@@ -165,65 +153,108 @@ TEST(PluginDemoService, HostToolStartsItOnLoopbackAndLeavesNothingBehind)
     });
 }
 
-// The README's window command with the demo service, as the designer goes: the fixture's saved project gets its
-// project file, the demo designer signs in through the window's form, chooses the normal template and loads the
-// fixture's active composition.
-TEST(PluginDemoService, TheDemoDesignerSignsInAndLoadsTheFixturesCompositionInTheWindow)
+namespace {
+
+// The command of the host tool's README that shows the window with the demo service, run from the source folder
+// with the tool of this build in place of build/bin/zudezoda_host; empty (with a failure) without one.
+std::string ReadmeWindowCommand()
 {
-    RunInChild([](const QString& temp) {
-        HostStandIn::FakeHost host;
-        QString error;
-        ASSERT_TRUE(host.loadProject(QString(NQ_TEST_DATA_DIR) + "/plugin/two_comps.json", &error))
-            << error.toStdString();
-        ASSERT_TRUE(PluginTest::GiveSavedProjectItsFile(host, temp + "/scratch", &error)) << error.toStdString();
-        EXPECT_EQ(host.project().path, temp + "/scratch/two_comps.aep");
-        EXPECT_TRUE(QFile(host.project().path).size() > 0) << "the project file as the host writes it";
-        ASSERT_EQ(host.loadPlugin(&EntryPointFunc), A_Err_NONE);
-        QDir(temp).mkpath("authority");
-        WebServiceStandIn service(temp + "/authority");
-        ASSERT_TRUE(service.listening()) << service.error().toStdString();
-        PluginTest::ServeDemoAccount(service);
-        NetworkUtils::setTrustedCertificates(service.authority());
-        PluginTest::SettingsSandbox settings;
-        settings.set("web/serviceAddress", service.baseUrl());
-        A_Boolean handled = false;
-        ASSERT_EQ(host.runCommand(host.menuCommands().at(0).id, false, &handled), A_Err_NONE);
-        MainDialog* window = Fennick::MainDialog();
-        ASSERT_NE(window, nullptr);
-        window->resize(1280, 800);
-        window->show();
-        QApplication::processEvents();
-
-        DesignerLoginWidget* form = window->findChild<DesignerLoginWidget*>();
-        ASSERT_NE(form, nullptr) << "the window opens on the sign-in form";
-        QTest::keyClicks(form->accountField(), PluginTest::kDemoAccount);
-        QTest::keyClicks(form->passwordField(), PluginTest::kDemoPassword);
-        QTest::mouseClick(form->loginButton(), Qt::LeftButton);
-        ASSERT_TRUE(ProcessEventsUntil([&] { return window->findChild<TemplateEntryList*>() != nullptr; }));
-        EXPECT_EQ(DesignerModel::Current()->userName, "Demo Designer");
-
-        // The first entry of the template kinds: the normal template.
-        TemplateEntryList* kinds = window->findChild<TemplateEntryList*>();
-        QApplication::processEvents();
-        ASSERT_GT(kinds->count(), 0);
-        QTest::mouseClick(
-            kinds->viewport(), Qt::LeftButton, Qt::NoModifier, kinds->visualItemRect(kinds->item(0)).center());
-        auto* page = qobject_cast<TemplateWorkspaceWidget*>(window->currentTemplateWidget());
-        ASSERT_NE(page, nullptr);
-        EXPECT_EQ(page->templateType(), kTemplateNormal);
-        PageBoxes boxes;
-        ValidationAnswer answer(page, true);
-        QTest::mouseClick(page->loadCompButton, Qt::LeftButton);
-        PumpAll(host);
-        QApplication::processEvents();
-        EXPECT_EQ(answer.shown(), 0);
-        EXPECT_TRUE(boxes.boxes().empty()) << boxes.boxes()[0].text.toStdString();
-        QStringList tabs;
-        for (int i = 0; i < page->compTabs->count(); ++i) {
-            tabs << page->compTabs->tabText(i);
+    QFile readme(QStringLiteral(NQ_SOURCE_DIR "/tools/zudezoda_host/README.md"));
+    EXPECT_TRUE(readme.open(QIODevice::ReadOnly));
+    for (const QByteArray& raw : readme.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.startsWith("build/bin/zudezoda_host --demo-service ")) {
+            QString command = line.section('#', 0, 0).trimmed();
+            return command.replace("build/bin/zudezoda_host", "'" NQ_ZUDEZODA_HOST_TOOL "'").toStdString();
         }
-        EXPECT_EQ(tabs, QStringList({"(Main comp)Main", "Inner"}));
-        EXPECT_TRUE(page->compTabs->isVisible());
-        NetworkUtils::setTrustedCertificates({});
-    });
+    }
+    ADD_FAILURE() << "the README shows no window command with the demo service";
+    return std::string();
+}
+
+// Drives the tool's window on the X display with xdotool, as the designer goes: waits for the window, signs in
+// with the keyboard, clicks the first template kind until the window's title names its page, clicks Load comp and
+// waits for the host's image of the fixture's precomposition in the project's cache folder; then stops the tool
+// with SIGTERM. Prints "title=", "loaded=", "boxes=" and "rc=" lines.
+const char kDriveWindow[] = R"sh(
+tool_out="$work/tool.out"
+(cd "$source" && eval "exec $command") > "$tool_out" 2>&1 &
+tool=$!
+window() {
+    for w in $(xdotool search --onlyvisible --classname ''); do
+        case "$(xdotool getwindowname "$w")" in *"$1"*) echo "$w"; return;; esac
+    done
+}
+for i in $(seq 600); do win=$(window 'DO Vezuderu'); [ -n "$win" ] && break; sleep 0.1; done
+xdotool mousemove --window "$win" 640 400 windowfocus --sync "$win"
+xdotool type --delay 30 "$account"; xdotool key Tab; xdotool type --delay 30 "$password"; xdotool key Return
+# The kinds list stands where the sign-in form was; its first entry opens the normal template's page.
+for i in $(seq 300); do
+    title=$(xdotool getwindowname "$win")
+    case "$title" in "Normal template"*) break;; esac
+    xdotool mousemove --window "$win" 464 237 click 1; sleep 0.2
+done
+echo "title=$title"
+xdotool mousemove --window "$win" 53 592 click 1
+loaded=
+for i in $(seq 600); do
+    loaded=$(find "$TMPDIR" -path '*/project/.jx/*.png' | head -1); [ -n "$loaded" ] && break; sleep 0.1
+done
+echo "loaded=${loaded##*/}"
+sleep 1
+import -window "$win" "$work/window.png"
+echo "boxes=$(window 'Unable to load')$(window 'Fail to load')"
+kill -TERM "$tool"; wait "$tool"; echo "rc=$?"
+)sh";
+
+} // namespace
+
+// The README's window command with the demo service, run as a newcomer runs it on the X display: the window shows
+// the sign-in form, the demo designer signs in with the account and password the tool prints, chooses the
+// standard template and loads the fixture's active composition; SIGTERM then ends the tool, which leaves nothing
+// behind.
+TEST(PluginDemoService, TheReadmesWindowCommandSignsTheDemoDesignerInAndLoadsTheFixturesComposition)
+{
+    if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) {
+        GTEST_SKIP() << "the window needs an X display";
+    }
+    std::string output;
+    ASSERT_EQ(PluginTest::RunCommand("command -v xdotool import", &output), 0)
+        << "xdotool and ImageMagick's import drive and photograph the window";
+    const std::string command = ReadmeWindowCommand();
+    ASSERT_FALSE(command.empty());
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const std::string work = temp.path().toStdString();
+    for (const char* folder : {"home", "config", "tmp", "runtime"}) {
+        QDir(temp.path()).mkpath(folder);
+    }
+    QFile::setPermissions(temp.path() + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString scriptFile = temp.path() + "/drive.sh";
+    PluginTest::WriteFile(scriptFile,
+        QByteArray::fromStdString("work='" + work + "'\nsource='" NQ_SOURCE_DIR "'\ncommand=\"" + command
+            + "\"\naccount='" + PluginTest::kDemoAccount + "'\npassword='" + PluginTest::kDemoPassword
+            + "'\nexport HOME='" + work + "/home' XDG_CONFIG_HOME='" + work + "/config' TMPDIR='" + work
+            + "/tmp' XDG_RUNTIME_DIR='" + work + "/runtime' XDG_DATA_DIRS=/nonexistent\nunset QT_QPA_PLATFORM\n"
+            + kDriveWindow));
+    output.clear();
+    ASSERT_EQ(PluginTest::RunCommand("bash '" + scriptFile.toStdString() + "' 2>&1", &output), 0) << output;
+    std::string toolOutput;
+    PluginTest::RunCommand("cat '" + work + "/tool.out'", &toolOutput);
+    EXPECT_NE(toolOutput.find(std::string("sign in as ") + PluginTest::kDemoAccount), std::string::npos) << toolOutput;
+    EXPECT_NE(output.find("title=Normal template"), std::string::npos) << "signed in, the kinds list opened the page\n"
+                                                                       << output << toolOutput;
+    EXPECT_NE(output.find("loaded=4.png"), std::string::npos)
+        << "Load comp had the host draw the precomposition \"Inner\" (item 4)\n"
+        << output << toolOutput;
+    EXPECT_NE(output.find("boxes=\n"), std::string::npos) << "no failed load\n" << output;
+    EXPECT_NE(output.find("rc=0"), std::string::npos) << output << toolOutput;
+    const QImage window(temp.path() + "/window.png");
+    EXPECT_EQ(window.size(), QSize(1280, 800)) << "the window as the designer saw it";
+    QStringList left;
+    QDirIterator files(temp.path() + "/tmp", QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        left << files.next();
+    }
+    EXPECT_TRUE(left.isEmpty()) << "the tool removes its folders: " << left.join(", ").toStdString();
 }

@@ -171,17 +171,15 @@ TEST(EditPreviewPlayer, RendersEachOfThirtyFramesWhileTheCallerWaitsIntoOneTextu
         EXPECT_EQ(handler.renders, 30);
         player.pauseRendering();
 
-        // The widget draws the one texture of the edit; taking it over again and again keeps its count.
+        // The widget draws the one texture of the edit, however often it paints.
         for (int i = 0; i < 5; ++i) {
             const QImage image = player.grabFramebuffer();
             const QColor middle = image.pixelColor(160, 45);
             EXPECT_LE(std::abs(middle.red() - ColourOf(29).red()), 2);
             EXPECT_LE(std::abs(middle.green() - ColourOf(29).green()), 2);
+            ASSERT_NE(player.displayedTexture(), nullptr);
+            EXPECT_EQ(player.displayedTexture()->value(), handler.texture);
         }
-        ASSERT_NE(player.displayedTexture(), nullptr);
-        EXPECT_EQ(player.displayedTexture()->value(), handler.texture);
-        // One reference held by the render thread's slot, one by the widget.
-        EXPECT_EQ(player.displayedTexture()->referenceCount(), 2);
         player.stopRendering();
         EXPECT_EQ(player.displayedTexture(), nullptr);
         EXPECT_EQ(log, QStringList({"create a", "release a"}));

@@ -650,7 +650,7 @@ TEST(ModuleWorkspace, FailedLoadResetAndAGonePageLeaveNothingLoaded)
         ASSERT_EQ(boxes.boxes().size(), 1u);
         EXPECT_EQ(boxes.boxes()[0].title, "Unable to load");
         EXPECT_EQ(boxes.boxes()[0].text,
-            "The template could not be loaded. Please check:\nWhether a comp is selcted for loading");
+            "The template could not be loaded. Please check:\nWhether a comp is selected for loading");
         EXPECT_TRUE(w.empty());
 
         w.host.project().activeItem = 1;

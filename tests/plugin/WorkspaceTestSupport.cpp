@@ -22,11 +22,13 @@ using NQVideoEngine::Fennick::TemplateMessageBox;
 
 namespace PluginTest {
 
-WorkspaceHost::WorkspaceHost(const QString& temp, int item, bool saved)
+WorkspaceHost::WorkspaceHost(const QString& temp, int item, bool saved, const QString& fixture)
     : folder(temp + "/project")
 {
     QString error;
-    EXPECT_TRUE(host.loadProject(QString(NQ_TEST_DATA_DIR) + "/plugin/workspace.json", &error)) << error.toStdString();
+    EXPECT_TRUE(
+        host.loadProject(fixture.isEmpty() ? QString(NQ_TEST_DATA_DIR) + "/plugin/workspace.json" : fixture, &error))
+        << error.toStdString();
     host.project().activeItem = item;
     if (saved) {
         // The fixture's project as the host tool opens it: its file saved in the project folder.
@@ -117,7 +119,7 @@ void AddMusic(const WorkspaceHost& world)
 
 QString UnableToLoadText(const QString& cause)
 {
-    return "The template could not be loaded. Please check:\n1.Whether a comp is selcted for loading\n2.Whether "
+    return "The template could not be loaded. Please check:\n1.Whether a comp is selected for loading\n2.Whether "
            "your project is saved\n"
         + (cause.isEmpty() ? QString() : "\n" + cause);
 }

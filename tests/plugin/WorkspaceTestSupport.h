@@ -27,10 +27,10 @@ enum WorkspaceItem {
     kPlacedComp = 9, // 1000 x 500, 150 frames, its 200 x 100 layer selected at (500, 300)
 };
 
-// The host project, saved in the test's temporary folder with item as the active one, and the plug-in
-// started over it. saved false leaves the project without a file.
+// The host project (workspace.json unless another fixture is given), saved in the test's temporary folder with
+// item as the active one, and the plug-in started over it. saved false leaves the project without a file.
 struct WorkspaceHost {
-    WorkspaceHost(const QString& temp, int item, bool saved = true);
+    WorkspaceHost(const QString& temp, int item, bool saved = true, const QString& fixture = QString());
     ~WorkspaceHost();
     // Removes the layer from the composition in the host.
     void deleteLayer(int compId, int layerId);

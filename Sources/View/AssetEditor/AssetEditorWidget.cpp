@@ -457,6 +457,9 @@ void AssetEditorWidget::layerEndEdit(BaseAssetLayer* layer, CanvasBaseEditor* ed
         if (mParamFactory.refresh)
             mParamFactory.refresh(column);
     }
+    // A plain click changed nothing: no step, and the clickable area and its follow switch stay as they are.
+    if (edit && edit->takeNewValue() && edit->changesNothing())
+        return;
     if (qobject_cast<DecorationLayer*>(layer)) {
         if (IsTransformMode(editor))
             AssetHistoryManager::Commit(std::move(edit));

@@ -364,7 +364,7 @@ void GeneralEditSDKTemplateWidget::loadTemplateFromComp()
         page->initUIFromLoadedComp(false);
         ShowBox(page->parentWidget(), QMessageBox::Critical, Tr("Unable to load"),
             Tr("The template could not be loaded. Please check") + QStringLiteral(":\n")
-                + Tr("Whether a comp is selcted for loading"));
+                + Tr("Whether a comp is selected for loading"));
     });
 }
 

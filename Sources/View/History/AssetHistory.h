@@ -51,6 +51,8 @@ public:
     bool isSpent() const;
     // Reads the new value from the edit data as it is now; false when the asset or its edit data is gone.
     virtual bool takeNewValue() = 0;
+    // Whether the new value is the old one (an edit that changed nothing, as a plain click on the canvas).
+    virtual bool changesNothing() const { return false; }
     // A command in the same state (for the history to rebuild itself without the spent ones).
     virtual std::unique_ptr<AssetHistory> clone() const = 0;
 
@@ -105,6 +107,7 @@ public:
 
     const Value& oldValue() const { return mOld; }
     const Value& newValue() const { return mNew; }
+    bool changesNothing() const override { return P::Same(mOld, mNew); }
     bool takeNewValue() override
     {
         AssetEditValues* data = editData();
@@ -161,6 +164,7 @@ struct TransformProperty {
     static QString Word() { return HistoryWord("Transform"); }
     static Value Read(const AssetEditValues& data) { return data.transform; }
     static void Write(AssetEditValues& data, const Value& value) { data.transform = value; }
+    static bool Same(const Value& a, const Value& b) { return a == b; }
     static bool Accepts(const AssetEditValues&) { return true; }
 };
 
@@ -170,6 +174,7 @@ struct LinkProperty {
     static QString Word() { return HistoryWord("Link asset"); }
     static Value Read(const AssetEditValues& data) { return data.link; }
     static void Write(AssetEditValues& data, const Value& value) { data.link = value; }
+    static bool Same(const Value& a, const Value& b) { return a == b; }
     static bool Accepts(const AssetEditValues&) { return true; }
 };
 
@@ -179,6 +184,7 @@ struct EditBoxProperty {
     static QString Word() { return HistoryWord("Clickable area"); }
     static Value Read(const AssetEditValues& data) { return data.editBox; }
     static void Write(AssetEditValues& data, const Value& value) { data.editBox = value; }
+    static bool Same(const Value& a, const Value& b) { return a == b; }
     static bool Accepts(const AssetEditValues&) { return true; }
 };
 
@@ -191,6 +197,13 @@ template <bool Front, AssetEditChange Change> struct DecorationProperty {
     static void Write(AssetEditValues& data, const Value& value)
     {
         (Front ? data.foreground : data.background) = value;
+    }
+    // The same content, size, transform and opacity.
+    static bool Same(const Value& a, const Value& b)
+    {
+        return a.contentType() == b.contentType() && a.content() == b.content() && a.size() == b.size()
+            && a.anchor() == b.anchor() && a.position() == b.position() && a.scale() == b.scale()
+            && a.rotation() == b.rotation() && a.opacity() == b.opacity();
     }
     static bool Accepts(const AssetEditValues&) { return true; }
 };
@@ -205,6 +218,7 @@ struct ImageCompatProperty {
     static QString Word() { return HistoryWord("Asset type"); }
     static Value Read(const AssetEditValues& data) { return data.imageCompat; }
     static void Write(AssetEditValues& data, const Value& value) { data.imageCompat = value; }
+    static bool Same(const Value& a, const Value& b) { return a == b; }
     static bool Accepts(const AssetEditValues& data) { return data.editorType == kAssetEditorTypeImage; }
 };
 
@@ -215,6 +229,8 @@ struct TextDataProperty {
     static Value Read(const AssetEditValues& data);
     // The edit data gets a fresh copy; the command's own stays as it is.
     static void Write(AssetEditValues& data, const Value& value);
+    // A text style is not compared: every edit of it is recorded.
+    static bool Same(const Value&, const Value&) { return false; }
     static bool Accepts(const AssetEditValues& data) { return data.editorType != kAssetEditorTypeImage; }
 };
 
@@ -232,6 +248,7 @@ struct TransformAndEditBoxProperty {
         data.transform = value.first;
         data.editBox = value.second;
     }
+    static bool Same(const Value& a, const Value& b) { return a == b; }
     static bool Accepts(const AssetEditValues&) { return true; }
 };
 

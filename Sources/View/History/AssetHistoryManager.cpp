@@ -174,7 +174,7 @@ std::unique_ptr<AssetHistory> AssetHistoryManager::Begin(AssetEditChange change,
 
 bool AssetHistoryManager::Commit(std::unique_ptr<AssetHistory> command)
 {
-    if (!command || !command->takeNewValue()) {
+    if (!command || !command->takeNewValue() || command->changesNothing()) {
         return false;
     }
     // The stack runs the command's redo at once, which writes the new value (already there) and announces it.

@@ -43,7 +43,7 @@ public:
     // of the command's kind (the group change needs none).
     static std::unique_ptr<AssetHistory> Begin(AssetEditChange change, AssetModel* asset);
     // Pushes the begun command with the edit data's current value as its new value; false, recording nothing,
-    // when the command is null or its asset or edit data has gone meanwhile.
+    // when the command is null, its asset or edit data has gone meanwhile, or the value did not change.
     static bool Commit(std::unique_ptr<AssetHistory> command);
     // Begin, the caller's edit of the asset's edit data, Commit. False, with edit not run, when Begin gives
     // no command.

@@ -141,6 +141,11 @@ void BaseTemplateWidget::prepareForDOM() { }
 void BaseTemplateWidget::resetWidget()
 {
     closeProgressDialog();
+    closePreviewDialog();
+}
+
+void BaseTemplateWidget::closePreviewDialog()
+{
     if (mPreviewDialog->isVisible()) {
         mPreviewDialog->close();
     }
@@ -190,6 +195,8 @@ void BaseTemplateWidget::showBox(int icon, const QString& title, const QString& 
 
 void BaseTemplateWidget::loadCompAction()
 {
+    // The preview plays the document that the load replaces.
+    closePreviewDialog();
     prepareBeforeLoadComp();
     openProgressDialog(QT_TR_NOOP("Load comp"), QT_TR_NOOP("Loading comp"));
     QPointer<BaseTemplateWidget> page(this);
@@ -212,8 +219,8 @@ void BaseTemplateWidget::loadCompAction()
             page->resetWidget();
             page->showBox(QMessageBox::Critical, Tr("Unable to load"),
                 Tr("The template could not be loaded. Please check") + ":\n1."
-                    + Tr("Whether a comp is selcted for loading") + "\n2." + Tr("Whether your project is saved")
-                    + "\n" + (cause.isEmpty() ? QString() : "\n" + cause));
+                    + Tr("Whether a comp is selected for loading") + "\n2." + Tr("Whether your project is saved") + "\n"
+                    + (cause.isEmpty() ? QString() : "\n" + cause));
             return;
         }
         if (page->validateDOM(1, 0)) {

@@ -96,6 +96,8 @@ public slots:
 private:
     void openProgressDialog(const char* title, const char* label);
     void closeProgressDialog();
+    // The preview stops playing and closes.
+    void closePreviewDialog();
     // Posts task to the plug-in's idle queue; false, logged, without one.
     bool post(const std::function<void()>& task);
     // Posts a task that runs work unless loaded content was deleted in the host (then notifyDOMChanged).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include <QGuiApplication>
 #include <QOffscreenSurface>
@@ -11,6 +12,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QUuid>
+#include <QWindow>
 
 #include "View/TemplateSDK/GLVideoPlayerHandler.h"
 #include "View/TemplateSDK/PlayerSurface.h"
@@ -39,7 +41,97 @@ void main()
 // Fallback for rates that give no usable interval.
 constexpr double kDefaultFrameRate = 30.0;
 
+// How deeply the GUI thread's GL work nests (a window's repaint paints the player): the players' GL lock is
+// taken by the outermost.
+thread_local int tGuiGLDepth = 0;
+
+// The GUI thread holds the players' GL lock while it lives.
+class GuiGLHold {
+public:
+    GuiGLHold()
+    {
+        if (tGuiGLDepth++ == 0) {
+            PlayerGLLock().lock();
+        }
+    }
+    ~GuiGLHold()
+    {
+        if (--tGuiGLDepth == 0) {
+            PlayerGLLock().unlock();
+        }
+    }
+    GuiGLHold(const GuiGLHold&) = delete;
+    GuiGLHold& operator=(const GuiGLHold&) = delete;
+};
+
+// The GUI thread lets the players' GL lock go while it waits for a render thread, and takes it back after.
+class GuiGLRelease {
+public:
+    GuiGLRelease()
+        : mDepth(tGuiGLDepth)
+    {
+        if (mDepth > 0) {
+            tGuiGLDepth = 0;
+            PlayerGLLock().unlock();
+        }
+    }
+    ~GuiGLRelease()
+    {
+        if (mDepth > 0) {
+            PlayerGLLock().lock();
+            tGuiGLDepth = mDepth;
+        }
+    }
+    GuiGLRelease(const GuiGLRelease&) = delete;
+    GuiGLRelease& operator=(const GuiGLRelease&) = delete;
+
+private:
+    const int mDepth;
+};
+
+// The GUI thread's GL work for a window is done when it is exposed and when it repaints: a window that shows a
+// player draws itself with GL then.
+bool DrawsTheWindow(QEvent::Type type)
+{
+    return type == QEvent::Expose || type == QEvent::UpdateRequest;
+}
+
+// The events of the player widget in which it may draw with GL or change its GL objects.
+bool UsesGL(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::Paint:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::UpdateRequest:
+    case QEvent::UpdateLater:
+    case QEvent::WindowChangeInternal:
+    case QEvent::ScreenChangeInternal:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
+
+// Runs the exposures and repaints of the player's window holding the players' GL lock.
+class PlayerWindowGuard : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!DrawsTheWindow(event->type())) {
+            return false;
+        }
+        GuiGLHold hold;
+        watched->event(event);
+        return true;
+    }
+};
 
 GLVideoPlayerRenderer::GLVideoPlayerRenderer(GLVideoPlayer* player)
     : mSurface(new QOffscreenSurface)
@@ -55,24 +147,99 @@ GLVideoPlayerRenderer::~GLVideoPlayerRenderer()
     delete mSurface;
 }
 
-RefTexture* GLVideoPlayerRenderer::getWriteTexture(int width, int height)
+FrameTexture* GLVideoPlayerRenderer::writeTexture(int width, int height)
 {
-    QMutexLocker locker(&mTextureMutex);
-    if (mWriteTexture) {
-        mWriteTexture->release();
+    if (mOneTexture && mWriting) {
+        return mWriting;
     }
-    mWriteTexture = new RefTexture(width, height);
-    return mWriteTexture;
+    std::vector<FrameTexture*> unfit;
+    {
+        QMutexLocker locker(&mFrameMutex);
+        if (mWriting && mWriting->width() == width && mWriting->height() == height) {
+            return mWriting;
+        }
+        if (mWriting) {
+            unfit.push_back(mWriting);
+            mWriting = nullptr;
+        }
+        for (FrameTexture* spare : mSpares) {
+            if (!mWriting && spare->width() == width && spare->height() == height) {
+                mWriting = spare;
+            } else {
+                unfit.push_back(spare);
+            }
+        }
+        mSpares.clear();
+    }
+    for (FrameTexture* texture : unfit) {
+        delete texture;
+    }
+    if (!mWriting) {
+        auto* texture = new FrameTexture(width, height);
+        QMutexLocker locker(&mFrameMutex);
+        mWriting = texture;
+    }
+    return mWriting;
 }
 
-RefTexture* GLVideoPlayerRenderer::grabTexture()
+void GLVideoPlayerRenderer::publishFrame()
 {
-    QMutexLocker locker(&mTextureMutex);
-    if (mRendering || !mWriteTexture) {
-        return nullptr;
+    QMutexLocker locker(&mFrameMutex);
+    if (!mWriting) {
+        return;
     }
-    mWriteTexture->retain();
-    return mWriteTexture;
+    if (mFinished && mFinished != mWriting) {
+        mSpares.push_back(mFinished);
+    }
+    // The one texture of a blocking player that the widget shows already shows the new frame.
+    mFinished = mWriting == mShown ? nullptr : mWriting;
+    if (!mOneTexture) {
+        mWriting = nullptr;
+    }
+}
+
+void GLVideoPlayerRenderer::deleteTextures()
+{
+    std::set<FrameTexture*> gone;
+    {
+        QMutexLocker locker(&mFrameMutex);
+        gone.insert(mSpares.begin(), mSpares.end());
+        gone.insert(mFinished);
+        gone.insert(mWriting);
+        mSpares.clear();
+        mFinished = nullptr;
+        mWriting = nullptr;
+        // Still drawn: it is deleted once the widget has handed it back.
+        if (mShown) {
+            gone.erase(mShown);
+        }
+    }
+    gone.erase(nullptr);
+    for (FrameTexture* texture : gone) {
+        delete texture;
+    }
+}
+
+FrameTexture* GLVideoPlayerRenderer::takeFinishedFrame()
+{
+    QMutexLocker locker(&mFrameMutex);
+    if (mFinished) {
+        if (mShown && mShown != mFinished) {
+            mSpares.push_back(mShown);
+        }
+        mShown = mFinished;
+        mFinished = nullptr;
+    }
+    return mShown;
+}
+
+void GLVideoPlayerRenderer::returnShownFrame()
+{
+    QMutexLocker locker(&mFrameMutex);
+    if (mShown && mShown != mWriting && mShown != mFinished) {
+        mSpares.push_back(mShown);
+    }
+    mShown = nullptr;
 }
 
 void GLVideoPlayerRenderer::render(int direction)
@@ -81,6 +248,7 @@ void GLVideoPlayerRenderer::render(int direction)
     if (mStop) {
         return;
     }
+    QMutexLocker gl(&PlayerGLLock());
     QMutexLocker locker(&mContextMutex);
     // A request that arrives after a stop finds no handler and is dropped; the context is set under the lock.
     if (mStop || !mContext || !mHandler) {
@@ -107,17 +275,13 @@ void GLVideoPlayerRenderer::render(int direction)
     const int width = handler->width();
     const int height = handler->height();
     if (!existed) {
-        handler->createRenderContext(true, getWriteTexture(width, height)->value());
+        handler->createRenderContext(true, writeTexture(width, height)->value());
         // An engine that refuses the template is let go at once: nothing of it is drawn or played.
         Core::RenderManager* manager = handler->renderManager();
         if (manager && !manager->isValid()) {
             qWarning("preview player: the engine cannot play the template");
             handler->releaseRenderContext();
-            {
-                QMutexLocker textureLocker(&mTextureMutex);
-                mWriteTexture->release();
-                mWriteTexture = nullptr;
-            }
+            deleteTextures();
             mHandler = nullptr;
             mContext->doneCurrent();
             mRendering = false;
@@ -162,12 +326,14 @@ void GLVideoPlayerRenderer::renderFrame(GLVideoPlayerHandler* handler, int direc
         const long long frame = handler->frame();
         if (frame != mLastRenderedFrame) {
             if (existed && !mOneTexture) {
-                handler->setOutputTexture(getWriteTexture(width, height)->value(), width, height);
+                handler->setOutputTexture(writeTexture(width, height)->value(), width, height);
             }
             emit frameRenderStart(static_cast<long>(frame));
             handler->render();
             mLastRenderedFrame = frame;
+            // Whole before the widget's context samples it.
             glFinish();
+            publishFrame();
             emit frameRenderFinished(static_cast<long>(frame));
         }
         if (direction == 0) {
@@ -184,16 +350,11 @@ void GLVideoPlayerRenderer::stopRenderer(GLVideoPlayerHandler* handler)
     if (!handler) {
         return;
     }
+    QMutexLocker gl(&PlayerGLLock());
     QMutexLocker locker(&mContextMutex);
     if (mContext && mContext->makeCurrent(mSurface)) {
         handler->releaseRenderContext();
-        {
-            QMutexLocker textureLocker(&mTextureMutex);
-            if (mWriteTexture) {
-                mWriteTexture->release();
-                mWriteTexture = nullptr;
-            }
-        }
+        deleteTextures();
         mContext->doneCurrent();
     }
     mLastRenderedFrame = -1;
@@ -201,13 +362,10 @@ void GLVideoPlayerRenderer::stopRenderer(GLVideoPlayerHandler* handler)
 
 void GLVideoPlayerRenderer::shutdown(QThread* target)
 {
+    QMutexLocker gl(&PlayerGLLock());
     QMutexLocker locker(&mContextMutex);
     if (mContext && mContext->makeCurrent(mSurface)) {
-        QMutexLocker textureLocker(&mTextureMutex);
-        if (mWriteTexture) {
-            mWriteTexture->release();
-            mWriteTexture = nullptr;
-        }
+        deleteTextures();
         mContext->doneCurrent();
     }
     if (mContext) {
@@ -252,19 +410,23 @@ GLVideoPlayer::GLVideoPlayer(QWidget* parent, RenderMode mode)
 GLVideoPlayer::~GLVideoPlayer()
 {
     stopRendering();
+    dropDisplayedFrame();
     mRenderer->mStop = true;
     QThread* mainThread = thread();
     GLVideoPlayerRenderer* renderer = mRenderer;
-    QMetaObject::invokeMethod(
-        mRenderer, [renderer, mainThread] { renderer->shutdown(mainThread); }, Qt::BlockingQueuedConnection);
+    {
+        GuiGLRelease waiting;
+        QMetaObject::invokeMethod(
+            mRenderer, [renderer, mainThread] { renderer->shutdown(mainThread); }, Qt::BlockingQueuedConnection);
+    }
     mThread->quit();
     mThread->wait();
     delete mThread;
     delete mRenderer;
     delete mTimer;
 
+    GuiGLHold hold;
     makeCurrent();
-    releaseDisplayedTexture();
     mShader.reset();
     if (mVertexBuffer.isCreated()) {
         mVertexBuffer.destroy();
@@ -291,11 +453,12 @@ bool GLVideoPlayer::startRendering(GLVideoPlayerHandler* handler)
     if (!handler) {
         return false;
     }
+    // Read before the render thread can reach the handler: from then on only that thread uses it.
+    double rate = handler->frameRate();
     {
         QMutexLocker locker(&mRenderer->mContextMutex);
         mRenderer->mHandler = handler;
     }
-    double rate = handler->frameRate();
     if (!std::isfinite(rate) || rate <= 0.0) {
         qWarning("preview player: frame rate %f is not usable, playing at 30", rate);
         rate = kDefaultFrameRate;
@@ -325,25 +488,21 @@ void GLVideoPlayer::stopRendering()
         mRenderer->mSeekFrame = 0;
         mRenderer->mFrame = 0;
     }
+    // The frame shown goes back before the renderer lets the source's textures go.
+    dropDisplayedFrame();
     if (handler && ready) {
+        GuiGLRelease waiting;
         emit stopRenderSig(handler);
     }
     if (handler) {
-        if (context()) {
-            makeCurrent();
-            releaseDisplayedTexture();
-            doneCurrent();
-        }
         update();
     }
 }
 
-void GLVideoPlayer::releaseDisplayedTexture()
+void GLVideoPlayer::dropDisplayedFrame()
 {
-    if (mDisplayed) {
-        mDisplayed->release();
-        mDisplayed = nullptr;
-    }
+    mDisplayed = nullptr;
+    mRenderer->returnShownFrame();
 }
 
 void GLVideoPlayer::pauseRendering()
@@ -409,8 +568,15 @@ bool GLVideoPlayer::requestWhilePaused(int direction)
             return false;
         }
     }
-    emit renderRequested(direction);
+    requestRender(direction);
     return true;
+}
+
+void GLVideoPlayer::requestRender(int direction)
+{
+    // A blocking player waits for the render thread, which takes the GL lock.
+    GuiGLRelease waiting;
+    emit renderRequested(direction);
 }
 
 void GLVideoPlayer::stepForward()
@@ -470,7 +636,7 @@ void GLVideoPlayer::frameTimerEvent()
     }
     if (!hasEngineObjects() || mRenderer->mFrame < mRenderer->mFrameCount) {
         mRenderer->mRequestPending = true;
-        emit renderRequested(0);
+        requestRender(0);
     } else {
         emit playFinished();
     }
@@ -505,6 +671,26 @@ void GLVideoPlayer::finishedRenderFrame(long frame)
 {
     update();
     emit playFrameFinished(frame);
+}
+
+bool GLVideoPlayer::event(QEvent* event)
+{
+    if (event->type() == QEvent::Show) {
+        // The window that shows the player draws it: its exposures and repaints hold the GL lock too.
+        QWidget* top = window();
+        if (!mWindowGuard) {
+            mWindowGuard = new PlayerWindowGuard(this);
+        }
+        top->installEventFilter(mWindowGuard);
+        if (QWindow* handle = top->windowHandle()) {
+            handle->installEventFilter(mWindowGuard);
+        }
+    }
+    if (!UsesGL(event->type())) {
+        return QOpenGLWidget::event(event);
+    }
+    GuiGLHold hold;
+    return QOpenGLWidget::event(event);
 }
 
 void GLVideoPlayer::initializeGL()
@@ -562,22 +748,17 @@ void GLVideoPlayer::resizeGL(int w, int h)
 
 void GLVideoPlayer::paintGL()
 {
-    if (!mRenderer->mRendering) {
-        QMutexLocker locker(&mRenderer->mContextMutex);
-        if (RefTexture* grabbed = mRenderer->grabTexture()) {
-            releaseDisplayedTexture();
-            mDisplayed = grabbed;
-        }
-    }
+    // Never waits for a frame being drawn: the renderer writes into a texture of its own meanwhile.
+    mDisplayed = hasEngineObjects() ? mRenderer->takeFinishedFrame() : nullptr;
     glViewport(0, 0, mPixelWidth, mPixelHeight);
     glClearColor(mBackground.redF(), mBackground.greenF(), mBackground.blueF(), mBackground.alphaF());
     glClear(GL_COLOR_BUFFER_BIT);
 
-    const int width = mRenderer->mWidth;
-    const int height = mRenderer->mHeight;
-    if (!mShader || !hasEngineObjects() || !mDisplayed || width <= 0 || height <= 0) {
+    if (!mShader || !mDisplayed || mDisplayed->width() <= 0 || mDisplayed->height() <= 0) {
         return;
     }
+    const int width = mDisplayed->width();
+    const int height = mDisplayed->height();
     glDisable(GL_CULL_FACE);
     const float scale = std::min(float(mPixelWidth) / width, float(mPixelHeight) / height);
     QMatrix4x4 transform;

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 #include <QColor>
 #include <QMatrix4x4>
@@ -28,9 +29,13 @@ namespace Fennick {
 
 class GLVideoPlayer;
 class GLVideoPlayerHandler;
-class RefTexture;
+class FrameTexture;
+class PlayerWindowGuard;
 
 // Lives on the render thread; every use of the handler and the render GL context holds the context mutex.
+// Each frame has one owner at a time: the renderer draws into a texture of its own, hands it over finished under
+// the frame mutex, and the widget draws the frame it took until it takes the next, handing the earlier one back.
+// Textures are made, reused and deleted on the render thread only, never the one the widget shows.
 class GLVideoPlayerRenderer : public QObject, protected QOpenGLFunctions {
     Q_OBJECT
 public:
@@ -38,8 +43,11 @@ public:
     ~GLVideoPlayerRenderer() override;
 
     void stopRenderer(GLVideoPlayerHandler* handler);
-    // Takes a retained reference to the latest finished texture, or null.
-    RefTexture* grabTexture();
+    // The widget's side (its thread): the latest finished frame, when there is one, becomes the shown one and the
+    // one shown before goes back to the renderer; the shown frame, null when none.
+    FrameTexture* takeFinishedFrame();
+    // The widget's side: it draws no frame any more and hands back the one it showed.
+    void returnShownFrame();
 
 signals:
     void contextCreated();
@@ -53,17 +61,27 @@ public slots:
 
 private:
     friend class GLVideoPlayer;
-    RefTexture* getWriteTexture(int width, int height);
+    // The texture the next frame is drawn into, of that size: the one being written, a spare one or a new one.
+    FrameTexture* writeTexture(int width, int height);
+    // The frame just drawn becomes the latest finished one; one that was never taken goes back to the spares.
+    void publishFrame();
+    // Deletes every texture but the one the widget shows (the render context current).
+    void deleteTextures();
     // Positions, draws and steps the source for one request; existed: its engine objects were there before.
     void renderFrame(GLVideoPlayerHandler* handler, int direction, bool existed);
-    // On the render thread before it ends: drops the last texture and hands the context back.
+    // On the render thread before it ends: drops the textures and hands the context back.
     void shutdown(QThread* target);
 
     bool mSeekPending = false;
     int mSeekFrame = 0;
     long long mLastRenderedFrame = -1;
-    RefTexture* mWriteTexture = nullptr;
-    QMutex mTextureMutex;
+    // Guarded by the frame mutex: the texture being drawn into (render thread), the latest finished frame not yet
+    // taken, the frame the widget shows, and free textures.
+    QMutex mFrameMutex;
+    FrameTexture* mWriting = nullptr;
+    FrameTexture* mFinished = nullptr;
+    FrameTexture* mShown = nullptr;
+    std::vector<FrameTexture*> mSpares;
     bool mGLInitialised = false;
     std::atomic<bool> mRendering{false};
     std::atomic<bool> mRequestPending{false};
@@ -76,7 +94,7 @@ private:
     GLVideoPlayer* mPlayer = nullptr;
     QMutex mContextMutex;
     std::atomic<bool> mStop{false};
-    // Every frame is drawn into the texture given at creation.
+    // Every frame is drawn into the texture given at creation; the widget's thread waits while it is drawn.
     bool mOneTexture = false;
     // New engine objects take a fresh PNG path in this folder for each text they ask a painter for; guarded by
     // the context mutex.
@@ -117,7 +135,7 @@ public:
     // The pacing of playback in milliseconds.
     int frameInterval() const;
     // The texture the widget draws, null when none.
-    const RefTexture* displayedTexture() const { return mDisplayed; }
+    const FrameTexture* displayedTexture() const { return mDisplayed; }
 
 signals:
     void renderRequested(int direction);
@@ -144,14 +162,19 @@ protected:
     // The source being played, null when stopped; read between lockPlayer and unlockPlayer.
     GLVideoPlayerHandler* lockedHandler() const;
 
+    // The widget's GL work (painting, resizing, its window's repaints) holds the players' GL lock.
+    bool event(QEvent* event) override;
     void initializeGL() override;
     void resizeGL(int w, int h) override;
     void paintGL() override;
 
 private:
+    // Emits renderRequested, letting the GL lock go while a blocking player waits.
+    void requestRender(int direction);
     bool hasEngineObjects() const;
     bool requestWhilePaused(int direction);
-    void releaseDisplayedTexture();
+    // The widget shows no frame any more.
+    void dropDisplayedFrame();
 
     int mPixelWidth = 0;
     int mPixelHeight = 0;
@@ -162,7 +185,8 @@ private:
     int mScreen = -1;
     QThread* mThread = nullptr;
     GLVideoPlayerRenderer* mRenderer = nullptr;
-    RefTexture* mDisplayed = nullptr;
+    FrameTexture* mDisplayed = nullptr;
+    PlayerWindowGuard* mWindowGuard = nullptr;
     QOpenGLVertexArrayObject mVertexArray;
     QOpenGLBuffer mVertexBuffer;
     QMatrix4x4 mProjection;

@@ -20,8 +20,9 @@ void GLVideoPlayerHandler::setOutputTexture(unsigned int texture, int width, int
     }
 }
 
-RefTexture::RefTexture(int width, int height)
-    : mCount(1)
+FrameTexture::FrameTexture(int width, int height)
+    : mWidth(width)
+    , mHeight(height)
 {
     QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
     gl->glActiveTexture(GL_TEXTURE0);
@@ -35,22 +36,10 @@ RefTexture::RefTexture(int width, int height)
     gl->glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-RefTexture::~RefTexture()
+FrameTexture::~FrameTexture()
 {
     if (QOpenGLContext* context = QOpenGLContext::currentContext()) {
         context->functions()->glDeleteTextures(1, &mTexture);
-    }
-}
-
-void RefTexture::retain()
-{
-    mCount.ref();
-}
-
-void RefTexture::release()
-{
-    if (!mCount.deref()) {
-        delete this;
     }
 }
 

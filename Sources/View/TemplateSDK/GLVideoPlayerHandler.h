@@ -1,7 +1,5 @@
-// The frame source of the preview player and the reference-counted texture that carries its frames.
+// The frame source of the preview player and the texture that carries its frames.
 #pragma once
-
-#include <QAtomicInt>
 
 namespace NQVideoEngine {
 namespace Core {
@@ -39,22 +37,23 @@ public:
     virtual void setOutputTexture(unsigned int texture, int width, int height);
 };
 
-// A GL texture of the player's share group, deleted when the last reference is released.
-class RefTexture {
+// A GL texture of the player's share group that carries one frame, deleted with the object: the player makes,
+// reuses and deletes its textures on its render thread only, with the render context current.
+class FrameTexture {
 public:
-    RefTexture(int width, int height);
-    virtual ~RefTexture();
-    RefTexture(const RefTexture&) = delete;
-    RefTexture& operator=(const RefTexture&) = delete;
+    FrameTexture(int width, int height);
+    virtual ~FrameTexture();
+    FrameTexture(const FrameTexture&) = delete;
+    FrameTexture& operator=(const FrameTexture&) = delete;
 
-    void retain();
-    void release();
     unsigned int value() const { return mTexture; }
-    int referenceCount() const { return mCount.loadAcquire(); }
+    int width() const { return mWidth; }
+    int height() const { return mHeight; }
 
 private:
     unsigned int mTexture = 0;
-    QAtomicInt mCount;
+    int mWidth = 0;
+    int mHeight = 0;
 };
 
 } // namespace Fennick

@@ -1,5 +1,7 @@
 #include "View/TemplateSDK/PlayerSurface.h"
 
+#include <QMutex>
+
 namespace NQVideoEngine {
 namespace Fennick {
 
@@ -15,6 +17,12 @@ QSurfaceFormat PlayerSurfaceFormat()
     format.setVersion(3, 3);
     format.setProfile(QSurfaceFormat::CoreProfile);
     return format;
+}
+
+QMutex& PlayerGLLock()
+{
+    static QMutex lock;
+    return lock;
 }
 
 const char* const kPlayerFragmentShader = R"(
