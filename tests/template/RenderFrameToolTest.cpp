@@ -1,4 +1,5 @@
 #include "ProcessUtil.h"
+#include "support/LimitedRun.h"
 
 #include <QColor>
 #include <QImage>
@@ -7,6 +8,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -279,5 +282,113 @@ TEST(RenderFrameToolTest, RayMarchedSphereReplacesItsLayer)
     for (const Probe& p : {Probe{32, 32, kRed}, Probe{32, 44, kRed}, Probe{20, 32, kRed}, Probe{32, 52, kBlack},
              Probe{52, 32, kBlack}, Probe{2, 2, kBlack}}) {
         EXPECT_TRUE(matches(frame.image, p));
+    }
+}
+
+namespace {
+
+// A folder in the work directory holding one main file.
+std::string writeFolder(const std::string& name, const std::string& file, const std::string& text)
+{
+    const std::string folder = std::string(NQ_TEST_WORK_DIR) + "/" + name;
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/" + file) << text;
+    return folder;
+}
+
+// render_frame on folder at time under the watchdog; the frame read back when it was written.
+Frame renderLimited(const std::string& folder, const std::string& time, size_t addressSpace = 0)
+{
+    const std::string out = folder + "_frame.png";
+    std::remove(out.c_str());
+    const nqtest::LimitedRun run = nqtest::runLimited(
+        std::string(NQ_BINARY_DIR) + "/bin/render_frame", {folder, time, out}, addressSpace);
+    Frame frame;
+    frame.status = run.killed ? -2 : run.status;
+    frame.log = run.out;
+    if (run.status == 0) {
+        frame.image.load(QString::fromStdString(out));
+    }
+    return frame;
+}
+
+// A Bodymovin red solid of 320 x 240 under one mask of the mode ("a" add, "s" subtract) and opacity: a zig-zag of
+// points teeth whose closing edge crosses every tooth.
+std::string zigzagMaskedSolid(int points, const char* mode, int opacity)
+{
+    std::string v;
+    std::string zero;
+    for (int i = 0; i < points; ++i) {
+        v += std::string(i > 0 ? "," : "") + "[" + std::to_string(10 + 300.0 * i / (points - 1)) + ","
+            + (i % 2 == 0 ? "10" : "230") + "]";
+        zero += std::string(i > 0 ? "," : "") + "[0,0]";
+    }
+    return std::string("{\"v\":\"5.5.0\",\"fr\":30,\"ip\":0,\"op\":30,\"w\":320,\"h\":240,\"ddd\":0,\"assets\":[],")
+        + "\"layers\":[{\"ddd\":0,\"ind\":1,\"ty\":1,\"nm\":\"solid\",\"sc\":\"#ff0000\",\"sw\":320,\"sh\":240,"
+        + "\"ks\":{\"o\":{\"a\":0,\"k\":100},\"r\":{\"a\":0,\"k\":0},\"p\":{\"a\":0,\"k\":[160,120,0]},"
+        + "\"a\":{\"a\":0,\"k\":[160,120,0]},\"s\":{\"a\":0,\"k\":[100,100,100]}},\"ao\":0,\"hasMask\":true,"
+        + "\"masksProperties\":[{\"inv\":false,\"mode\":\"" + mode + "\",\"pt\":{\"a\":0,\"k\":{\"i\":[" + zero
+        + "],\"o\":[" + zero + "],\"v\":[" + v + "],\"c\":true}},\"o\":{\"a\":0,\"k\":" + std::to_string(opacity)
+        + "},\"x\":{\"a\":0,\"k\":0}}],\"ip\":0,\"op\":30,\"st\":0,\"bm\":0}]}";
+}
+
+// A JX2 template of 64 x 64 over grey whose shape layer holds groups groups, each a 40 x 24 rectangle stroked 4 px
+// white.
+std::string strokedGroups(int groups)
+{
+    std::string items;
+    for (int k = 0; k < groups; ++k) {
+        items += std::string(k > 0 ? "," : "") + "{\"m\": \"ADBE Vector Group\", \"g\": 1, \"i\": " + std::to_string(k)
+            + ", \"gs\": [{\"m\": \"ADBE Vectors Group\", \"g\": 2, \"gs\": [{\"m\": \"ADBE Vector Shape - Rect\", \"g\": 1, "
+              "\"i\": 0, \"gs\": [{\"m\": \"ADBE Vector Rect Size\", \"g\": 0, \"t\": 4, \"v\": [40, 24]}]}, "
+              "{\"m\": \"ADBE Vector Graphic - Stroke\", \"g\": 1, \"i\": 1, \"gs\": [{\"m\": \"ADBE Vector Stroke Color\", "
+              "\"g\": 0, \"t\": 6, \"v\": [1, 1, 1, 1]}, {\"m\": \"ADBE Vector Stroke Width\", \"g\": 0, \"t\": 5, \"v\": 4}]}]}]}";
+    }
+    return "{\"config_v\": 3, \"type\": 1, \"fps\": 25, \"size\": [64, 64], \"duration\": 50, \"main\": \"main\", \"comps\": "
+           "[{\"name\": \"main\", \"id\": 1, \"fps\": 25, \"duration\": 50, \"size\": [64, 64], \"layers\": [{\"l\": 0, "
+           "\"f\": 7, \"a\": 1, \"s\": \"grey\", \"r\": [0, 0, 2], \"ss\": {\"m\": \"ADBE AV Layer\", \"g\": 1, \"gs\": "
+           "[{\"m\": \"ADBE Transform Group\", \"g\": 1, \"gs\": [{\"m\": \"ADBE Anchor Point\", \"g\": 0, \"t\": 1, \"v\": "
+           "[32, 32, 0]}, {\"m\": \"ADBE Position\", \"g\": 0, \"t\": 1, \"v\": [32, 32, 0]}]}]}}, {\"l\": 4, \"f\": 7, \"a\": "
+           "2, \"r\": [0, 0, 2], \"ss\": {\"m\": \"ADBE Vector Layer\", \"g\": 1, \"gs\": [{\"m\": \"ADBE Transform Group\", "
+           "\"g\": 1, \"gs\": [{\"m\": \"ADBE Anchor Point\", \"g\": 0, \"t\": 1, \"v\": [0, 0, 0]}, {\"m\": \"ADBE Position\", "
+           "\"g\": 0, \"t\": 1, \"v\": [32, 32, 0]}]}, {\"m\": \"ADBE Root Vectors Group\", \"g\": 2, \"gs\": ["
+        + items + "]}]}}]}], \"assets\": [{\"key\": \"grey\", \"type\": 4, \"name\": \"#404040\", \"size\": [64, 64]}]}";
+}
+
+} // namespace
+
+// A 20,000-point zig-zag mask took 66 s a frame at half opacity and more than two minutes opaque grown; thousands
+// of stroked groups in one shape layer took minutes. Past their bounds the mask covers nothing and the brushes past
+// the frame's budget are left out, each logged, and the frame is drawn.
+TEST(RenderFrameToolTest, HostileMasksAndShapesDrawWithinTheirBounds)
+{
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string text;
+        const char* message;
+        std::vector<Probe> probes;
+    };
+    // Bodymovin frames stand on opaque black.
+    const QColor clear(0, 0, 0, 255);
+    const Case cases[] = {
+        {"zigzag_half", "data.json", zigzagMaskedSolid(20000, "a", 50), "the less than opaque masks hold more than 8192",
+            {{160, 120, clear}, {20, 20, clear}}},
+        {"zigzag_add", "data.json", zigzagMaskedSolid(20000, "a", 100), "the mask outlines cross more than 5000 times",
+            {{160, 120, clear}, {20, 20, clear}}},
+        {"zigzag_subtract", "data.json", zigzagMaskedSolid(20000, "s", 100), "the mask outlines cross more than 5000",
+            {{160, 120, kRed}, {20, 20, kRed}, {300, 230, kRed}}},
+        {"stroked_groups", "jx.json", strokedGroups(5000), "4096 brush draws",
+            {{12, 32, kWhite}, {32, 20, kWhite}, {32, 32, QColor(64, 64, 64)}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Frame frame = renderLimited(writeFolder(std::string("bounded_") + c.name, c.file, c.text), "0");
+        ASSERT_EQ(frame.status, 0) << frame.log.substr(0, 2000);
+        EXPECT_NE(frame.log.find(c.message), std::string::npos) << frame.log.substr(0, 2000);
+        for (const Probe& p : c.probes) {
+            EXPECT_TRUE(matches(frame.image, p));
+        }
     }
 }
