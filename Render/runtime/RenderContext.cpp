@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <new>
 #include <vector>
 
 #include "core/corelog.h"
@@ -126,7 +127,15 @@ void RenderContext::load(bool withSourceManager)
     if (withSourceManager) {
         createSourceManager();
     }
-    if (!loadTemplate()) {
+    bool loaded = false;
+    try {
+        loaded = loadTemplate();
+    } catch (const std::bad_alloc&) {
+        const Config* cfg = config();
+        JXLogError("the template could not be loaded: out of memory building %s",
+            cfg != nullptr ? cfg->folder().c_str() : "");
+    }
+    if (!loaded) {
         setValid(false);
         setCompDuration(0ul, false);
     }
@@ -263,6 +272,9 @@ bool RenderContext::drawIntoMemory(unsigned char* out, int width, int height, bo
     pass->setFlip(mFlipVertical);
     const std::shared_ptr<GLTexture> picture = std::move(mPictureToRead);
     mPictureToRead.reset();
+    if (lastFrameFailed()) {
+        return false;
+    }
 
     OpenGLSuite* gl = Driver::GL();
     if (picture) {

@@ -392,3 +392,47 @@ TEST(RenderFrameToolTest, HostileMasksAndShapesDrawWithinTheirBounds)
         }
     }
 }
+
+namespace {
+
+// A JX2 (or JX1) main file whose main composition shows n1, n1 shows n2 and so on, depth compositions deep; the last
+// shows a red solid.
+std::string chainOf(bool jx1, int depth)
+{
+    const auto layer = [jx1](int id, const std::string& key, bool nested) {
+        return jx1 ? "{\"type\": " + std::string(nested ? "4097" : "1") + ", \"source\": \"" + key + "\", \"range\": [0, 0, 50]}"
+                   : "{\"l\": 0, \"f\": 3, \"a\": " + std::to_string(id) + ", \"s\": \"" + key + "\", \"r\": [0, 0, 50]}";
+    };
+    const auto comp = [](const std::string& name, const std::string& layers) {
+        return "{\"name\": \"" + name + "\", \"fps\": 25, \"duration\": 50, \"size\": [64, 48], \"layers\": [" + layers + "]}";
+    };
+    std::string comps = comp("main", layer(1, "k1", true));
+    std::string assets = "{\"key\": \"red\", \"type\": 4, \"name\": \"#FFFF0000\", \"size\": [64, 48]}";
+    for (int i = 1; i < depth; ++i) {
+        const bool last = i == depth - 1;
+        comps += "," + comp("n" + std::to_string(i), layer(2 * i, last ? "red" : "k" + std::to_string(i + 1), !last));
+        assets += ",{\"key\": \"k" + std::to_string(i) + "\", \"type\": 3, \"name\": \"n" + std::to_string(i)
+            + "\", \"size\": [64, 48]}";
+    }
+    return std::string("{\"config_v\": ") + (jx1 ? "2" : "3")
+        + ", \"type\": 1, \"fps\": 25, \"size\": [64, 48], \"duration\": 50, \"main\": \"main\", \"comps\": [" + comps
+        + "], \"assets\": [" + assets + "]}";
+}
+
+} // namespace
+
+// Under a 3 GB address-space limit the readers aborted on a chain of 100,000 compositions (an uncaught bad_alloc,
+// exit 134) where without it they refuse the template: an allocation that fails while reading refuses it too.
+TEST(RenderFrameToolTest, ReadersRefuseDeepChainsUnderAnAddressSpaceLimit)
+{
+    for (const bool jx1 : {false, true}) {
+        SCOPED_TRACE(jx1 ? "jx1" : "jx2");
+        const std::string folder
+            = writeFolder(std::string("limited_chain_") + (jx1 ? "jx1" : "jx2"), jx1 ? "config.json" : "jx.json", chainOf(jx1, 100000));
+        const Frame frame = renderLimited(folder, "0", size_t(3) << 30);
+        EXPECT_EQ(frame.status, 1) << frame.log.substr(0, 2000);
+        const bool refused = frame.log.find("Template refused: out of memory reading") != std::string::npos
+            || frame.log.find("compositions nested 100000 deep, more than 64") != std::string::npos;
+        EXPECT_TRUE(refused) << frame.log.substr(0, 2000);
+    }
+}
