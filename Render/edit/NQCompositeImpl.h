@@ -101,6 +101,23 @@ public:
     NQJXTrack* cloneTrack(const std::string& id) override;
     // Puts a new track into the table under its id; the composite owns it from then on.
     void registerTrack(NQJXTrack* track);
+
+    // Pictures of its size a media track holds while it is shown: a playing video its decoder's frames and
+    // threads' pictures, the converted frame, the uploaded texture and the track's own picture; a still picture
+    // its decoded image, texture and picture.
+    static constexpr int64_t kVideoPictures = 16;
+    static constexpr int64_t kStillPictures = 4;
+    // The bytes of pictures the track holds while shown (RGBA pictures of its media's size); 0 for tracks whose
+    // pictures are bounded elsewhere (text, stickers, templates, adjustments).
+    static int64_t ShownPictureBytes(NQJXTrack* track);
+    // The edit's texture budget in bytes: its render settings', as templates have it.
+    int64_t textureBudget();
+    // Whether track (not yet registered) may join the composite: the most bytes of pictures that the visual
+    // tracks shown together with it hold at any time of its span, its own included, stay within the texture
+    // budget. False, with the reason, otherwise.
+    bool fitsTextureBudget(NQJXTrack* track, std::string& reason);
+    // Deletes a track that was built but is not kept, on the drawing thread when there is an edit.
+    void discardTrack(NQJXTrack* track);
     // A registered copy in no group of a track of any composite (an audio track through the session's audio
     // manager); null when it cannot be copied.
     NQJXTrack* cloneTrack(NQJXTrack* track) override;
