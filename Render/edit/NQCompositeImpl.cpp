@@ -456,6 +456,7 @@ void NQCompositeImpl::clear()
             delete group;
         }
         mGroups.clear();
+        mGroupsById.clear();
     }
     {
         // Audio tracks leave the session's audio manager first; every track is deleted at once.
@@ -726,18 +727,40 @@ NQJXTrackGroup* NQCompositeImpl::addGroupAtIndex(int index)
     } else {
         mGroups.push_back(created);
     }
+    mGroupsById[created->uuid()].push_back(created);
     return created;
+}
+
+NQJXTrackGroup* NQCompositeImpl::indexedGroup(const std::string& uuid) const
+{
+    const auto it = mGroupsById.find(uuid);
+    return it != mGroupsById.end() && !it->second.empty() ? it->second.front() : nullptr;
+}
+
+void NQCompositeImpl::unindexGroup(NQJXTrackGroup* group, const std::string& uuid)
+{
+    const auto it = mGroupsById.find(uuid);
+    if (it == mGroupsById.end()) {
+        return;
+    }
+    std::vector<NQJXTrackGroup*>& holders = it->second;
+    holders.erase(std::remove(holders.begin(), holders.end(), group), holders.end());
+    if (holders.empty()) {
+        mGroupsById.erase(it);
+    }
+}
+
+void NQCompositeImpl::groupRenamed(NQJXTrackGroup* group, const std::string& previous)
+{
+    std::lock_guard<std::mutex> lock(mGroupLock);
+    unindexGroup(group, previous);
+    mGroupsById[group->uuid()].push_back(group);
 }
 
 NQJXTrackGroup* NQCompositeImpl::group(const std::string& uuid)
 {
     std::lock_guard<std::mutex> lock(mGroupLock);
-    for (NQJXTrackGroup* group : mGroups) {
-        if (group->uuid() == uuid) {
-            return group;
-        }
-    }
-    return nullptr;
+    return indexedGroup(uuid);
 }
 
 NQJXTrackGroup* NQCompositeImpl::groupAtIndex(int index)
@@ -753,11 +776,11 @@ void NQCompositeImpl::moveGroupTo(const std::string& uuid, int index)
 {
     NQEditChanged();
     std::lock_guard<std::mutex> lock(mGroupLock);
-    auto it = std::find_if(mGroups.begin(), mGroups.end(), [&](NQJXTrackGroup* g) { return g->uuid() == uuid; });
-    if (it == mGroups.end()) {
+    NQJXTrackGroup* moved = indexedGroup(uuid);
+    auto it = std::find(mGroups.begin(), mGroups.end(), moved);
+    if (moved == nullptr || it == mGroups.end()) {
         return;
     }
-    NQJXTrackGroup* moved = *it;
     mGroups.erase(it);
     if (index <= 0) {
         mGroups.insert(mGroups.begin(), moved);
@@ -773,12 +796,13 @@ void NQCompositeImpl::deleteGroup(const std::string& uuid)
     NQEditChanged();
     NQJXTrackGroup* removed = nullptr;
     std::lock_guard<std::mutex> lock(mGroupLock);
-    auto it = std::find_if(mGroups.begin(), mGroups.end(), [&](NQJXTrackGroup* g) { return g->uuid() == uuid; });
-    if (it == mGroups.end()) {
+    removed = indexedGroup(uuid);
+    auto it = std::find(mGroups.begin(), mGroups.end(), removed);
+    if (removed == nullptr || it == mGroups.end()) {
         return;
     }
-    removed = *it;
     mGroups.erase(it);
+    unindexGroup(removed, uuid);
     // Deleted under the lock, so that a lookup walking the groups never meets it half destroyed.
     delete removed;
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <rapidjson/document.h>
@@ -80,7 +81,10 @@ public:
 
     // Groups (under the group lock) and the track table (under the track lock).
     NQJXTrackGroup* addGroupAtIndex(int index) override;
+    // The group of the id: the first made of those that carry it (found by id, not by a search).
     NQJXTrackGroup* group(const std::string& uuid) override;
+    // Files a group of this composite under its new id, taking it from under previous.
+    void groupRenamed(NQJXTrackGroup* group, const std::string& previous);
     NQJXTrackGroup* groupAtIndex(int index) override;
     void moveGroupTo(const std::string& uuid, int index) override;
     void deleteGroup(const std::string& uuid) override;
@@ -221,7 +225,13 @@ protected:
     bool mFollow = false;
     std::mutex mGroupLock;
     std::mutex mTrackLock;
+    // Under mGroupLock: the group of the id, and a group taken out of the index under uuid.
+    NQJXTrackGroup* indexedGroup(const std::string& uuid) const;
+    void unindexGroup(NQJXTrackGroup* group, const std::string& uuid);
+
     std::vector<NQJXTrackGroup*> mGroups;
+    // The groups by id, each list in the order the groups were made: the first is the group of the id.
+    std::unordered_map<std::string, std::vector<NQJXTrackGroup*>> mGroupsById;
     std::map<std::string, NQJXTrack*> mTracks;
     NQVideoEngine::Core::RenderAVLayer* mTempLayers[2] = {nullptr, nullptr};
     NQVideoEngine::Core::AVSource* mTempSources[2] = {nullptr, nullptr};
