@@ -1,0 +1,83 @@
+// One frame of templates that used to take minutes, as render_frame draws it (open, draw, read back): a Bodymovin
+// solid under a zig-zag mask of 2,000 and 20,000 points (opaque, at half opacity, grown by 5 px), and a JX2 shape
+// layer of 1,000 and 5,000 groups, each a rectangle stroked 4 px. Before the masks' and the shapes' bounds the
+// 20,000-point mask at half opacity took 66 s and grown more than two minutes; each is now refused with a log line
+// (its frame drawn without it), and the shape layer draws the brushes that its frame's budget holds.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "../tools/TemplateRender.h"
+#include "MediaBench.h"
+#include "TemplateBenchMain.h"
+#include "support/HostileTemplates.h"
+
+namespace {
+
+QOpenGLContext* gContext = nullptr;
+
+std::string writeFolder(const std::string& name, const std::string& file, const std::string& text)
+{
+    const std::string folder = mediabench::workDir() + "/" + name;
+    mediabench::runTimed("mkdir -p '" + folder + "'");
+    std::ofstream(folder + "/" + file) << text;
+    return folder;
+}
+
+void frameOf(benchmark::State& state, const std::string& folder)
+{
+    std::vector<unsigned char> rgba;
+    for (auto _ : state) {
+        nqtool::TemplateRenderer renderer;
+        std::string error;
+        if (!renderer.open(gContext, folder, 0, 0, 0, error) || !renderer.render(0, rgba, true)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+    }
+}
+
+// Arguments: points, opacity (percent), expansion (pixels).
+void BM_ZigzagMaskFrame(benchmark::State& state)
+{
+    const int points = static_cast<int>(state.range(0));
+    const int opacity = static_cast<int>(state.range(1));
+    const int expansion = static_cast<int>(state.range(2));
+    frameOf(state,
+        writeFolder("zigzag_" + std::to_string(points) + "_" + std::to_string(opacity) + "_" + std::to_string(expansion),
+            "data.json", nqtest::zigzagMaskedSolid(points, "a", opacity, expansion)));
+}
+BENCHMARK(BM_ZigzagMaskFrame)
+    ->ArgNames({"points", "opacity", "grown"})
+    ->ArgsProduct({{2000, 20000}, {100}, {0}})
+    ->Args({2000, 50, 0})
+    ->Args({20000, 50, 0})
+    ->Args({2000, 100, 5})
+    ->Args({20000, 100, 5})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// Argument: the groups of the shape layer.
+void BM_StrokedGroupsFrame(benchmark::State& state)
+{
+    const int groups = static_cast<int>(state.range(0));
+    frameOf(state, writeFolder("groups_" + std::to_string(groups), "jx.json", nqtest::strokedGroups(groups)));
+}
+BENCHMARK(BM_StrokedGroupsFrame)
+    ->ArgName("groups")
+    ->Arg(1000)
+    ->Arg(5000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return runTemplateBenchmarks(argc, argv, gContext);
+}
