@@ -1,8 +1,10 @@
 // One frame of templates that used to take minutes, as render_frame draws it (open, draw, read back): a Bodymovin
 // solid under a zig-zag mask of 2,000 and 20,000 points (opaque, at half opacity, grown by 5 px), and a JX2 shape
-// layer of 1,000 and 5,000 groups, each a rectangle stroked 4 px. Before the masks' and the shapes' bounds the
-// 20,000-point mask at half opacity took 66 s and grown more than two minutes; each is now refused with a log line
-// (its frame drawn without it), and the shape layer draws the brushes that its frame's budget holds.
+// layer of 1,000, 5,000 and 20,000 groups, each a rectangle stroked 4 px. Past the masks' bounds a mask is refused
+// with a log line (its frame drawn without it); the shape layer draws the brushes its frame's budget holds.
+// Measured on this machine (Mesa llvmpipe, shared with other jobs), before the bounds and after: the 20,000-point
+// mask at half opacity 71 s, 14 ms; opaque 1.0 s, 20 ms; the 2,000-point mask grown 0.99 s, 18 ms (the
+// 20,000-point one grown more than 150 s before); 5,000 groups 3.2 s, 2.4 s; 20,000 groups 11.3 s, 3.2 s.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -71,6 +73,7 @@ BENCHMARK(BM_StrokedGroupsFrame)
     ->ArgName("groups")
     ->Arg(1000)
     ->Arg(5000)
+    ->Arg(20000)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

@@ -1,6 +1,8 @@
 // The 3-D neon effect on the GL context: a ring picture of 128 x 128 and 256 x 256 pixels, with 1, 5 and 20 copies
 // (each copy ray-marched in the one scene pass), the distance field included; and a ring of 1280 x 720 at the
-// defaults, with one group of parameters at 1e30 (stroke, glow, copy transform) and with all of them there.
+// defaults, with one group of parameters at 1e30 (stroke, glow, copy transform) and with all of them there and 20
+// copies. Measured on this machine (shared), before the bounds and after: defaults 235 ms, 198 ms; copy transform
+// 1.40 s, 0.47 s; everything at 1e30 24.3 s, 0.72 s.
 
 #include "GLBenchMain.h"
 #include "GLBenchScene.h"

@@ -360,7 +360,7 @@ TEST(RenderFrameToolTest, ReadersRefuseDeepChainsUnderAnAddressSpaceLimit)
         SCOPED_TRACE(jx1 ? "jx1" : "jx2");
         const std::string folder
             = writeFolder(std::string("limited_chain_") + (jx1 ? "jx1" : "jx2"), jx1 ? "config.json" : "jx.json", nqtest::compositionChain(jx1, 100000));
-        const Frame frame = renderLimited(folder, "0", size_t(3) << 30);
+        const Frame frame = renderLimited(folder, "0", size_t(3000000000));
         EXPECT_EQ(frame.status, 1) << frame.log.substr(0, 2000);
         const bool refused = frame.log.find("Template refused: out of memory reading") != std::string::npos
             || frame.log.find("compositions nested 100000 deep, more than 64") != std::string::npos;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -184,7 +185,9 @@ TEST(RenderEditToolTest, AThousandStackedVideoTracksUnderAnAddressSpaceLimitFail
         tracks += std::string(i > 0 ? "," : "") + "{\"type\":0,\"base\":{\"id\":\"t" + n
             + "\",\"t_sta\":0.0,\"t_dur\":1.0},\"media\":{\"pack\":\"r" + n + "\"}}";
         groups += std::string(i > 0 ? "," : "") + "{\"id\":\"g" + n + "\",\"enable\":true,\"tracks\":[\"t" + n + "\"]}";
-        resources += std::string(i > 0 ? "," : "") + "{\"type\":4,\"link_id\":\"r" + n + "\",\"path\":\"clip.mp4\"}";
+        resources += std::string(i > 0 ? "," : "") + "{\"type\":4,\"link_id\":\"r" + n + "\",\"path\":\"c" + n + ".mp4\"}";
+        // A file of its own for each track, as a user's clips are.
+        std::filesystem::create_hard_link(folder + "/clip.mp4", folder + "/c" + n + ".mp4");
     }
     std::ofstream(folder + "/edit.json") << "{\"options\":{\"width\":640,\"height\":360,\"fps\":30},\"composite\":[],"
                                             "\"base\":{\"name\":\"main\",\"width\":640,\"height\":360,\"dur_f\":30,"
@@ -192,7 +195,7 @@ TEST(RenderEditToolTest, AThousandStackedVideoTracksUnderAnAddressSpaceLimitFail
                                          << tracks << "],\"groups\":[" << groups << "]},\"resources\":[" << resources
                                          << "]}";
     const nqtest::LimitedRun run
-        = nqtest::runLimited(NQ_RENDER_EDIT_TOOL, {folder + "/edit.json", folder + "/out.mp4"}, size_t(3) << 30);
+        = nqtest::runLimited(NQ_RENDER_EDIT_TOOL, {folder + "/edit.json", folder + "/out.mp4"}, size_t(3000000000));
     EXPECT_FALSE(run.killed);
     EXPECT_EQ(run.signal, 0) << run.out.substr(run.out.size() > 3000 ? run.out.size() - 3000 : 0);
     EXPECT_EQ(run.status, 1);
