@@ -58,6 +58,10 @@ namespace {
 // The exit status of a process that a sanitizer's report ends (sanitizer builds).
 constexpr int kSanitizerStatus = NQ_SANITIZER_STATUS;
 
+// The child's status when its body skipped and failed nothing: the parent skips too, so that a test never passes
+// on what a child did not check.
+constexpr int kChildSkipped = 77;
+
 #if defined(__SANITIZE_ADDRESS__)
 // The child's status when LeakSanitizer's tracer crashed in its leak check, which then has no verdict.
 constexpr int kNoLeakVerdict = 97;
@@ -97,10 +101,15 @@ int RunChildOnce(const std::function<void(const QString& tempFolder)>& body)
         try {
             body(folder);
             const ::testing::TestResult* result = test ? test->result() : nullptr;
+            bool skipped = false;
             for (int i = partsBefore; result && i < result->total_part_count(); ++i) {
                 if (result->GetTestPartResult(i).failed()) {
                     code = 1;
                 }
+                skipped = skipped || result->GetTestPartResult(i).skipped();
+            }
+            if (code == 0 && skipped) {
+                code = kChildSkipped;
             }
             if (!test) {
                 code = ::testing::Test::HasFailure() ? 1 : 0;
@@ -147,6 +156,8 @@ void RunInChild(const std::function<void(const QString& tempFolder)>& body)
                                    << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     if (WEXITSTATUS(status) == kSanitizerStatus) {
         ADD_FAILURE() << "a sanitizer reported in the child process (above)";
+    } else if (WEXITSTATUS(status) == kChildSkipped) {
+        GTEST_SKIP() << "the child process skipped (above)";
     } else {
         EXPECT_EQ(WEXITSTATUS(status), 0) << "the child process reported failures (above)";
     }
