@@ -1,10 +1,13 @@
 // One frame of templates that used to take minutes, as render_frame draws it (open, draw, read back): a Bodymovin
-// solid under a zig-zag mask of 2,000 and 20,000 points (opaque, at half opacity, grown by 5 px), and a JX2 shape
-// layer of 1,000, 5,000 and 20,000 groups, each a rectangle stroked 4 px. Past the masks' bounds a mask is refused
-// with a log line (its frame drawn without it); the shape layer draws the brushes its frame's budget holds.
-// Measured on this machine (Mesa llvmpipe, shared with other jobs), before the bounds and after: the 20,000-point
-// mask at half opacity 71 s, 14 ms; opaque 1.0 s, 20 ms; the 2,000-point mask grown 0.99 s, 18 ms (the
-// 20,000-point one grown more than 150 s before); 5,000 groups 3.2 s, 2.4 s; 20,000 groups 11.3 s, 3.2 s.
+// solid under a zig-zag mask of 2,000 and 20,000 points (opaque, at half opacity, grown by 5 px), a JX2 shape layer
+// of 1,000, 5,000 and 20,000 groups, each a rectangle stroked 4 px, and one of 50 to 200 groups, each of 50 or 100
+// copies of an ellipse under one stroke. Past the masks' bounds a mask is refused with a log line (its frame drawn
+// without it); strokes folding over themselves past their bound are refused, and the shape layer draws the brushes
+// its frame's budget holds. Measured on this machine (Mesa llvmpipe, shared with other jobs), before the bounds and
+// after: the 20,000-point mask at half opacity 38.6 s (71 s on another run), 20 ms; opaque 1.0 s, 26 ms; the
+// 2,000-point mask grown 0.84 s, 22 ms (the 20,000-point one grown more than 150 s before, 25 ms after); 5,000
+// groups 4.8 s, 2.2 to 4.4 s; 20,000 groups 16.2 s, 3.3 to 5.0 s; 50 groups of 50 copies 5.1 s, 0.34 s; 100 groups
+// of 100 copies 172 s, 0.54 s; 200 of 100 more than 240 s (render_frame killed), 0.79 s.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -74,6 +77,24 @@ BENCHMARK(BM_StrokedGroupsFrame)
     ->Arg(1000)
     ->Arg(5000)
     ->Arg(20000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// Arguments: the groups of the shape layer, the copies of one ellipse under each group's stroke.
+void BM_StrokedCopiesFrame(benchmark::State& state)
+{
+    const int groups = static_cast<int>(state.range(0));
+    const int copies = static_cast<int>(state.range(1));
+    frameOf(state,
+        writeFolder("copies_" + std::to_string(groups) + "_" + std::to_string(copies), "jx.json",
+            nqtest::strokedCopies(groups, copies)));
+}
+BENCHMARK(BM_StrokedCopiesFrame)
+    ->ArgNames({"groups", "copies"})
+    ->Args({50, 50})
+    ->Args({100, 100})
+    ->Args({200, 100})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

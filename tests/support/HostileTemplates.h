@@ -25,6 +25,20 @@ inline std::string zigzagMaskedSolid(int points, const char* mode, int opacity, 
         + "},\"x\":{\"a\":0,\"k\":" + std::to_string(expansion) + "}}],\"ip\":0,\"op\":30,\"st\":0,\"bm\":0}]}";
 }
 
+// A JX2 template of 64 x 64 over grey whose shape layer, at the centre, holds items (its groups, joined by commas).
+inline std::string strokedLayerTemplate(const std::string& items)
+{
+    return "{\"config_v\": 3, \"type\": 1, \"fps\": 25, \"size\": [64, 64], \"duration\": 50, \"main\": \"main\", \"comps\": "
+           "[{\"name\": \"main\", \"id\": 1, \"fps\": 25, \"duration\": 50, \"size\": [64, 64], \"layers\": [{\"l\": 0, "
+           "\"f\": 7, \"a\": 1, \"s\": \"grey\", \"r\": [0, 0, 2], \"ss\": {\"m\": \"ADBE AV Layer\", \"g\": 1, \"gs\": "
+           "[{\"m\": \"ADBE Transform Group\", \"g\": 1, \"gs\": [{\"m\": \"ADBE Anchor Point\", \"g\": 0, \"t\": 1, \"v\": "
+           "[32, 32, 0]}, {\"m\": \"ADBE Position\", \"g\": 0, \"t\": 1, \"v\": [32, 32, 0]}]}]}}, {\"l\": 4, \"f\": 7, \"a\": "
+           "2, \"r\": [0, 0, 2], \"ss\": {\"m\": \"ADBE Vector Layer\", \"g\": 1, \"gs\": [{\"m\": \"ADBE Transform Group\", "
+           "\"g\": 1, \"gs\": [{\"m\": \"ADBE Anchor Point\", \"g\": 0, \"t\": 1, \"v\": [0, 0, 0]}, {\"m\": \"ADBE Position\", "
+           "\"g\": 0, \"t\": 1, \"v\": [32, 32, 0]}]}, {\"m\": \"ADBE Root Vectors Group\", \"g\": 2, \"gs\": ["
+        + items + "]}]}}]}], \"assets\": [{\"key\": \"grey\", \"type\": 4, \"name\": \"#404040\", \"size\": [64, 64]}]}";
+}
+
 // A JX2 template of 64 x 64 over grey whose shape layer holds groups groups, each a 40 x 24 rectangle stroked 4 px
 // white.
 inline std::string strokedGroups(int groups)
@@ -37,15 +51,27 @@ inline std::string strokedGroups(int groups)
               "{\"m\": \"ADBE Vector Graphic - Stroke\", \"g\": 1, \"i\": 1, \"gs\": [{\"m\": \"ADBE Vector Stroke Color\", "
               "\"g\": 0, \"t\": 6, \"v\": [1, 1, 1, 1]}, {\"m\": \"ADBE Vector Stroke Width\", \"g\": 0, \"t\": 5, \"v\": 4}]}]}]}";
     }
-    return "{\"config_v\": 3, \"type\": 1, \"fps\": 25, \"size\": [64, 64], \"duration\": 50, \"main\": \"main\", \"comps\": "
-           "[{\"name\": \"main\", \"id\": 1, \"fps\": 25, \"duration\": 50, \"size\": [64, 64], \"layers\": [{\"l\": 0, "
-           "\"f\": 7, \"a\": 1, \"s\": \"grey\", \"r\": [0, 0, 2], \"ss\": {\"m\": \"ADBE AV Layer\", \"g\": 1, \"gs\": "
-           "[{\"m\": \"ADBE Transform Group\", \"g\": 1, \"gs\": [{\"m\": \"ADBE Anchor Point\", \"g\": 0, \"t\": 1, \"v\": "
-           "[32, 32, 0]}, {\"m\": \"ADBE Position\", \"g\": 0, \"t\": 1, \"v\": [32, 32, 0]}]}]}}, {\"l\": 4, \"f\": 7, \"a\": "
-           "2, \"r\": [0, 0, 2], \"ss\": {\"m\": \"ADBE Vector Layer\", \"g\": 1, \"gs\": [{\"m\": \"ADBE Transform Group\", "
-           "\"g\": 1, \"gs\": [{\"m\": \"ADBE Anchor Point\", \"g\": 0, \"t\": 1, \"v\": [0, 0, 0]}, {\"m\": \"ADBE Position\", "
-           "\"g\": 0, \"t\": 1, \"v\": [32, 32, 0]}]}, {\"m\": \"ADBE Root Vectors Group\", \"g\": 2, \"gs\": ["
-        + items + "]}]}}]}], \"assets\": [{\"key\": \"grey\", \"type\": 4, \"name\": \"#404040\", \"size\": [64, 64]}]}";
+    return strokedLayerTemplate(items);
+}
+
+// A JX2 template of 64 x 64 over grey whose shape layer holds groups groups, each of copies copies of one 40 x 24
+// ellipse under one 4 px white stroke (a group's items copied over one another, as a mutated file holds them).
+inline std::string strokedCopies(int groups, int copies)
+{
+    std::string ellipses;
+    for (int k = 0; k < copies; ++k) {
+        ellipses += "{\"m\": \"ADBE Vector Shape - Ellipse\", \"g\": 1, \"i\": " + std::to_string(k)
+            + ", \"gs\": [{\"m\": \"ADBE Vector Ellipse Size\", \"g\": 0, \"t\": 4, \"v\": [40, 24]}]}, ";
+    }
+    std::string items;
+    for (int k = 0; k < groups; ++k) {
+        items += std::string(k > 0 ? "," : "") + "{\"m\": \"ADBE Vector Group\", \"g\": 1, \"i\": " + std::to_string(k)
+            + ", \"gs\": [{\"m\": \"ADBE Vectors Group\", \"g\": 2, \"gs\": [" + ellipses
+            + "{\"m\": \"ADBE Vector Graphic - Stroke\", \"g\": 1, \"i\": " + std::to_string(copies)
+            + ", \"gs\": [{\"m\": \"ADBE Vector Stroke Color\", \"g\": 0, \"t\": 6, \"v\": [1, 1, 1, 1]}, "
+              "{\"m\": \"ADBE Vector Stroke Width\", \"g\": 0, \"t\": 5, \"v\": 4}]}]}]}";
+    }
+    return strokedLayerTemplate(items);
 }
 
 // A JX2 (or JX1) main file whose main composition shows n1, n1 shows n2 and so on, depth compositions deep; the last

@@ -317,8 +317,9 @@ Frame renderLimited(const std::string& folder, const std::string& time, size_t a
 } // namespace
 
 // A 20,000-point zig-zag mask took 66 s a frame at half opacity and more than two minutes opaque grown; thousands
-// of stroked groups in one shape layer took minutes. Past their bounds the mask covers nothing and the brushes past
-// the frame's budget are left out, each logged, and the frame is drawn.
+// of stroked groups in one shape layer took minutes, 200 groups of 100 ellipses copied over one another more than
+// four. Past their bounds the mask covers nothing, and strokes folding over themselves and the brushes past the
+// frame's budget are left out, each logged, and the frame is drawn.
 TEST(RenderFrameToolTest, HostileMasksAndShapesDrawWithinTheirBounds)
 {
     struct Case {
@@ -339,6 +340,9 @@ TEST(RenderFrameToolTest, HostileMasksAndShapesDrawWithinTheirBounds)
             {{160, 120, kRed}, {20, 20, kRed}, {300, 230, kRed}}},
         {"stroked_groups", "jx.json", nqtest::strokedGroups(5000), "4096 brush draws",
             {{12, 32, kWhite}, {32, 20, kWhite}, {32, 32, QColor(64, 64, 64)}}},
+        // Each group's stroke folds over itself along its copies: refused, so the layer draws nothing.
+        {"stroked_copies", "jx.json", nqtest::strokedCopies(200, 100), "the stroke offset outlines cross more than 50000",
+            {{12, 32, QColor(64, 64, 64)}, {32, 20, QColor(64, 64, 64)}, {32, 32, QColor(64, 64, 64)}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
