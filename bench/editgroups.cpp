@@ -2,7 +2,8 @@
 // own and the one before (which moves it out of the group before), so that every track added is looked up in the
 // group it leaves. The time per group stays flat when the groups are found by id. Measured on this machine (a
 // shared one), before the index and after: 1,000 groups 42 ms, 37 ms; 4,000 174 ms, 134 ms; 16,000 1.19 s, 0.57 s;
-// 64,000 13.5 s, 2.55 s (42 to 210 us a group before, 33 to 40 us after).
+// 64,000 13.5 s, 2.55 s (42 to 210 us a group before, 33 to 40 us after). Another run: 1,000 49 ms, 50 ms; 4,000
+// 203 ms, 183 ms; 16,000 864 ms, 535 ms; 64,000 8.31 s, 2.51 s (49 to 130 us a group before, 33 to 50 us after).
 #include <string>
 
 #include "GLBenchMain.h"

@@ -2,7 +2,8 @@
 // (each copy ray-marched in the one scene pass), the distance field included; and a ring of 1280 x 720 at the
 // defaults, with one group of parameters at 1e30 (stroke, glow, copy transform) and with all of them there and 20
 // copies. Measured on this machine (shared), before the bounds and after: defaults 235 ms, 198 ms; copy transform
-// 1.40 s, 0.47 s; everything at 1e30 24.3 s, 0.72 s.
+// 1.40 s, 0.47 s; everything at 1e30 24.3 s, 0.72 s. Another run: defaults 108 ms, 138 ms; copy transform 749 ms,
+// 219 ms; everything at 1e30 11.6 s, 356 ms.
 
 #include "GLBenchMain.h"
 #include "GLBenchScene.h"
