@@ -473,6 +473,15 @@ void NQCompositeImpl::clear()
         }
         mTracks.clear();
     }
+    // Discarded tracks still waiting for the next draw go now: they may not outlive the composite they were made in.
+    std::set<NQJXTrack*> discarded;
+    {
+        std::lock_guard<std::mutex> lock(mDiscarded->lock);
+        discarded.swap(mDiscarded->tracks);
+    }
+    for (NQJXTrack* track : discarded) {
+        delete track;
+    }
     if (mComp == nullptr && mTempLayers[0] == nullptr && mTempLayers[1] == nullptr) {
         return;
     }
@@ -1155,11 +1164,28 @@ void NQCompositeImpl::markAudioTracksChanged()
 
 void NQCompositeImpl::discardTrack(NQJXTrack* track)
 {
-    if (mSession != nullptr) {
-        mSession->addContextSafeTask([track] { delete track; });
-    } else {
+    if (mSession == nullptr) {
         delete track;
+        return;
     }
+    {
+        std::lock_guard<std::mutex> lock(mDiscarded->lock);
+        mDiscarded->tracks.insert(track);
+    }
+    const std::weak_ptr<DiscardedTracks> weak = mDiscarded;
+    mSession->addContextSafeTask([weak, track] {
+        const std::shared_ptr<DiscardedTracks> discarded = weak.lock();
+        if (!discarded) {
+            return; // deleted with its composite
+        }
+        {
+            std::lock_guard<std::mutex> lock(discarded->lock);
+            if (discarded->tracks.erase(track) == 0) {
+                return;
+            }
+        }
+        delete track;
+    });
 }
 
 NQJXMediaTrack* NQCompositeImpl::createMediaTrack(const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error)

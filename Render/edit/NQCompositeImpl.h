@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -120,7 +121,8 @@ public:
     // tracks shown together with it hold at any time of its span, its own included, stay within the texture
     // budget. False, with the reason, otherwise.
     bool fitsTextureBudget(NQJXTrack* track, std::string& reason);
-    // Deletes a track that was built but is not kept, on the drawing thread when there is an edit.
+    // Deletes a track that was built but is not kept, on the drawing thread when there is an edit (or with the
+    // composite, when it goes first).
     void discardTrack(NQJXTrack* track);
     // A registered copy in no group of a track of any composite (an audio track through the session's audio
     // manager); null when it cannot be copied.
@@ -225,6 +227,12 @@ protected:
     bool mFollow = false;
     std::mutex mGroupLock;
     std::mutex mTrackLock;
+    // Tracks discarded and not deleted yet; the deletions queued on the session reach them through a weak pointer.
+    struct DiscardedTracks {
+        std::mutex lock;
+        std::set<NQJXTrack*> tracks;
+    };
+    std::shared_ptr<DiscardedTracks> mDiscarded = std::make_shared<DiscardedTracks>();
     // Under mGroupLock: the group of the id, and a group taken out of the index under uuid.
     NQJXTrackGroup* indexedGroup(const std::string& uuid) const;
     void unindexGroup(NQJXTrackGroup* group, const std::string& uuid);

@@ -372,3 +372,25 @@ TEST_F(GLTest, CompositeJsonRefusesATakenTrackIdBeforeTheTrackIsRead)
         NQTrackJsonFactory::setReader(c.type, previous);
     }
 }
+
+// A track read but not kept is deleted at the next draw; a composite deleted before that draw took the track's
+// composite with it, and the draw deleted the track through it (a crash). The composite deletes its discarded tracks
+// itself, and the draw then has none of them left to delete.
+TEST_F(GLTest, CompositeJsonTracksNotKeptGoWithACompositeDeletedBeforeTheNextDraw)
+{
+    ScopedJsonKind kind;
+    NQJXEditManager manager(NQJXOptions(320, 240, 30), false, 0, -1);
+    NQEditManagerInternal* session = manager.internal();
+    const char* json = R"({"name":"c","width":20,"height":10,"dur_f":30,"fps":30,"tracks":[)"
+                       R"({"type":1,"base":{"id":"empty"}},{"type":1,"base":{"id":"good"},"solid":[4,4]}]})";
+    std::unique_ptr<NQCompositeImpl> comp;
+    const std::string log = nqtest::captureLog([&] { comp.reset(new NQCompositeImpl(session, parse(json))); });
+    ASSERT_EQ(comp->tracks().size(), 1u);
+    EXPECT_NE(log.find("empty of type 1 is not valid"), std::string::npos) << log;
+    comp.reset();
+    session->draw();
+    // A composite that stays: its discarded track goes at the draw.
+    NQCompositeImpl kept(session, parse(json));
+    session->draw();
+    EXPECT_EQ(kept.tracks().size(), 1u);
+}
