@@ -5,7 +5,6 @@
 // messages go to standard error.
 
 #include <QGuiApplication>
-#include <QImage>
 #include <QOpenGLContext>
 
 #include <unistd.h>
@@ -15,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -22,6 +22,7 @@
 #include "core/TimeUnit.h"
 #include "runtime/RenderContext.h"
 #include "template/Config.h"
+#include "FramePng.h"
 #include "TemplateRender.h"
 
 using namespace NQVideoEngine::Core;
@@ -67,8 +68,7 @@ int render(const std::string& folder, double seconds, const std::string& out, co
         if (pixels == nullptr) {
             std::fprintf(stderr, "render_frame: the frame cannot be drawn\n");
         } else {
-            const QImage frame(pixels, width, height, width * 4, QImage::Format_RGBA8888_Premultiplied);
-            if (frame.convertToFormat(QImage::Format_RGBA8888).save(QString::fromStdString(out), "PNG")) {
+            if (nqtool::SaveFramePng(pixels, width, height, out)) {
                 status = 0;
             } else {
                 std::fprintf(stderr, "render_frame: cannot write %s\n", out.c_str());
@@ -111,7 +111,13 @@ int main(int argc, char** argv)
     // The engine logs to standard output; keep it for messages only.
     const int savedOut = dup(STDOUT_FILENO);
     dup2(STDERR_FILENO, STDOUT_FILENO);
-    const int status = render(positional[0], seconds, positional[2], files);
+    int status = 1;
+    try {
+        status = render(positional[0], seconds, positional[2], files);
+    } catch (const std::bad_alloc&) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "render_frame: out of memory\n");
+    }
     std::fflush(stdout);
     dup2(savedOut, STDOUT_FILENO);
     close(savedOut);

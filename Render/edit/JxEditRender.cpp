@@ -1,7 +1,11 @@
 #include "edit/JxEditRender.h"
 
+#include <new>
+
+#include "core/corelog.h"
 #include "edit/NQEditManagerInternal.h"
 #include "gl/GLDrawState.h"
+#include "gl/GLFrameBufferManager.h"
 #include "gl/GLGlobalSettings.h"
 #include "gl/GLTextureManager.h"
 #include "media/async/AsyncLoaderCenter.h"
@@ -24,13 +28,25 @@ JxEditRender::~JxEditRender() = default;
 bool JxEditRender::draw(const std::shared_ptr<GLTexture>&, const TimeUnit& time)
 {
     drawLock()->wait();
-    GLDisableFaceCulling();
-    std::shared_ptr<GLGlobalSettings> settings = glGlobalSettings();
-    settings->updateBeforeDraw(time);
-    mSession->NQCompositeImpl::draw();
-    settings->updateAfterDraw(time);
+    setFrameFailed(false);
+    const std::shared_ptr<GLFrameBufferManager> framebuffers = frameBufferManager();
+    const size_t depth = framebuffers ? framebuffers->depth() : 0;
+    bool drew = true;
+    try {
+        GLDisableFaceCulling();
+        std::shared_ptr<GLGlobalSettings> settings = glGlobalSettings();
+        settings->updateBeforeDraw(time);
+        mSession->NQCompositeImpl::draw();
+        settings->updateAfterDraw(time);
+    } catch (const std::bad_alloc&) {
+        // The frame ends here; the edit goes on.
+        JXLogError("the edit's frame at %.3f s could not be drawn: out of memory", time.seconds());
+        EndFailedFrame(framebuffers, depth);
+        setFrameFailed(true);
+        drew = false;
+    }
     drawLock()->signal(1);
-    return true;
+    return drew;
 }
 
 RenderLayer* JxEditRender::layer(const std::string& name) const

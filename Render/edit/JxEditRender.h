@@ -20,7 +20,8 @@ public:
     ~JxEditRender() override;
 
     using NQVideoEngine::Core::RenderManager::draw;
-    // Under the draw lock: the session composite's frame; the texture is not used. True.
+    // Under the draw lock: the session composite's frame; the texture is not used. True; false when an allocation
+    // failed on the way, which ends the frame (logged, lastFrameFailed()).
     bool draw(const std::shared_ptr<NQVideoEngine::Core::GLTexture>& texture,
         const NQVideoEngine::Core::TimeUnit& time) override;
     // The visual track whose layer id is the name, else the render manager's own layer; null for "".

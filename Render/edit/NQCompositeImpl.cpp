@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "core/JxSeconds.h"
 #include "core/TimeUnit.h"
@@ -28,6 +31,7 @@
 #include "gl/LayerTypes.h"
 #include "media/AVSource.h"
 #include "runtime/RenderManager.h"
+#include "runtime/RenderSettings.h"
 #include "tree/RenderAVLayer.h"
 #include "tree/RenderComp.h"
 
@@ -452,6 +456,7 @@ void NQCompositeImpl::clear()
             delete group;
         }
         mGroups.clear();
+        mGroupsById.clear();
     }
     {
         // Audio tracks leave the session's audio manager first; every track is deleted at once.
@@ -467,6 +472,15 @@ void NQCompositeImpl::clear()
             delete entry.second;
         }
         mTracks.clear();
+    }
+    // Discarded tracks still waiting for the next draw go now: they may not outlive the composite they were made in.
+    std::set<NQJXTrack*> discarded;
+    {
+        std::lock_guard<std::mutex> lock(mDiscarded->lock);
+        discarded.swap(mDiscarded->tracks);
+    }
+    for (NQJXTrack* track : discarded) {
+        delete track;
     }
     if (mComp == nullptr && mTempLayers[0] == nullptr && mTempLayers[1] == nullptr) {
         return;
@@ -722,18 +736,40 @@ NQJXTrackGroup* NQCompositeImpl::addGroupAtIndex(int index)
     } else {
         mGroups.push_back(created);
     }
+    mGroupsById[created->uuid()].push_back(created);
     return created;
+}
+
+NQJXTrackGroup* NQCompositeImpl::indexedGroup(const std::string& uuid) const
+{
+    const auto it = mGroupsById.find(uuid);
+    return it != mGroupsById.end() && !it->second.empty() ? it->second.front() : nullptr;
+}
+
+void NQCompositeImpl::unindexGroup(NQJXTrackGroup* group, const std::string& uuid)
+{
+    const auto it = mGroupsById.find(uuid);
+    if (it == mGroupsById.end()) {
+        return;
+    }
+    std::vector<NQJXTrackGroup*>& holders = it->second;
+    holders.erase(std::remove(holders.begin(), holders.end(), group), holders.end());
+    if (holders.empty()) {
+        mGroupsById.erase(it);
+    }
+}
+
+void NQCompositeImpl::groupRenamed(NQJXTrackGroup* group, const std::string& previous)
+{
+    std::lock_guard<std::mutex> lock(mGroupLock);
+    unindexGroup(group, previous);
+    mGroupsById[group->uuid()].push_back(group);
 }
 
 NQJXTrackGroup* NQCompositeImpl::group(const std::string& uuid)
 {
     std::lock_guard<std::mutex> lock(mGroupLock);
-    for (NQJXTrackGroup* group : mGroups) {
-        if (group->uuid() == uuid) {
-            return group;
-        }
-    }
-    return nullptr;
+    return indexedGroup(uuid);
 }
 
 NQJXTrackGroup* NQCompositeImpl::groupAtIndex(int index)
@@ -749,11 +785,11 @@ void NQCompositeImpl::moveGroupTo(const std::string& uuid, int index)
 {
     NQEditChanged();
     std::lock_guard<std::mutex> lock(mGroupLock);
-    auto it = std::find_if(mGroups.begin(), mGroups.end(), [&](NQJXTrackGroup* g) { return g->uuid() == uuid; });
-    if (it == mGroups.end()) {
+    NQJXTrackGroup* moved = indexedGroup(uuid);
+    auto it = std::find(mGroups.begin(), mGroups.end(), moved);
+    if (moved == nullptr || it == mGroups.end()) {
         return;
     }
-    NQJXTrackGroup* moved = *it;
     mGroups.erase(it);
     if (index <= 0) {
         mGroups.insert(mGroups.begin(), moved);
@@ -769,12 +805,13 @@ void NQCompositeImpl::deleteGroup(const std::string& uuid)
     NQEditChanged();
     NQJXTrackGroup* removed = nullptr;
     std::lock_guard<std::mutex> lock(mGroupLock);
-    auto it = std::find_if(mGroups.begin(), mGroups.end(), [&](NQJXTrackGroup* g) { return g->uuid() == uuid; });
-    if (it == mGroups.end()) {
+    removed = indexedGroup(uuid);
+    auto it = std::find(mGroups.begin(), mGroups.end(), removed);
+    if (removed == nullptr || it == mGroups.end()) {
         return;
     }
-    removed = *it;
     mGroups.erase(it);
+    unindexGroup(removed, uuid);
     // Deleted under the lock, so that a lookup walking the groups never meets it half destroyed.
     delete removed;
 }
@@ -795,6 +832,77 @@ void NQCompositeImpl::registerTrack(NQJXTrack* track)
     mTracks[track->trackId()] = track;
 }
 
+int64_t NQCompositeImpl::ShownPictureBytes(NQJXTrack* track)
+{
+    auto* media = dynamic_cast<NQMediaTrackImpl*>(track);
+    if (media == nullptr) {
+        return 0;
+    }
+    const NQJXResource resource = media->resource();
+    if (!resource.isValid() || resource.width() <= 0 || resource.height() <= 0) {
+        return 0;
+    }
+    // 3 video, 6 video sequence; the rest (images, GIFs, textures, composites) hold still pictures.
+    const bool video = resource.resourceType() == NQJXResourceTypeMedia
+        && (resource.fileType() == 3 || resource.fileType() == 6);
+    return static_cast<int64_t>(resource.width()) * resource.height() * 4 * (video ? kVideoPictures : kStillPictures);
+}
+
+int64_t NQCompositeImpl::textureBudget()
+{
+    RenderSettings* settings = mSession != nullptr ? mSession->renderSettings() : nullptr;
+    return settings != nullptr ? settings->textureBudget() : RenderSettings::kDefaultTextureBudget;
+}
+
+bool NQCompositeImpl::fitsTextureBudget(NQJXTrack* track, std::string& reason)
+{
+    auto* visual = dynamic_cast<NQRenderTrackImpl*>(track);
+    const int64_t own = ShownPictureBytes(track);
+    if (visual == nullptr || own == 0) {
+        return true;
+    }
+    const double start = visual->trackDisplayTime();
+    const double end = start + visual->trackDuration();
+    // What the other tracks hold where they overlap the span, swept from its start: the most held at once.
+    std::vector<std::pair<double, int64_t>> changes;
+    {
+        std::lock_guard<std::mutex> lock(mTrackLock);
+        for (const auto& entry : mTracks) {
+            auto* other = dynamic_cast<NQRenderTrackImpl*>(entry.second);
+            const int64_t bytes = other != nullptr && other != visual ? ShownPictureBytes(other) : 0;
+            if (bytes == 0) {
+                continue;
+            }
+            const double from = std::max(start, other->trackDisplayTime());
+            const double to = std::min(end, other->trackDisplayTime() + other->trackDuration());
+            if (from < to || (from == to && start == end)) {
+                changes.emplace_back(from, bytes);
+                changes.emplace_back(to, -bytes);
+            }
+        }
+    }
+    // Ends before starts at one time: spans that only touch are not shown together.
+    std::sort(changes.begin(), changes.end());
+    int64_t held = 0;
+    int64_t most = 0;
+    for (const auto& change : changes) {
+        held += change.second;
+        most = std::max(most, held);
+    }
+    const int64_t budget = textureBudget();
+    if (own + most <= budget) {
+        return true;
+    }
+    char text[320];
+    std::snprintf(text, sizeof(text),
+        "the track %s is refused: shown with the tracks beside it from %.3f s to %.3f s, its pictures would hold "
+        "%lld MiB, more than the edit's texture budget of %lld MiB",
+        track->trackId().c_str(), start, end, static_cast<long long>((own + most) >> 20),
+        static_cast<long long>(budget >> 20));
+    reason = text;
+    return false;
+}
+
 NQJXTrack* NQCompositeImpl::cloneTrack(NQJXTrack* track)
 {
     NQEditChanged();
@@ -806,6 +914,12 @@ NQJXTrack* NQCompositeImpl::cloneTrack(NQJXTrack* track)
     }
     if (auto* media = dynamic_cast<NQMediaTrackImpl*>(track)) {
         auto* copy = new NQMediaTrackImpl(this, media);
+        std::string reason;
+        if (!fitsTextureBudget(copy, reason)) {
+            JXLogError("%s", reason.c_str());
+            discardTrack(copy);
+            return nullptr;
+        }
         registerTrack(copy);
         return copy;
     }
@@ -1048,6 +1162,32 @@ void NQCompositeImpl::markAudioTracksChanged()
 
 // ---- track creation, copy and deletion ----
 
+void NQCompositeImpl::discardTrack(NQJXTrack* track)
+{
+    if (mSession == nullptr) {
+        delete track;
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mDiscarded->lock);
+        mDiscarded->tracks.insert(track);
+    }
+    const std::weak_ptr<DiscardedTracks> weak = mDiscarded;
+    mSession->addContextSafeTask([weak, track] {
+        const std::shared_ptr<DiscardedTracks> discarded = weak.lock();
+        if (!discarded) {
+            return; // deleted with its composite
+        }
+        {
+            std::lock_guard<std::mutex> lock(discarded->lock);
+            if (discarded->tracks.erase(track) == 0) {
+                return;
+            }
+        }
+        delete track;
+    });
+}
+
 NQJXMediaTrack* NQCompositeImpl::createMediaTrack(const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error)
 {
     NQEditChanged();
@@ -1064,12 +1204,15 @@ NQJXMediaTrack* NQCompositeImpl::createMediaTrack(const NQJXResource& resource, 
     auto* created = new NQMediaTrackImpl(this, resource, duration, &code);
     if (!created->isValid()) {
         // Built but unusable: handed to the drawing thread like every deleted visual track.
-        if (mSession != nullptr) {
-            mSession->addContextSafeTask([created] { delete created; });
-        } else {
-            delete created;
-        }
+        discardTrack(created);
         NQReportError(error, code != NQJX_NO_ERROR ? code : NQJX_INVALID_RESOURCE);
+        return nullptr;
+    }
+    std::string reason;
+    if (!fitsTextureBudget(created, reason)) {
+        JXLogError("%s", reason.c_str());
+        discardTrack(created);
+        NQReportError(error, NQJX_ERROR);
         return nullptr;
     }
     registerTrack(created);

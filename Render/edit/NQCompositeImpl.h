@@ -4,7 +4,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <rapidjson/document.h>
@@ -80,7 +82,10 @@ public:
 
     // Groups (under the group lock) and the track table (under the track lock).
     NQJXTrackGroup* addGroupAtIndex(int index) override;
+    // The group of the id: the first made of those that carry it (found by id, not by a search).
     NQJXTrackGroup* group(const std::string& uuid) override;
+    // Files a group of this composite under its new id, taking it from under previous.
+    void groupRenamed(NQJXTrackGroup* group, const std::string& previous);
     NQJXTrackGroup* groupAtIndex(int index) override;
     void moveGroupTo(const std::string& uuid, int index) override;
     void deleteGroup(const std::string& uuid) override;
@@ -101,6 +106,24 @@ public:
     NQJXTrack* cloneTrack(const std::string& id) override;
     // Puts a new track into the table under its id; the composite owns it from then on.
     void registerTrack(NQJXTrack* track);
+
+    // Pictures of its size a media track holds while it is shown: a playing video its decoder's frames and
+    // threads' pictures, the converted frame, the uploaded texture and the track's own picture; a still picture
+    // its decoded image, texture and picture.
+    static constexpr int64_t kVideoPictures = 16;
+    static constexpr int64_t kStillPictures = 4;
+    // The bytes of pictures the track holds while shown (RGBA pictures of its media's size); 0 for tracks whose
+    // pictures are bounded elsewhere (text, stickers, templates, adjustments).
+    static int64_t ShownPictureBytes(NQJXTrack* track);
+    // The edit's texture budget in bytes: its render settings', as templates have it.
+    int64_t textureBudget();
+    // Whether track (not yet registered) may join the composite: the most bytes of pictures that the visual
+    // tracks shown together with it hold at any time of its span, its own included, stay within the texture
+    // budget. False, with the reason, otherwise.
+    bool fitsTextureBudget(NQJXTrack* track, std::string& reason);
+    // Deletes a track that was built but is not kept, on the drawing thread when there is an edit (or with the
+    // composite, when it goes first).
+    void discardTrack(NQJXTrack* track);
     // A registered copy in no group of a track of any composite (an audio track through the session's audio
     // manager); null when it cannot be copied.
     NQJXTrack* cloneTrack(NQJXTrack* track) override;
@@ -204,7 +227,19 @@ protected:
     bool mFollow = false;
     std::mutex mGroupLock;
     std::mutex mTrackLock;
+    // Tracks discarded and not deleted yet; the deletions queued on the session reach them through a weak pointer.
+    struct DiscardedTracks {
+        std::mutex lock;
+        std::set<NQJXTrack*> tracks;
+    };
+    std::shared_ptr<DiscardedTracks> mDiscarded = std::make_shared<DiscardedTracks>();
+    // Under mGroupLock: the group of the id, and a group taken out of the index under uuid.
+    NQJXTrackGroup* indexedGroup(const std::string& uuid) const;
+    void unindexGroup(NQJXTrackGroup* group, const std::string& uuid);
+
     std::vector<NQJXTrackGroup*> mGroups;
+    // The groups by id, each list in the order the groups were made: the first is the group of the id.
+    std::unordered_map<std::string, std::vector<NQJXTrackGroup*>> mGroupsById;
     std::map<std::string, NQJXTrack*> mTracks;
     NQVideoEngine::Core::RenderAVLayer* mTempLayers[2] = {nullptr, nullptr};
     NQVideoEngine::Core::AVSource* mTempSources[2] = {nullptr, nullptr};

@@ -304,14 +304,20 @@ void NQEditManagerInternal::draw(bool)
     }
     ++mRenderCount;
     mLastDrawnFrame = frame;
-    // A change counted while drawing may have come too late for this frame.
-    mDrawn.valid = NQEditGeneration() == generation && mConfig != nullptr;
+    // A change counted while drawing may have come too late for this frame; a frame ended by a failed
+    // allocation is drawn again.
+    mDrawn.valid = NQEditGeneration() == generation && mConfig != nullptr && !mRender->lastFrameFailed();
     mDrawn.frame = frame;
     mDrawn.generation = generation;
     mDrawn.flipped = mRenderFlip;
     mDrawn.width = mConfig != nullptr ? mConfig->outputWidth() : 0;
     mDrawn.height = mConfig != nullptr ? mConfig->outputHeight() : 0;
     mDrawn.effects = std::move(effects);
+}
+
+bool NQEditManagerInternal::lastFrameFailed() const
+{
+    return mRender != nullptr && mRender->lastFrameFailed();
 }
 
 void NQEditManagerInternal::setRenderFlip(bool flip)

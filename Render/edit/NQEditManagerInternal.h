@@ -106,6 +106,8 @@ public:
     void setDrawToTextureFirst(bool first);
     void setGLContext(void* context);
     void* getGLContext();
+    // Whether the last frame drawn was ended by a failed allocation (logged).
+    bool lastFrameFailed() const;
     NQVideoEngine::Core::RenderSettings* renderSettings();
 
     NQCompositeImpl* createComposite(int width, int height, long long frames, NQJX_ERROR_CODE* error);

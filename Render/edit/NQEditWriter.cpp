@@ -265,6 +265,11 @@ bool NQEditWriter::saveVideo(bool withAudio, bool pal)
         const Clock::time_point frameStart = Clock::now();
         mSession->setCurrentTime(t);
         mSession->draw();
+        if (mSession->lastFrameFailed()) {
+            JXLogError("Export: frame %lld could not be drawn", n);
+            writeFailed = true;
+            break;
+        }
         t += step;
         const Clock::time_point drawn = Clock::now();
 

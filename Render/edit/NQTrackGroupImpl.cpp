@@ -69,7 +69,9 @@ bool NQTrackGroupImpl::addTrack(NQJXTrack* track, double time)
         return false;
     }
     const std::string id = track->trackId();
-    if (this->track(id) != nullptr) {
+    // A member track names its group: only one naming this group's id may be listed here already.
+    NQTrackGroupMember* member = memberOf(track);
+    if ((member == nullptr || track->groupId() == mUuid) && this->track(id) != nullptr) {
         track->moveToTime(time);
         return true;
     }
@@ -79,7 +81,7 @@ bool NQTrackGroupImpl::addTrack(NQJXTrack* track, double time)
             old->removeTrack(id);
         }
     }
-    if (NQTrackGroupMember* member = memberOf(track)) {
+    if (member != nullptr) {
         member->addToGroup(mUuid);
     }
     track->moveToTime(time);
@@ -287,7 +289,11 @@ void NQTrackGroupImpl::loadFromJson(const rapidjson::Value& value)
     // The id is taken first wherever it stands, so that the tracks added below carry it.
     const auto id = value.FindMember("id");
     if (id != value.MemberEnd() && id->value.IsString()) {
+        const std::string previous = mUuid;
         mUuid.assign(id->value.GetString(), id->value.GetStringLength());
+        if (mComposite != nullptr && mUuid != previous) {
+            mComposite->groupRenamed(this, previous);
+        }
     }
     for (auto member = value.MemberBegin(); member != value.MemberEnd(); ++member) {
         const std::string key(member->name.GetString(), member->name.GetStringLength());

@@ -1,5 +1,6 @@
 #include "edit/NQTrackJsonFactory.h"
 
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
@@ -43,15 +44,27 @@ template <class Map, class Entry> Entry replaceEntry(Map& map, int type, Entry e
     return previous;
 }
 
-// A track that was built but is not kept: drawing may not be done with it, so it goes at the next draw.
-void discard(NQCompositeImpl* composite, NQJXTrack* track)
+// The id the track's JSON gives it, as its kind reads it: an audio track its own "id", a visual track the last
+// string "id" of its "base"; empty when it gives none (the track is then given a new one).
+std::string declaredId(int type, const rapidjson::Value& object)
 {
-    NQEditManagerInternal* session = composite->internalEditManager();
-    if (session == nullptr) {
-        delete track;
-        return;
+    if (type == NQJXTrackTypeAudio) {
+        const auto id = object.FindMember("id");
+        return id != object.MemberEnd() && id->value.IsString()
+            ? std::string(id->value.GetString(), id->value.GetStringLength())
+            : std::string();
     }
-    session->addContextSafeTask([track] { delete track; });
+    const auto base = object.FindMember("base");
+    if (base == object.MemberEnd() || !base->value.IsObject()) {
+        return std::string();
+    }
+    std::string id;
+    for (auto member = base->value.MemberBegin(); member != base->value.MemberEnd(); ++member) {
+        if (member->value.IsString() && member->name.GetStringLength() == 2 && std::strncmp(member->name.GetString(), "id", 2) == 0) {
+            id.assign(member->value.GetString(), member->value.GetStringLength());
+        }
+    }
+    return id;
 }
 
 } // namespace
@@ -103,6 +116,14 @@ NQJXTrack* NQTrackJsonFactory::createTrack(
         NQReportError(error, NQJX_ERROR);
         return nullptr;
     }
+    // A second track under an id already in the table would push the first out of it (and out of every later
+    // deletion): the newcomer is refused, before its media is opened.
+    const std::string id = declaredId(type, object);
+    if (!id.empty() && composite->track(id) != nullptr) {
+        JXLogError("track json: the track id %s is already in use", id.c_str());
+        NQReportError(error, NQJX_ERROR);
+        return nullptr;
+    }
     NQJXTrack* track = reader(composite, object);
     if (track == nullptr) {
         JXLogError("track json: a track of type %d could not be made", type);
@@ -111,7 +132,7 @@ NQJXTrack* NQTrackJsonFactory::createTrack(
     }
     if (!track->isValid()) {
         JXLogError("track json: the track %s of type %d is not valid", track->trackId().c_str(), type);
-        discard(composite, track);
+        composite->discardTrack(track);
         NQReportError(error, NQJX_ERROR);
         return nullptr;
     }
@@ -121,11 +142,17 @@ NQJXTrack* NQTrackJsonFactory::createTrack(
         NQReportSuccess(error);
         return track;
     }
-    // A second track under an id already in the table would push the first out of it (and out of every
-    // later deletion): the newcomer is refused instead.
+    // An id the JSON did not declare as the kind read it (an empty one) may still be taken.
     if (registered != nullptr) {
         JXLogError("track json: the track id %s is already in use", track->trackId().c_str());
-        discard(composite, track);
+        composite->discardTrack(track);
+        NQReportError(error, NQJX_ERROR);
+        return nullptr;
+    }
+    std::string reason;
+    if (!composite->fitsTextureBudget(track, reason)) {
+        JXLogError("track json: %s", reason.c_str());
+        composite->discardTrack(track);
         NQReportError(error, NQJX_ERROR);
         return nullptr;
     }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <new>
 #include <vector>
 
 #include "core/corelog.h"
@@ -125,7 +126,15 @@ void RenderContext::load(bool withSourceManager)
     if (withSourceManager) {
         createSourceManager();
     }
-    if (!loadTemplate()) {
+    bool loaded = false;
+    try {
+        loaded = loadTemplate();
+    } catch (const std::bad_alloc&) {
+        const Config* cfg = config();
+        JXLogError("the template could not be loaded: out of memory building %s",
+            cfg != nullptr ? cfg->folder().c_str() : "");
+    }
+    if (!loaded) {
         setValid(false);
         setCompDuration(0ul, false);
     }
@@ -261,6 +270,9 @@ bool RenderContext::drawIntoMemory(unsigned char* out, int width, int height, bo
     pass->setFlip(mFlipVertical);
     const std::shared_ptr<GLTexture> picture = std::move(mPictureToRead);
     mPictureToRead.reset();
+    if (lastFrameFailed()) {
+        return false;
+    }
 
     if (picture) {
         // One read of the composed picture into the caller's memory; rows put the right way up in place.

@@ -1,5 +1,6 @@
 #include "runtime/RenderManager.h"
 
+#include <new>
 #include <vector>
 
 #include "core/Unique.h"
@@ -178,20 +179,39 @@ bool RenderManager::draw(const std::shared_ptr<GLTexture>& texture, const TimeUn
     // The preloader's tables are also changed by edits made under the draw lock on other threads (a sticker's
     // sources register their loaders while it loads), so the wait for preloaded frames is inside the lock too.
     mDrawLock.wait();
-    if (mSourceManager) {
-        // A time not set through setCurrentCompTime, or sources swapped since, still get their frames.
-        const long long index = currentLocalTime().frame(false);
-        if (index != mSourceManager->frameIndex() || mSourceManager->sourcesChanged()) {
-            mSourceManager->setFrameIndex(index);
+    mFrameFailed = false;
+    bool drew = false;
+    const std::shared_ptr<GLFrameBufferManager> framebuffers = frameBufferManager();
+    const size_t depth = framebuffers ? framebuffers->depth() : 0;
+    try {
+        if (mSourceManager) {
+            // A time not set through setCurrentCompTime, or sources swapped since, still get their frames.
+            const long long index = currentLocalTime().frame(false);
+            if (index != mSourceManager->frameIndex() || mSourceManager->sourcesChanged()) {
+                mSourceManager->setFrameIndex(index);
+            }
+            mSourceManager->waitForCurrentFrame();
         }
-        mSourceManager->waitForCurrentFrame();
+        mGLSettings->updateBeforeDraw(currentLocalTime());
+        drew = RenderComp::draw(texture, time);
+        drawOutput(texture, time);
+        mGLSettings->updateAfterDraw(time);
+    } catch (const std::bad_alloc&) {
+        // The frame ends here: the targets its layers pushed are taken off and the lock is given back.
+        JXLogError("the frame at %.3f s could not be drawn: out of memory", time.seconds());
+        EndFailedFrame(framebuffers, depth);
+        drew = false;
+        mFrameFailed = true;
     }
-    mGLSettings->updateBeforeDraw(currentLocalTime());
-    const bool drew = RenderComp::draw(texture, time);
-    drawOutput(texture, time);
-    mGLSettings->updateAfterDraw(time);
     mDrawLock.signal(1);
     return drew;
+}
+
+void RenderManager::EndFailedFrame(const std::shared_ptr<GLFrameBufferManager>& framebuffers, size_t depth)
+{
+    while (framebuffers && framebuffers->depth() > depth) {
+        framebuffers->popDestination();
+    }
 }
 
 void RenderManager::drawOutput(const std::shared_ptr<GLTexture>& texture, const TimeUnit& time)

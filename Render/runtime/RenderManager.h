@@ -28,6 +28,7 @@ class AVSource;
 class AsyncLoaderCenter;
 using Audio::AudioTrackManager;
 class CatchEditable;
+class GLFrameBufferManager;
 class ReplaceSourceManager;
 class BaseVideoSourceProvider;
 class FileResource;
@@ -53,8 +54,13 @@ public:
     ~RenderManager() override;
 
     // Under the draw lock waits for preloaded frames, prepares the GL state, draws the main composition at its
-    // current time into the texture (empty: the configured output) and ages the texture pool. True.
+    // current time into the texture (empty: the configured output) and ages the texture pool. True; false when an
+    // allocation failed on the way, which ends the frame (logged, lastFrameFailed()).
     bool draw(const std::shared_ptr<GLTexture>& texture, const TimeUnit& time) override;
+    // Whether the last frame drawn was ended by a failed allocation.
+    bool lastFrameFailed() const { return mFrameFailed; }
+    // Takes the targets a frame ended by a failed allocation left pushed off framebuffers, down to depth.
+    static void EndFailedFrame(const std::shared_ptr<GLFrameBufferManager>& framebuffers, size_t depth);
     RenderManager* manager() const override;
     std::shared_ptr<GLGlobalSettings> glGlobalSettings() const override;
     void setFrameRate(double fps) override;
@@ -214,6 +220,7 @@ public:
 
 protected:
     void setValid(bool valid) { mValid = valid; }
+    void setFrameFailed(bool failed) { mFrameFailed = failed; }
 
     // Set around a draw that is read back into memory at mReadWidth x mReadHeight: when the output step would
     // only copy the composed picture, of that size, unchanged, it keeps the picture in mPictureToRead instead
@@ -233,6 +240,7 @@ private:
 
     Semaphore mDrawLock;
     bool mValid = false;
+    bool mFrameFailed = false;
     Config* mConfig;
     void* mGLContext;
     std::shared_ptr<GLGlobalSettings> mGLSettings;

@@ -110,6 +110,7 @@ struct PLGroup::Bounds {
 PLGroup::ShapeCollectData& PLGroup::ShapeCollectData::operator=(ShapeCollectData&& other) noexcept
 {
     area = other.area;
+    budget = other.budget;
     opacity = other.opacity;
     transform = other.transform;
     key = std::move(other.key);
@@ -648,6 +649,7 @@ bool PLGroup::draw(const TimeUnit& time, ShapeCollectData& parentData)
     const int height = part ? area.height : compSize.y;
     ShapeCollectData local;
     local.area = area;
+    local.budget = parentData.budget;
     local.opacity = parentData.opacity / 100.0f * mOpacity;
     local.transform = parentData.transform * mTransform;
     std::map<std::string, std::shared_ptr<PLShape>> previous;
@@ -684,6 +686,25 @@ bool PLGroup::draw(const TimeUnit& time, ShapeCollectData& parentData)
             if (!shape->hasOutline()) {
                 continue;
             }
+            PLWorkBudget* budget = local.budget;
+            const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+            if (budget != nullptr && (budget->draws == 0 || budget->pixels < pixels)) {
+                ++budget->refused;
+                continue;
+            }
+            shape->setOpacity(local.opacity);
+            shape->setTransform(local.transform);
+            shape->meshConstruct()->setWorkBudget(budget);
+            shape->prepareForTime(time);
+            shape->meshConstruct()->setWorkBudget(nullptr);
+            if (budget != nullptr) {
+                if (!shape->withinBudget()) {
+                    ++budget->refused;
+                    continue;
+                }
+                --budget->draws;
+                budget->pixels -= pixels;
+            }
             std::shared_ptr<GLTexture> texture = PassDrawing::generateTexture(mLayer, width, height);
             if (!texture) {
                 continue;
@@ -699,9 +720,6 @@ bool PLGroup::draw(const TimeUnit& time, ShapeCollectData& parentData)
                 framebuffers->useCurrentDestination(false, ColorT<float>(0, 0, 0, 0));
                 shape->setDrawDepth(true);
             }
-            shape->setOpacity(local.opacity);
-            shape->setTransform(local.transform);
-            shape->prepareForTime(time);
             shape->draw();
             if (part) {
                 destination->setViewport(0, 0, 0, 0);

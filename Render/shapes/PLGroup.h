@@ -22,13 +22,15 @@ class PLBrush;
 class PLEffector;
 class PLPath;
 class PLShape;
+struct PLWorkBudget;
 class RenderLayer;
 class TimeUnit;
 
 // A group of vector shapes ("ADBE Vector Group"): an ordered list of child groups, paths and brushes with its
 // own transform, opacity and blend mode. Every brush draws the paths collected before it in its group (those of
 // earlier sub-groups included) as one shape into a texture of its own; the group blends these textures in item
-// order and leaves the result as the texture of the layer's current destination.
+// order and leaves the result as the texture of the layer's current destination. A draw given a work budget draws
+// the brushes in order while it lasts; the brushes it cannot pay for are counted in it and not drawn.
 class PLGroup : public NamedStreamCollector {
 public:
     static const char* const kMatchName;
@@ -56,6 +58,8 @@ public:
     // empty for the whole target.
     struct ShapeCollectData {
         RectT<int> area;
+        // The work the draw's brushes may still do (none: unbounded); not owned.
+        PLWorkBudget* budget = nullptr;
         float opacity = 100;
         AffineT<double> transform;
         std::string key;

@@ -73,6 +73,22 @@ bool properlyCross(const Edge& e, const Edge& f)
 
 } // namespace
 
+size_t PLMeshConstruct::pointCount(const ClipperLib::Paths& paths)
+{
+    size_t points = 0;
+    for (const ClipperLib::Path& path : paths) {
+        points += path.size();
+    }
+    return points;
+}
+
+void PLMeshConstruct::startBuild()
+{
+    mRefusedForBudget = false;
+    mBuiltPoints = 0;
+    mBuiltChecks = 0;
+}
+
 PLMeshConstruct::Crossings PLMeshConstruct::countCrossings(
     const ClipperLib::Paths& paths, const std::vector<bool>& closed, size_t maxCrossings, size_t maxChecks)
 {
@@ -148,6 +164,74 @@ PLMeshConstruct::Crossings PLMeshConstruct::countCrossings(
     return result;
 }
 
+ClipperLib::Paths PLMeshConstruct::RawOffset(
+    const ClipperLib::Paths& paths, const std::vector<bool>& closed, double delta, bool oneSide)
+{
+    ClipperLib::Paths out;
+    for (size_t k = 0; k < paths.size(); ++k) {
+        ClipperLib::Path p;
+        p.reserve(paths[k].size());
+        for (const ClipperLib::IntPoint& q : paths[k]) {
+            if (p.empty() || !(q == p.back())) {
+                p.push_back(q);
+            }
+        }
+        const bool loop = k < closed.size() && closed[k];
+        while (loop && p.size() > 1 && p.back() == p.front()) {
+            p.pop_back();
+        }
+        const size_t n = p.size();
+        if (n < 2) {
+            continue;
+        }
+        const bool isClosed = loop && n > 2;
+        const size_t edges = isClosed ? n : n - 1;
+        std::vector<std::pair<double, double>> normals(edges);
+        for (size_t i = 0; i < edges; ++i) {
+            const double dx = double(p[(i + 1) % n].X - p[i].X);
+            const double dy = double(p[(i + 1) % n].Y - p[i].Y);
+            const double length = std::hypot(dx, dy);
+            normals[i] = {dy / length, -dx / length};
+        }
+        // One side: each point moved along the normals of the edges it joins, the point itself kept between them
+        // where the side turns inwards, as the clipper's offset makes it.
+        const auto side = [&](double d) {
+            ClipperLib::Path s;
+            s.reserve(3 * n);
+            const auto at = [&](const ClipperLib::IntPoint& q, const std::pair<double, double>& normal) {
+                return ClipperLib::IntPoint(q.X + static_cast<ClipperLib::cInt>(std::llround(normal.first * d)),
+                    q.Y + static_cast<ClipperLib::cInt>(std::llround(normal.second * d)));
+            };
+            for (size_t j = 0; j < n; ++j) {
+                const bool hasIn = isClosed || j > 0;
+                const bool hasOut = isClosed || j + 1 < n;
+                const std::pair<double, double>& in = normals[hasIn ? (j + edges - 1) % edges : j];
+                const std::pair<double, double>& outward = normals[hasOut ? j : j - 1];
+                s.push_back(at(p[j], in));
+                if (hasIn && hasOut) {
+                    if ((in.first * outward.second - outward.first * in.second) * d < 0) {
+                        s.push_back(p[j]);
+                    }
+                    s.push_back(at(p[j], outward));
+                }
+            }
+            return s;
+        };
+        if (isClosed) {
+            out.push_back(side(delta));
+            if (!oneSide) {
+                out.push_back(side(-delta));
+            }
+            continue;
+        }
+        ClipperLib::Path both = side(delta);
+        ClipperLib::Path other = side(-delta);
+        both.insert(both.end(), other.rbegin(), other.rend());
+        out.push_back(std::move(both));
+    }
+    return out;
+}
+
 PLMeshConstruct::PLMeshConstruct(PLShape* shape)
     : mShape(shape)
 {
@@ -204,11 +288,59 @@ void PLMeshConstruct::clipStroke(const PLShapeBrushAttr& attr)
     clipStroke(attr, mShape->meshOutlines(), mShape->antiAlias(), mShape->getInverseScale());
 }
 
-void PLMeshConstruct::logRefusal(const char* what, const Crossings& crossings)
+size_t PLMeshConstruct::checkLimit() const
 {
-    if (crossings.count > kMaxCrossings) {
+    return mBudget != nullptr ? std::min(kMaxCrossingChecks, mBudget->checks) : kMaxCrossingChecks;
+}
+
+bool PLMeshConstruct::takePoints(size_t points)
+{
+    mBuiltPoints = points;
+    if (mBudget == nullptr) {
+        return true;
+    }
+    if (points > mBudget->points) {
+        mRefusedForBudget = true;
+        return false;
+    }
+    mBudget->points -= points;
+    return true;
+}
+
+bool PLMeshConstruct::takeChecks(const Crossings& crossings, size_t limit)
+{
+    const size_t used = std::min(crossings.checks, limit);
+    mBuiltChecks += used;
+    if (mBudget == nullptr) {
+        return true;
+    }
+    mBudget->checks -= std::min(mBudget->checks, used);
+    // Cut short by the budget rather than by the limit of one build.
+    if (crossings.checks > limit && limit < kMaxCrossingChecks) {
+        mRefusedForBudget = true;
+        return false;
+    }
+    return true;
+}
+
+bool PLMeshConstruct::takeKeptWork()
+{
+    if (mBudget == nullptr) {
+        return true;
+    }
+    if (mBuiltPoints > mBudget->points || mBuiltChecks > mBudget->checks) {
+        return false;
+    }
+    mBudget->points -= mBuiltPoints;
+    mBudget->checks -= mBuiltChecks;
+    return true;
+}
+
+void PLMeshConstruct::logRefusal(const char* what, const Crossings& crossings, size_t maxCrossings)
+{
+    if (crossings.count > maxCrossings) {
         JXLogError("PLMeshConstruct: the %s outlines cross more than %zu times; the shape is not drawn", what,
-            kMaxCrossings);
+            maxCrossings);
     } else {
         JXLogError("PLMeshConstruct: the crossings of the %s outlines could not be counted within %zu edge tests; "
                    "the shape is not drawn",
@@ -233,7 +365,7 @@ bool PLMeshConstruct::unite(
 }
 
 bool PLMeshConstruct::fillGroupsApart(const ClipperLib::Paths& paths, const std::vector<size_t>& groups,
-    ClipperLib::PolyFillType rule, bool antiAlias, float fringe)
+    ClipperLib::PolyFillType rule, bool antiAlias, float fringe, size_t& checks)
 {
     std::map<size_t, ClipperLib::Paths> byGroup;
     for (size_t i = 0; i < paths.size(); ++i) {
@@ -245,17 +377,16 @@ bool PLMeshConstruct::fillGroupsApart(const ClipperLib::Paths& paths, const std:
     const bool evenOdd = rule == ClipperLib::pftEvenOdd;
     // The crossings within the groups, all together, stay within the limits of one union.
     size_t crossings = 0;
-    size_t checks = kMaxCrossingChecks;
     std::vector<std::unique_ptr<ClipperLib::PolyTree>> trees;
     int sign = 0;
     for (const auto& group : byGroup) {
         const Crossings own = countCrossings(
             group.second, std::vector<bool>(group.second.size(), true), kMaxCrossings - crossings, checks);
+        checks -= std::min(checks, own.checks);
         if (!own.complete) {
             return false;
         }
         crossings += own.count;
-        checks -= std::min(checks, own.checks);
         const bool strict = own.count <= kMaxStrictCrossings;
         if (evenOdd) {
             // A point lies inside the even-odd fill of the whole when it lies inside the even-odd fills of an odd
@@ -301,6 +432,7 @@ void PLMeshConstruct::clipFill(
     clearMesh();
     mOverlapping = false;
     mParity = false;
+    startBuild();
     ClipperLib::Paths paths;
     std::vector<size_t> groups;
     for (const PLMeshOutline& outline : outlines) {
@@ -312,15 +444,27 @@ void PLMeshConstruct::clipFill(
     }
     const ClipperLib::PolyFillType rule = attr.fillRule == 1 ? ClipperLib::pftNonZero : ClipperLib::pftEvenOdd;
     const float fringe = static_cast<float>(mFringeWidth * safeInverseScale(inverseScale));
-    const Crossings crossings
-        = countCrossings(paths, std::vector<bool>(paths.size(), true), kMaxCrossings, kMaxCrossingChecks);
-    if (crossings.complete) {
+    const size_t limit = checkLimit();
+    const Crossings crossings = takePoints(pointCount(paths))
+        ? countCrossings(paths, std::vector<bool>(paths.size(), true), kMaxCrossings, limit)
+        : Crossings();
+    if (mRefusedForBudget || !takeChecks(crossings, limit)) {
+        // Left for a frame with work to spare.
+    } else if (crossings.complete) {
         ClipperLib::PolyTree tree;
         unite(paths, rule, crossings.count <= kMaxStrictCrossings, tree);
         recursive(&tree, antiAlias, static_cast<PLLineJoinStyle>(mFringeJoinStyle), fringe);
-    } else if (!fillGroupsApart(paths, groups, rule, antiAlias, fringe)) {
-        // Past the count, or with the count unfinished, the union's work is not bounded.
-        logRefusal("fill", crossings);
+    } else {
+        size_t checks = checkLimit();
+        const size_t allowed = checks;
+        const bool apart = fillGroupsApart(paths, groups, rule, antiAlias, fringe, checks);
+        Crossings groupCount;
+        groupCount.checks = allowed - checks;
+        takeChecks(groupCount, allowed);
+        if (!apart) {
+            // Past the count, or with the count unfinished, the union's work is not bounded.
+            logRefusal("fill", crossings);
+        }
     }
     finishMesh();
     if (mParity) {
@@ -329,12 +473,43 @@ void PLMeshConstruct::clipFill(
     mMarker.markChanged();
 }
 
+bool PLMeshConstruct::boundedStroke(const ClipperLib::Paths& paths, const std::vector<bool>& closed, double delta)
+{
+    if (!takePoints(pointCount(paths))) {
+        return false;
+    }
+    size_t limit = checkLimit();
+    const Crossings crossings = countCrossings(paths, closed, kMaxCrossings, limit);
+    if (!takeChecks(crossings, limit)) {
+        return false;
+    }
+    if (!crossings.complete) {
+        logRefusal("stroke", crossings);
+        return false;
+    }
+    if (!(delta > 0)) {
+        return true;
+    }
+    const ClipperLib::Paths raw = RawOffset(paths, closed, delta, false);
+    limit = checkLimit();
+    const Crossings folds = countCrossings(raw, std::vector<bool>(raw.size(), true), kMaxOffsetCrossings, limit);
+    if (!takeChecks(folds, limit)) {
+        return false;
+    }
+    if (!folds.complete) {
+        logRefusal("stroke offset", folds, kMaxOffsetCrossings);
+        return false;
+    }
+    return true;
+}
+
 void PLMeshConstruct::clipStroke(
     const PLShapeBrushAttr& attr, const std::vector<PLMeshOutline>& outlines, bool antiAlias, double inverseScale)
 {
     clearMesh();
     mOverlapping = false;
     mParity = false;
+    startBuild();
     const double invScale = safeInverseScale(inverseScale);
     // No mitre is shorter than the stroke's half width: limits below 1 bevel every corner, as 1 does.
     const double miter
@@ -351,16 +526,14 @@ void PLMeshConstruct::clipStroke(
         paths.push_back(std::move(path));
         closed.push_back(outline.cache != nullptr && outline.cache->closed);
     }
-    const Crossings crossings = countCrossings(paths, closed, kMaxCrossings, kMaxCrossingChecks);
-    if (!crossings.complete) {
-        logRefusal("stroke", crossings);
+    const double width
+        = std::isfinite(attr.strokeWidth) ? std::min(kMaxStrokeWidth, std::max(0.0, double(attr.strokeWidth))) : 0.0;
+    const double delta = width * 0.5 * kScale;
+    if (!boundedStroke(paths, closed, delta)) {
         finishMesh();
         mMarker.markChanged();
         return;
     }
-    const double width
-        = std::isfinite(attr.strokeWidth) ? std::min(kMaxStrokeWidth, std::max(0.0, double(attr.strokeWidth))) : 0.0;
-    const double delta = width * 0.5 * kScale;
     ClipperLib::ClipperOffset offset(miter, 250.0);
     offset.ArcTolerance = std::max(0.25 * invScale * kScale, delta * kMinArcShare);
     // Bevels and caps of outlines cut at corners whose mitre is too long; joined with the offset outlines.

@@ -389,12 +389,15 @@ void PLShape::prepareForTime(const TimeUnit& time)
         changed = true;
     }
     if (changed || mScale / mMeshScale > kRebuildFactor || mMeshScale / mScale > kRebuildFactor
-        || mMeshMarker.stateChanged(kMeshAttributes)) {
+        || mMeshMarker.stateChanged(kMeshAttributes) || mMesh->refusedForBudget()) {
         mMeshScale = mScale;
         markChanged();
         mMeshMarker.removeChanged(kMeshAttributes);
         mMesh->construct();
         ++mMeshBuilds;
+        mWithinBudget = !mMesh->refusedForBudget();
+    } else {
+        mWithinBudget = mMesh->takeKeptWork();
     }
     if (stateChanged() || !(mPainter->transform() == mvp)) {
         if (!stateChanged()) {

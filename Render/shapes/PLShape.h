@@ -85,7 +85,10 @@ public:
     int meshBuilds() const { return mMeshBuilds; }
 
     void handleChanged() override;
+    // Builds the mesh when it changed, taking its work from the mesh's budget (see PLMeshConstruct::setWorkBudget).
     void prepareForTime(const TimeUnit& time);
+    // False when the last preparation found too little budget left for the mesh: it is not to be drawn.
+    bool withinBudget() const { return mWithinBudget; }
     // Paints the mesh into the bound destination; false without paths.
     bool draw();
     void unprepare();
@@ -120,6 +123,7 @@ private:
     bool mOutlineChanged = true;
     uint64_t mOutlineFingerprint = 0;
     int mMeshBuilds = 0;
+    bool mWithinBudget = true;
 };
 
 } // namespace Core

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <new>
 
 namespace NQVideoEngine {
 namespace Core {
@@ -91,17 +92,16 @@ Config::Config(std::string folder, bool summaryOnly)
         usePlaceholderReader();
         return;
     }
-    std::string text;
-    {
-        FileCodec codec(FileCodec::getFileCodecVersion(path));
-        if (codec.decodePack(path)) {
+    readGuarded(path, [&] {
+        std::string text;
+        {
+            FileCodec codec(FileCodec::getFileCodecVersion(path));
+            if (!codec.decodePack(path)) {
+                JXLogError("Template main file unreadable: %s", path.c_str());
+                return;
+            }
             text = codec.text();
-        } else {
-            JXLogError("Template main file unreadable: %s", path.c_str());
-            path.clear();
         }
-    }
-    if (!path.empty()) {
         switch (mFormat) {
         case ConfigTypeJX1:
             mReader.reset(new JX1_ConfigUtils(summaryOnly, text, true));
@@ -120,11 +120,23 @@ Config::Config(std::string folder, bool summaryOnly)
         default:
             break;
         }
-    }
-    if (!mReader) {
+    });
+}
+
+template <class Read> void Config::readGuarded(const std::string& what, Read read)
+{
+    try {
+        read();
+        if (!mReader) {
+            usePlaceholderReader();
+        }
+        resolveOtherProperty();
+    } catch (const std::bad_alloc&) {
+        // The reader and what it read so far are freed on the way out: the template is refused.
+        JXLogError("Template refused: out of memory reading %s", what.c_str());
+        mReader.reset();
         usePlaceholderReader();
     }
-    resolveOtherProperty();
 }
 
 Config::Config(const std::string& mainFileText, std::string folder, ConfigType type)
@@ -137,28 +149,26 @@ Config::Config(const std::string& mainFileText, std::string folder, ConfigType t
         usePlaceholderReader();
         return;
     }
-    switch (type) {
-    case ConfigTypeBodymovin:
-        mReader.reset(new BM_ConfigUtils(mainFileText, false));
-        break;
-    case ConfigTypeJX2: {
-        JX2_ConfigUtils* reader = JX2_ConfigUtils::CreateConfigUtils(mainFileText, false, true);
-        if (reader != nullptr) {
-            mKeyInterpolationOff = !reader->interpolateKey();
+    readGuarded(mFolder, [&] {
+        switch (type) {
+        case ConfigTypeBodymovin:
+            mReader.reset(new BM_ConfigUtils(mainFileText, false));
+            break;
+        case ConfigTypeJX2: {
+            JX2_ConfigUtils* reader = JX2_ConfigUtils::CreateConfigUtils(mainFileText, false, true);
+            if (reader != nullptr) {
+                mKeyInterpolationOff = !reader->interpolateKey();
+            }
+            mReader.reset(reader);
+            break;
         }
-        mReader.reset(reader);
-        break;
-    }
-    case ConfigTypeJX1:
-        mReader.reset(new JX1_ConfigUtils(mainFileText, 0ul, true));
-        break;
-    default:
-        break;
-    }
-    if (!mReader) {
-        usePlaceholderReader();
-    }
-    resolveOtherProperty();
+        case ConfigTypeJX1:
+            mReader.reset(new JX1_ConfigUtils(mainFileText, 0ul, true));
+            break;
+        default:
+            break;
+        }
+    });
 }
 
 Config::Config(const Config& other)

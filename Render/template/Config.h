@@ -148,6 +148,9 @@ private:
     void usePlaceholderReader();
     // Music file, camera and sticker settings.
     void resolveOtherProperty();
+    // Runs read (which makes the reader), then takes the other properties; an allocation that fails on the way
+    // refuses the template (logged, naming what) instead of ending the process.
+    template <class Read> void readGuarded(const std::string& what, Read read);
     static std::string withSlash(std::string folder);
 
     ConfigType mFormat = ConfigTypeNone;

@@ -26,7 +26,7 @@ public:
     // own skipping of a mark in place (so it takes a mark even without skipBom, and two marks with it).
     static bool parseExact(
         rapidjson::Document& document, const std::string& text, bool skipBom, std::string* error = nullptr);
-    // Compact JSON (no spaces) of value.
+    // Compact JSON (no spaces) of value; std::bad_alloc when the text cannot be held.
     static std::string write(const rapidjson::Value& value);
     // Typed reads of one value: false, with out unchanged, for a value of another type.
     static bool readString(const rapidjson::Value& value, std::string& out);

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 
+#include "core/corelog.h"
 #include "shapes/PLFlatten.h"
+#include "shapes/PLMeshConstruct.h"
 #include "shapes/PLPath.h"
 #include "tree/TypeConverter.h"
 
@@ -59,16 +62,27 @@ ClipperLib::Paths enclosed(const ClipperLib::Path& contour, int fillRule)
     return united;
 }
 
-// Grows (or, negative, shrinks) the contour's area by expansion pixels with round joins.
-ClipperLib::Paths offsetContour(
-    const ClipperLib::Path& contour, float expansion, ClipperLib::EndType type, int fillRule)
+// The polygons the offset of the paths by delta (clipper units) joins, one side of closed polygons as the offset
+// grows or shrinks them (it turns them all over when the lowest point's path winds negatively).
+ClipperLib::Paths rawOffset(const ClipperLib::Paths& paths, ClipperLib::EndType type, double delta)
 {
-    const ClipperLib::Paths united = enclosed(contour, fillRule);
-    ClipperLib::ClipperOffset offset(kMiterLimit, kArcTolerance);
-    offset.AddPaths(united, PLTypeConverter::ConvertJoinStyleToClipper(PLLineJoinRound), type);
-    ClipperLib::Paths result;
-    offset.Execute(result, static_cast<double>(expansion) * MaskMeshConstructor::kScale);
-    return result;
+    const bool polygon = type == ClipperLib::etClosedPolygon;
+    if (polygon) {
+        const ClipperLib::Path* lowest = nullptr;
+        ClipperLib::IntPoint low;
+        for (const ClipperLib::Path& path : paths) {
+            for (const ClipperLib::IntPoint& p : path) {
+                if (lowest == nullptr || p.Y > low.Y || (p.Y == low.Y && p.X < low.X)) {
+                    lowest = &path;
+                    low = p;
+                }
+            }
+        }
+        if (lowest != nullptr && !ClipperLib::Orientation(*lowest)) {
+            delta = -delta;
+        }
+    }
+    return PLMeshConstruct::RawOffset(paths, std::vector<bool>(paths.size(), true), delta, polygon);
 }
 
 // Graded coverages are kept in these steps; equal steps share a region.
@@ -139,44 +153,45 @@ void MaskMeshConstructor::clipFill(
 {
     const bool offset = std::fabs(expansion) >= kMinExpansion;
     const bool evenOdd = fillRule != PLFillRuleNonZero;
+    const double a = std::isfinite(opacity) ? std::max(0.0, std::min(1.0, static_cast<double>(opacity))) : 1.0;
+    const bool graded = mGraded || a < 1.0;
+    // The mask's outline (the last path), and the rectangle it is cut out of when there are two.
+    const ClipperLib::Path mask = flattenToUnits(*paths.back());
+    const ClipperLib::Path outer = paths.size() > 1 ? flattenToUnits(*paths.front()) : ClipperLib::Path();
+    // Its area: what the outline encloses under the fill rule, grown or shrunk.
+    ClipperLib::Paths area;
+    if (!withinBudget(mask, graded)) {
+        // Covers nothing.
+    } else if (offset && (paths.size() == 1 || mask.size() > 2)) {
+        const ClipperLib::EndType type = endType(*paths.back());
+        const ClipperLib::Paths united = enclosed(mask, fillRule);
+        const double delta = static_cast<double>(expansion) * kScale;
+        if (offsetWithinBudget(rawOffset(united, type, delta))) {
+            ClipperLib::ClipperOffset grow(kMiterLimit, kArcTolerance);
+            grow.AddPaths(united, PLTypeConverter::ConvertJoinStyleToClipper(PLLineJoinRound), type);
+            grow.Execute(area, delta);
+        }
+    } else if (mask.size() > 2) {
+        if (evenOdd) {
+            area.push_back(mask);
+        } else {
+            area = enclosed(mask, fillRule);
+        }
+    }
     ClipperLib::Paths contours;
     if (paths.size() == 1) {
-        const ClipperLib::Path contour = flattenToUnits(*paths[0]);
-        if (!offset) {
-            if (contour.size() > 2) {
-                if (evenOdd) {
-                    contours.push_back(contour);
-                } else {
-                    contours = enclosed(contour, fillRule);
-                }
-            }
-        } else {
-            contours = offsetContour(contour, expansion, endType(*paths[0]), fillRule);
-        }
+        contours = std::move(area);
     } else {
-        ClipperLib::Paths parts;
-        const ClipperLib::Path mask = flattenToUnits(*paths.back());
-        if (mask.size() > 2) {
-            if (offset) {
-                parts = offsetContour(mask, expansion, endType(*paths.back()), fillRule);
-            } else if (evenOdd) {
-                parts.push_back(mask);
-            } else {
-                parts = enclosed(mask, fillRule);
-            }
-        }
-        const ClipperLib::Path outer = flattenToUnits(*paths.front());
         if (outer.size() > 2) {
-            parts.push_back(outer);
+            area.push_back(outer);
         }
         // Even-odd union of the rectangle and the mask: the rectangle minus the mask.
         ClipperLib::Clipper unite;
-        unite.AddPaths(parts, ClipperLib::ptSubject, true);
+        unite.AddPaths(area, ClipperLib::ptSubject, true);
         unite.Execute(ClipperLib::ctUnion, contours, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
     }
 
-    const double a = std::isfinite(opacity) ? std::max(0.0, std::min(1.0, static_cast<double>(opacity))) : 1.0;
-    if (mGraded || a < 1.0) {
+    if (graded) {
         combineGraded(contours, mode, a);
         return;
     }
@@ -192,6 +207,79 @@ void MaskMeshConstructor::clipFill(
     ClipperLib::ClosedPathsFromPolyTree(mResult, running);
     mClipper.Clear();
     mClipper.AddPaths(running, ClipperLib::ptSubject, true);
+}
+
+void MaskMeshConstructor::refuse(const char* why)
+{
+    mRefused = true;
+    if (!mRefusalLogged) {
+        mRefusalLogged = true;
+        JXLogError("MaskMeshConstructor: %s; the mask covers nothing", why);
+    }
+}
+
+bool MaskMeshConstructor::withinBudget(const ClipperLib::Path& mask, bool graded)
+{
+    // The mask is combined with what the masks before it left: its edges are counted with theirs.
+    ClipperLib::Paths paths{mask};
+    size_t points = mask.size();
+    if (graded) {
+        for (const Region& region : mRegions) {
+            paths.insert(paths.end(), region.area.begin(), region.area.end());
+        }
+    } else {
+        ClipperLib::Paths running;
+        ClipperLib::ClosedPathsFromPolyTree(mResult, running);
+        paths.insert(paths.end(), running.begin(), running.end());
+    }
+    for (size_t i = 1; i < paths.size(); ++i) {
+        points += paths[i].size();
+    }
+    char why[160];
+    if (graded && points > kMaxGradedPoints) {
+        std::snprintf(why, sizeof(why), "the less than opaque masks hold more than %zu outline points",
+            kMaxGradedPoints);
+        refuse(why);
+        return false;
+    }
+    const size_t maxCrossings = graded ? std::min(mCrossingsLeft, PLMeshConstruct::kMaxStrictCrossings) : mCrossingsLeft;
+    const PLMeshConstruct::Crossings crossings
+        = PLMeshConstruct::countCrossings(paths, std::vector<bool>(paths.size(), true), maxCrossings, mChecksLeft);
+    mChecksLeft -= std::min(mChecksLeft, crossings.checks);
+    if (!crossings.complete) {
+        if (crossings.count > maxCrossings) {
+            std::snprintf(why, sizeof(why), "the %smask outlines cross more than %zu times",
+                graded ? "less than opaque " : "", graded ? PLMeshConstruct::kMaxStrictCrossings : PLMeshConstruct::kMaxCrossings);
+        } else {
+            std::snprintf(why, sizeof(why), "the crossings of the mask outlines could not be counted within %zu edge tests",
+                PLMeshConstruct::kMaxCrossingChecks);
+        }
+        refuse(why);
+        return false;
+    }
+    mCrossingsLeft -= crossings.count;
+    return true;
+}
+
+bool MaskMeshConstructor::offsetWithinBudget(const ClipperLib::Paths& raw)
+{
+    const PLMeshConstruct::Crossings folds = PLMeshConstruct::countCrossings(
+        raw, std::vector<bool>(raw.size(), true), PLMeshConstruct::kMaxOffsetCrossings, mChecksLeft);
+    mChecksLeft -= std::min(mChecksLeft, folds.checks);
+    if (folds.complete) {
+        return true;
+    }
+    char why[160];
+    if (folds.count > PLMeshConstruct::kMaxOffsetCrossings) {
+        std::snprintf(why, sizeof(why), "the grown or shrunk mask outlines cross more than %zu times",
+            PLMeshConstruct::kMaxOffsetCrossings);
+    } else {
+        std::snprintf(why, sizeof(why),
+            "the crossings of the grown or shrunk mask outlines could not be counted within %zu edge tests",
+            PLMeshConstruct::kMaxCrossingChecks);
+    }
+    refuse(why);
+    return false;
 }
 
 void MaskMeshConstructor::combineGraded(const ClipperLib::Paths& mask, int mode, double opacity)
@@ -267,6 +355,10 @@ void MaskMeshConstructor::construct()
 {
     clearMesh();
     mLevels.clear();
+    if (!mRefused) {
+        // Combined within the budget: a later refusal is logged again.
+        mRefusalLogged = false;
+    }
     if (mGraded) {
         constructGraded();
         finishMesh();
@@ -293,6 +385,9 @@ void MaskMeshConstructor::clear()
     mCombinedCount = 0;
     mGraded = false;
     mRegions.clear();
+    mCrossingsLeft = PLMeshConstruct::kMaxCrossings;
+    mChecksLeft = PLMeshConstruct::kMaxCrossingChecks;
+    mRefused = false;
 }
 
 bool MaskMeshConstructor::isPointInPolygon(const Vec2T<float>& point) const

@@ -9,6 +9,7 @@
 #include "core/ChangeMarker.h"
 #include "core/Vec2T.h"
 #include "shapes/PLBrush.h"
+#include "shapes/PLMeshConstruct.h"
 #include "shapes/PLMeshTypes.h"
 #include "shapes/PLPolygonMesh.h"
 #include "shapes/PLTypeConverter.h"
@@ -24,6 +25,12 @@ void ClipperLibAddNodePath(const ClipperLib::PolyNode* node, ClipperLib::Paths& 
 // Combines the masks of a mask group into one polygon set (at 1/1000 pixel, even-odd) and turns it into a
 // triangle mesh with an anti-alias fringe strip around every contour. Once a mask is less than opaque the
 // result becomes graded: disjoint regions of constant coverage, drawn as nested levels (see levels()).
+// The clipper's work grows with the crossings of what it combines, so the masks of one build are bounded as shape
+// fills are (PLMeshConstruct): the crossings of each mask's outline with itself and with what the masks before it
+// left, all together, at most PLMeshConstruct::kMaxCrossings, counted within kMaxCrossingChecks edge tests; a grown
+// or shrunk outline's raw offset at most kMaxOffsetCrossings; less than opaque masks, whose regions take many
+// joins each, at most kMaxStrictCrossings crossings and kMaxGradedPoints outline points. A mask past that covers
+// nothing (logged once until a build stays within the bounds).
 class MaskMeshConstructor : public ChangeMarker, public PLPolygonMesh {
 public:
     // One level of a graded mesh: the area whose coverage is at least alpha, as ranges of the fringe strip and
@@ -35,6 +42,9 @@ public:
         int indexFirst = 0;
         int indexCount = 0;
     };
+
+    // Outline points of a less than opaque mask and the regions it is combined with.
+    static constexpr size_t kMaxGradedPoints = 8192;
 
     MaskMeshConstructor();
     ~MaskMeshConstructor() override;
@@ -53,8 +63,10 @@ public:
     void construct();
     // Forgets the running result and the outputs.
     void reset();
-    // Forgets the running result only.
+    // Forgets the running result only (and what the masks combined so far took of the bounds).
     void clear();
+    // Whether a mask of this build was refused for passing the bounds.
+    bool refused() const { return mRefused; }
     // Even-odd test of a layer point against the result; a point on any edge counts as inside.
     bool isPointInPolygon(const Vec2T<float>& point) const;
 
@@ -77,6 +89,12 @@ private:
     void clipFill(
         const std::vector<std::shared_ptr<PLPath>>& paths, int mode, float expansion, int fillRule, float opacity);
     void combineGraded(const ClipperLib::Paths& mask, int mode, double opacity);
+    // Whether the mask outline may be combined with the running result (or the regions when graded); takes its
+    // crossings and edge tests from what is left. False, logged, when it passes the bounds.
+    bool withinBudget(const ClipperLib::Path& mask, bool graded);
+    // Whether the raw offset of a grown or shrunk mask crosses itself within the bounds; false, logged, otherwise.
+    bool offsetWithinBudget(const ClipperLib::Paths& raw);
+    void refuse(const char* why);
     void constructGraded();
 
     int mCombinedCount = 0;
@@ -87,6 +105,10 @@ private:
     bool mGraded = false;
     std::vector<Region> mRegions;
     std::vector<Level> mLevels;
+    size_t mCrossingsLeft = PLMeshConstruct::kMaxCrossings;
+    size_t mChecksLeft = PLMeshConstruct::kMaxCrossingChecks;
+    bool mRefused = false;
+    bool mRefusalLogged = false;
 };
 
 } // namespace Core

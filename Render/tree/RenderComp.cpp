@@ -889,6 +889,11 @@ bool RenderComp::drawSelf(const std::shared_ptr<GLTexture>&, const TimeUnit& t)
     }
     mBudgetRefused = false;
     mDrawing = true;
+    // Cleared however the drawing ends (a failed allocation ends the frame): the next frame draws it again.
+    const struct Drawing {
+        bool& drawing;
+        ~Drawing() { drawing = false; }
+    } drawing{mDrawing};
     const WorldTransformFrame::Scope keepWorldTransforms;
     if (mOitBlend && settings->glVersion() != nullptr && *settings->glVersion() <= 2) {
         mOitBlend = false;
@@ -900,7 +905,6 @@ bool RenderComp::drawSelf(const std::shared_ptr<GLTexture>&, const TimeUnit& t)
     layersReserve(this, list, t);
     drawLayers(list, nullptr, t);
     drawOutput();
-    mDrawing = false;
     return true;
 }
 
@@ -913,6 +917,12 @@ void RenderComp::layersReserve(RenderComp* comp, DrawList& list, const TimeUnit&
         JXLogError("composition %s is shown collapsed inside itself; the inner one is left out", comp->name().c_str());
         return;
     }
+    // Taken out however the walk ends (a failed allocation ends the frame).
+    const struct Inlining {
+        std::set<const RenderComp*>& inlining;
+        const RenderComp* comp;
+        ~Inlining() { inlining.erase(comp); }
+    } inlining{mInlining, comp};
     const std::vector<RenderLayer*> layers = comp->layers();
     for (size_t index = 0; index < layers.size(); ++index) {
         RenderLayer* layer = layers[index];
@@ -946,7 +956,6 @@ void RenderComp::layersReserve(RenderComp* comp, DrawList& list, const TimeUnit&
         }
         list.emplace_back(av, t);
     }
-    mInlining.erase(comp);
 }
 
 void RenderComp::prepareShapesAhead(const std::vector<RenderLayer*>& layers, size_t from, const TimeUnit& t)

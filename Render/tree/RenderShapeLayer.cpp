@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/Unique.h"
+#include "core/corelog.h"
 #include "core/Vec4T.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLGlobalSettings.h"
@@ -13,6 +14,7 @@
 #include "media/AVSource.h"
 #include "media/AVSourceTable.h"
 #include "properties/IndexedGroupStream.h"
+#include "shapes/PLMeshConstruct.h"
 #include "shapes/PLPath.h"
 #include "tree/MaskGroup.h"
 #include "tree/RenderCameraLayer.h"
@@ -139,6 +141,8 @@ void RenderShapeLayer::prepareForFrame(const TimeUnit& time)
     destination->save();
     mRootGroup->prepareForTime(local);
     mCollect = PLGroup::ShapeCollectData();
+    PLWorkBudget budget;
+    mCollect.budget = &budget;
     mContentArea = RectT<int>();
     std::shared_ptr<GLTexture> tex;
     if (is3D()) {
@@ -175,6 +179,14 @@ void RenderShapeLayer::prepareForFrame(const TimeUnit& time)
         }
     }
     destination->restore();
+    mCollect.budget = nullptr;
+    if (budget.refused > 0 && mOverBudget == 0) {
+        JXLogWarn("RenderShapeLayer: the shapes of layer %s take more than a frame's budget (%zu brush draws of "
+                  "%zu pixels, %zu outline points, %zu edge tests): %zu brushes are not drawn",
+            layerID().c_str(), PLWorkBudget::kMaxDraws, PLWorkBudget::kMaxPixels, PLWorkBudget::kMaxPoints,
+            PLWorkBudget::kMaxChecks, budget.refused);
+    }
+    mOverBudget = budget.refused;
     mRootGroup->handleChanged();
     if (AVSource* source = attachedSource()) {
         source->setSize(Vec2i(width(false), height(false)));

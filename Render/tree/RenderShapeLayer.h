@@ -11,7 +11,8 @@ namespace NQVideoEngine {
 namespace Core {
 
 // A vector shape layer: its shape tree is drawn in composition space with the layer's model-view-projection
-// matrix into a texture that its own texture source hands to the AV layer's compositing.
+// matrix into a texture that its own texture source hands to the AV layer's compositing. Each frame's shapes share
+// one PLWorkBudget: brushes past it are not drawn, logged once until a frame fits it again.
 class RenderShapeLayer : public RenderAVLayer {
 public:
     static const char* const kRootContentsMatchName;
@@ -39,6 +40,8 @@ public:
     bool preparedAhead() const { return mPreparedAhead; }
     // Pixels of the picture the last preparation made.
     long long picturePixels() const;
+    // The brushes the last preparation left undrawn for want of budget.
+    size_t brushesOverBudget() const { return mOverBudget; }
 
     const std::shared_ptr<PLGroup>& rootGroup() const { return mRootGroup; }
     const GLTexture& depthTexture() const { return mDepthTexture; }
@@ -62,6 +65,7 @@ private:
     RectT<int> mContentArea;
     bool mPreparedAhead = false;
     double mPreparedAheadAt = 0;
+    size_t mOverBudget = 0;
 };
 
 } // namespace Core

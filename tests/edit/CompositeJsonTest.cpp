@@ -329,3 +329,68 @@ TEST_F(GLTest, CompositeJsonTrackTextsReportWhyNoTrackWasMade)
     EXPECT_EQ(session->tracks().size(), 1u);
     EXPECT_NE(session->track("made"), nullptr);
 }
+
+// 2,000 tracks of one id were each built with their media before the second and every later one was refused (a
+// peak of 2.14 GB): a track whose id is taken is refused before its kind reads it, whether the id stands in its
+// "base" (visual tracks, the last one there) or in the track itself (audio tracks).
+TEST_F(GLTest, CompositeJsonRefusesATakenTrackIdBeforeTheTrackIsRead)
+{
+    struct Case {
+        const char* name;
+        int type;
+        std::string track;
+    } cases[] = {
+        {"visual", NQJXTrackTypeSticker, R"({"type":TYPE,"base":{"id":"other","id":"dup"},"solid":[4,4]})"},
+        {"audio", NQJXTrackTypeAudio, R"({"type":TYPE,"id":"dup","base":{"id":"dup"},"solid":[4,4]})"},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string type = std::to_string(c.type);
+        c.track.replace(c.track.find("TYPE"), 4, type);
+        int reads = 0;
+        const NQTrackJsonFactory::Reader previous = NQTrackJsonFactory::setReader(
+            c.type, [&reads](NQCompositeImpl* composite, const rapidjson::Value& object) -> NQJXTrack* {
+                ++reads;
+                return new JsonTrack(composite, object);
+            });
+        NQJXEditManager manager(NQJXOptions(320, 240, 30), false, 0, -1);
+        std::string tracks;
+        for (int i = 0; i < 2000; ++i) {
+            tracks += (i > 0 ? "," : "") + c.track;
+        }
+        std::unique_ptr<NQCompositeImpl> comp;
+        const std::string log = nqtest::captureLog([&] {
+            comp.reset(new NQCompositeImpl(manager.internal(),
+                parse(R"({"name":"c","width":20,"height":10,"dur_f":30,"fps":30,"tracks":[)" + tracks + "]}")));
+        });
+        EXPECT_EQ(reads, 1);
+        EXPECT_EQ(comp->tracks().size(), 1u);
+        EXPECT_NE(comp->track("dup"), nullptr);
+        EXPECT_NE(log.find("track json: the track id dup is already in use"), std::string::npos);
+        comp.reset();
+        manager.internal()->draw();
+        NQTrackJsonFactory::setReader(c.type, previous);
+    }
+}
+
+// A track read but not kept is deleted at the next draw; a composite deleted before that draw took the track's
+// composite with it, and the draw deleted the track through it (a crash). The composite deletes its discarded tracks
+// itself, and the draw then has none of them left to delete.
+TEST_F(GLTest, CompositeJsonTracksNotKeptGoWithACompositeDeletedBeforeTheNextDraw)
+{
+    ScopedJsonKind kind;
+    NQJXEditManager manager(NQJXOptions(320, 240, 30), false, 0, -1);
+    NQEditManagerInternal* session = manager.internal();
+    const char* json = R"({"name":"c","width":20,"height":10,"dur_f":30,"fps":30,"tracks":[)"
+                       R"({"type":1,"base":{"id":"empty"}},{"type":1,"base":{"id":"good"},"solid":[4,4]}]})";
+    std::unique_ptr<NQCompositeImpl> comp;
+    const std::string log = nqtest::captureLog([&] { comp.reset(new NQCompositeImpl(session, parse(json))); });
+    ASSERT_EQ(comp->tracks().size(), 1u);
+    EXPECT_NE(log.find("empty of type 1 is not valid"), std::string::npos) << log;
+    comp.reset();
+    session->draw();
+    // A composite that stays: its discarded track goes at the draw.
+    NQCompositeImpl kept(session, parse(json));
+    session->draw();
+    EXPECT_EQ(kept.tracks().size(), 1u);
+}

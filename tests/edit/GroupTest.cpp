@@ -315,3 +315,48 @@ TEST_F(GLTest, GroupJsonKeepsIdFlagsMembersAndFieldsAndSkipsUnknownTracks)
     EXPECT_DOUBLE_EQ(b->trackDisplayTime(), 5.0);
     EXPECT_EQ(loaded->getField("lane"), "main");
 }
+
+// Groups are found by id instead of by a search of every group (a track added to a group looked its previous group
+// up that way: 40,000 groups loaded in 6.7 s, 100,000 in more than two minutes). The index follows groups made,
+// renamed by a document, moved and deleted; of groups sharing an id the first made is the group of the id.
+TEST_F(GLTest, GroupsAreFoundByIdThroughRenamesMovesAndDeletions)
+{
+    Edit edit;
+    NQCompositeImpl* comp = edit.composite();
+    auto* first = static_cast<NQTrackGroupImpl*>(comp->addGroupAtIndex(-1));
+    auto* second = static_cast<NQTrackGroupImpl*>(comp->addGroupAtIndex(0));
+    EXPECT_EQ(comp->group(first->uuid()), first);
+    EXPECT_EQ(comp->group(second->uuid()), second);
+    EXPECT_EQ(comp->group("none"), nullptr);
+
+    const std::string made = first->uuid();
+    rapidjson::Document doc;
+    ASSERT_FALSE(doc.Parse("{\"id\":\"lane\"}").HasParseError());
+    first->loadFromJson(doc);
+    EXPECT_EQ(comp->group("lane"), first);
+    EXPECT_EQ(comp->group(made), nullptr) << "the id it was made with is gone";
+    // The second takes the same id: the first made stays the group of the id, in front or behind.
+    second->loadFromJson(doc);
+    EXPECT_EQ(comp->group("lane"), first);
+    comp->moveGroupTo("lane", 1);
+    EXPECT_EQ(comp->groupAtIndex(1), first);
+    EXPECT_EQ(comp->groupAtIndex(0), second);
+
+    // A track moved between them leaves the group it was in.
+    SolidTrack* track = addSolid(comp, 10, 10, 0.0, 2.0);
+    auto* third = static_cast<NQTrackGroupImpl*>(comp->addGroupAtIndex(-1));
+    first->addTrack(track, 0.0);
+    third->addTrack(track, 0.0);
+    EXPECT_TRUE(ids(first).empty());
+    EXPECT_EQ(ids(third), (std::vector<std::string>{track->trackId()}));
+    third->addTrack(track, 1.0);
+    EXPECT_EQ(ids(third).size(), 1u) << "added again, it only moves";
+    EXPECT_DOUBLE_EQ(track->trackDisplayTime(), 1.0);
+
+    comp->deleteGroup("lane");
+    EXPECT_EQ(comp->group("lane"), second) << "the next of the id";
+    EXPECT_EQ(comp->groups().size(), 2u);
+    comp->deleteGroup("lane");
+    EXPECT_EQ(comp->group("lane"), nullptr);
+    EXPECT_EQ(comp->group(third->uuid()), third);
+}

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EffectTestFixture.h"
@@ -524,4 +526,97 @@ TEST_F(Neon3DSceneGLTest, AnEmptyTextureDrawsNothing)
     Neon3DEffect effect(layer);
     effect.prepareForFrame(time);
     EXPECT_FALSE(effect.drawSelf(nullptr, time));
+}
+
+// The copy transform, stroke and glow had no bound (a 720p frame took 20.8 s with them at 1e30, 1.4 s at the
+// defaults, with no log line; the step's scale is raised to the copy's power). Past what can be drawn they are
+// held within their bounds, with one log line naming them until the values are drawable again.
+TEST_F(Neon3DEffectTest, ParametersPastWhatCanBeDrawnAreBoundedWithOneLogLine)
+{
+    const struct {
+        const char* name;
+        std::vector<std::pair<int, double>> streams;
+        const char* logged;
+        std::function<void(const Neon3DEffect::Settings&)> check;
+    } cases[] = {
+        {"defaults", {}, nullptr, [](const Neon3DEffect::Settings& s) { EXPECT_FLOAT_EQ(s.strokeWidth, 5.0f); }},
+        {"stroke", {{2, 1e30}}, "stroke width",
+            [](const Neon3DEffect::Settings& s) { EXPECT_FLOAT_EQ(s.strokeWidth, Neon3DEffect::kShapeRange); }},
+        {"glow", {{8, 1e30}, {9, -1e30}}, "glow size, glow opacity",
+            [](const Neon3DEffect::Settings& s) {
+                EXPECT_FLOAT_EQ(s.glowSize, Neon3DEffect::kShapeRange);
+                EXPECT_FLOAT_EQ(s.glowOpacity, 0.0f);
+            }},
+        {"translation", {{25, 1e30}, {37, -1e30}}, "translation",
+            [](const Neon3DEffect::Settings& s) {
+                EXPECT_FLOAT_EQ(s.translate1.x, Neon3DEffect::kMaxReach);
+                EXPECT_FLOAT_EQ(s.translate2.z, -Neon3DEffect::kMaxReach);
+            }},
+        // 2 to the 19th power is past the bound by the last of 20 copies; 1e-30 leaves every copy but the first out.
+        {"doubling copies", {{3, 20}, {41, 200}}, "copy scale",
+            [](const Neon3DEffect::Settings& s) {
+                EXPECT_NEAR(Neon3DEffect::CopyModel(s, 19).transformPoint(Vec3T<float>(1, 0, 0)).x, 1000.0f, 1e-2);
+                EXPECT_NEAR(Neon3DEffect::CopyModel(s, 9).transformPoint(Vec3T<float>(1, 0, 0)).x, 512.0f, 1e-3);
+            }},
+        {"vanishing copies", {{3, 4}, {42, 1e-28}}, "copy scale",
+            [](const Neon3DEffect::Settings& s) {
+                const Neon3DEffect::Uniforms u = Neon3DEffect::UniformsFor(s, Vec2i(64, 32), {});
+                ASSERT_EQ(u.transforms.size(), 4u);
+                EXPECT_NE(u.transforms[0].m[15], 0.0f);
+                for (int i = 1; i < 4; ++i) {
+                    EXPECT_EQ(u.transforms[static_cast<size_t>(i)].m[15], 0.0f) << "copy " << i << " is left out";
+                }
+            }},
+        {"turns past a full turn", {{28, 720}, {40, 1e6}}, nullptr, [](const Neon3DEffect::Settings&) {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Neon3DEffect effect(host);
+        for (const auto& stream : c.streams) {
+            setNumberStream(effect, neonId(stream.first), stream.second);
+        }
+        const std::string log = nqtest::captureLog([&] { loaded(effect); });
+        if (c.logged == nullptr) {
+            EXPECT_EQ(log.find("JX_3D_Neon"), std::string::npos) << log;
+        } else {
+            EXPECT_NE(log.find(std::string("JX_3D_Neon: values past what can be drawn are held within their bounds: ")
+                          + c.logged + " ("),
+                std::string::npos)
+                << log;
+        }
+        c.check(effect.values());
+        EXPECT_EQ(nqtest::captureLog([&] { loaded(effect); }).find("JX_3D_Neon"), std::string::npos) << "logged once";
+    }
+    // Drawable again, and past the bounds again: logged again.
+    Neon3DEffect effect(host);
+    setNumberStream(effect, neonId(2), 1e30);
+    nqtest::captureLog([&] { loaded(effect); });
+    setNumberStream(effect, neonId(2), 5);
+    EXPECT_TRUE(nqtest::captureLog([&] { loaded(effect); }).empty());
+    setNumberStream(effect, neonId(2), 1e30);
+    EXPECT_NE(nqtest::captureLog([&] { loaded(effect); }).find("stroke width"), std::string::npos);
+}
+
+// With every length, the glow and the copy transform at 1e30 and all 20 copies, the frame is still drawn.
+TEST_F(Neon3DSceneGLTest, AFrameOfParametersAtTheirBoundsIsDrawn)
+{
+    Texture input = upload(ring(128, 128, 64, 64, 24, 30, 255, 255, 255));
+    auto* effect = new Neon3DEffect(layer);
+    setNumberStream(*effect, neonId(3), 20);
+    for (int number : {2, 8, 9, 25, 26, 27, 31, 32, 33, 35, 36, 37, 41, 42, 43}) {
+        setNumberStream(*effect, neonId(number), 1e30);
+    }
+    Picture out;
+    const std::string log = nqtest::captureLog([&] { out = drawEffect(effect, input); });
+    delete effect;
+    EXPECT_NE(log.find("values past what can be drawn are held within their bounds"), std::string::npos) << log;
+    ASSERT_EQ(out.width, 128);
+    ASSERT_EQ(out.height, 128);
+    for (int y = 0; y < 128; y += 16) {
+        for (int x = 0; x < 128; x += 16) {
+            for (int k = 0; k < 4; ++k) {
+                ASSERT_TRUE(std::isfinite(out.channel(x, y, k))) << x << ", " << y;
+            }
+        }
+    }
 }

@@ -2,11 +2,14 @@
 
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "core/Unique.h"
 #include "gl/Driver.h"
+#include "gl/GLFrameBufferManager.h"
+#include "gl/GLRenderDestination.h"
 #include "gl/GLTexture.h"
 #include "gl/GLTextureManager.h"
 #include "media/AVSource.h"
@@ -132,6 +135,70 @@ TEST_F(GLTest, SolidsLargerThanAnyTextureAreCapped)
     ASSERT_TRUE(texture);
     EXPECT_EQ(texture->width, largest);
     EXPECT_EQ(texture->height, 8);
+    context.removeLayer(layer);
+    delete layer;
+}
+
+namespace {
+
+// A solid layer that, while failing, pushes a target and then fails an allocation as its frame is prepared.
+class FailingLayer : public RenderAVLayer {
+public:
+    using RenderAVLayer::RenderAVLayer;
+    void preparePropertyForFrame(const TimeUnit& t) override
+    {
+        if (failing) {
+            frameBufferManager()->pushDestination(std::make_shared<GLRenderDestination>(8, 6));
+            throw std::bad_alloc();
+        }
+        RenderAVLayer::preparePropertyForFrame(t);
+    }
+    bool failing = false;
+};
+
+} // namespace
+
+// An allocation that failed in a frame left the process with an uncaught std::bad_alloc, the draw lock held and the
+// frame's targets pushed. The frame ends with a log line and no picture; the next one draws.
+TEST_F(GLTest, AnAllocationThatFailsInAFrameEndsOnlyThatFrame)
+{
+    Config config(8, 6, 25.0, 10, "main", TemplateTypeNormal);
+    config.setBackgroundColor(ColorT<float>(0, 0, 1, 1));
+    RenderContext context(&config, false, 0, -1);
+    ASSERT_TRUE(context.isValid());
+    auto table = std::make_shared<AVSourceTable>();
+    context.setSourceTable(table);
+    auto* layer = new FailingLayer(&context);
+    context.addLayer(layer, false, LayerGroupContent);
+    layer->setSourceID(table->createSolidSource(ColorT<float>(1, 0, 0, 1), 8, 6, Unique::GenerateID(), ""), true);
+    layer->setLayerDuration(context.compDuration());
+    const size_t depth = context.frameBufferManager()->depth();
+
+    layer->failing = true;
+    bool escaped = false;
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    const std::string log = nqtest::captureLog([&] {
+        try {
+            pixels = context.drawToMemory(width, height, true);
+        } catch (const std::bad_alloc&) {
+            escaped = true;
+        }
+    });
+    ASSERT_FALSE(escaped) << "the failed allocation left the frame";
+    EXPECT_EQ(pixels, nullptr);
+    free(pixels);
+    EXPECT_TRUE(context.lastFrameFailed());
+    EXPECT_NE(log.find("could not be drawn: out of memory"), std::string::npos) << log;
+    EXPECT_EQ(context.frameBufferManager()->depth(), depth);
+
+    layer->failing = false;
+    pixels = context.drawToMemory(width, height, true);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_FALSE(context.lastFrameFailed());
+    EXPECT_EQ(std::vector<unsigned char>(pixels, pixels + 4), (std::vector<unsigned char>{255, 0, 0, 255}));
+    free(pixels);
     context.removeLayer(layer);
     delete layer;
 }

@@ -557,3 +557,131 @@ TEST(MeshConstruct, ModeratelyCrossingFillsAreMeshedToTheirUnionArea)
     const double expected = clipperArea(caches, ClipperLib::pftNonZero);
     EXPECT_NEAR(triangleArea(mesh), expected, 1e-3 * expected);
 }
+
+namespace {
+
+// Teeth between y 90 and 220 across x 0..300 standing on a base at y 0, one point a tooth end: they cross nothing
+// and lie 300 / points apart.
+PLPathCache saw(int points)
+{
+    std::vector<Vec2T<double>> p;
+    for (int i = 0; i < points; ++i) {
+        p.emplace_back(300.0 * i / (points - 1), i % 2 == 0 ? 90 : 220);
+    }
+    p.insert(p.end(), {{300, 0}, {0, 0}});
+    return ring(p);
+}
+
+PLShapeBrushAttr strokeAttr(double width)
+{
+    PLShapeBrushAttr stroke;
+    stroke.brushType = 0;
+    stroke.joinStyle = 2;
+    stroke.capStyle = 1;
+    stroke.strokeWidth = static_cast<float>(width);
+    stroke.miterLimit = 4;
+    return stroke;
+}
+
+} // namespace
+
+// An outline crossing nothing may still fold over itself within a stroke's reach: a saw of 2,000 teeth 0.15 units
+// apart stroked 10 units wide took the clipper's offset more than a second, 3,000 teeth 13 s. Past
+// kMaxOffsetCrossings crossings of its raw offset a stroke is refused, as crossing fills are; a finely flattened
+// circle and the saw stroked thinner than its gaps are meshed.
+TEST(MeshConstruct, StrokesWhoseOffsetFoldsOverTooOftenAreRefused)
+{
+    std::vector<Vec2T<double>> circle;
+    for (int k = 0; k < 4000; ++k) {
+        circle.emplace_back(200 * std::cos(k * 2 * M_PI / 4000), 200 * std::sin(k * 2 * M_PI / 4000));
+    }
+    struct Case {
+        const char* name;
+        PLPathCache outline;
+        double width;
+        bool refused;
+    } cases[] = {
+        {"saw stroked 10 wide", saw(2000), 10, true},
+        {"saw stroked 0.05 wide", saw(2000), 0.05, false},
+        {"circle of 4,000 points stroked 20 wide", ring(circle), 20, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PLMeshConstruct mesh(nullptr);
+        const std::vector<PLPathCache> caches = {c.outline};
+        const std::string log = nqtest::captureLog([&] { mesh.clipStroke(strokeAttr(c.width), outlines(caches), true, 1.0); });
+        if (c.refused) {
+            EXPECT_NE(log.find("the stroke offset outlines cross more than 50000 times; the shape is not drawn"),
+                std::string::npos)
+                << log;
+            EXPECT_TRUE(mesh.vertices().empty());
+        } else {
+            EXPECT_TRUE(log.empty()) << log;
+            EXPECT_FALSE(mesh.vertices().empty());
+        }
+        EXPECT_FALSE(mesh.refusedForBudget());
+    }
+    // The raw offset the count is made on: a square's two sides, each corner moved out along both edges it joins,
+    // and kept between them on the inner side.
+    const PLPathCache box = square(0, 0, 10);
+    PLMeshOutline outline;
+    outline.cache = &box;
+    const ClipperLib::Paths sides = PLMeshConstruct::RawOffset({PLMeshConstruct::toClipper(outline)}, {true}, 1000, false);
+    ASSERT_EQ(sides.size(), 2u);
+    EXPECT_EQ(std::min(sides[0].size(), sides[1].size()), 8u);
+    EXPECT_EQ(std::max(sides[0].size(), sides[1].size()), 12u);
+    const ClipperLib::Paths open = PLMeshConstruct::RawOffset({PLMeshConstruct::toClipper(outline)}, {false}, 1000, false);
+    ASSERT_EQ(open.size(), 1u) << "an open outline's sides are one loop";
+}
+
+// The meshes of a frame take their work from one budget: a build past the points or edge tests left is not made
+// (nothing logged: the layer logs it) and is made again when there is room; a mesh kept from an earlier frame takes
+// what its build took.
+TEST(MeshConstruct, BuildsAndKeptMeshesTakeTheirWorkFromTheBudget)
+{
+    const std::vector<PLPathCache> caches = {star(41, 10, 0, 0, 150)};
+    PLMeshConstruct free(nullptr);
+    free.clipFill(fillAttr(1), outlines(caches), true, 1.0);
+    ASSERT_FALSE(free.vertices().empty());
+
+    PLWorkBudget ample;
+    PLMeshConstruct mesh(nullptr);
+    mesh.setWorkBudget(&ample);
+    mesh.clipFill(fillAttr(1), outlines(caches), true, 1.0);
+    EXPECT_EQ(mesh.vertices().size(), free.vertices().size());
+    EXPECT_FALSE(mesh.refusedForBudget());
+    const size_t points = PLWorkBudget::kMaxPoints - ample.points;
+    const size_t checks = PLWorkBudget::kMaxChecks - ample.checks;
+    EXPECT_EQ(points, 41u);
+    EXPECT_GT(checks, 0u);
+    EXPECT_TRUE(mesh.takeKeptWork());
+    EXPECT_EQ(PLWorkBudget::kMaxPoints - ample.points, 2 * points);
+    EXPECT_EQ(PLWorkBudget::kMaxChecks - ample.checks, 2 * checks);
+
+    PLWorkBudget fewChecks;
+    fewChecks.checks = checks / 2;
+    EXPECT_FALSE((mesh.setWorkBudget(&fewChecks), mesh.takeKeptWork()));
+    EXPECT_EQ(fewChecks.checks, checks / 2) << "nothing taken";
+
+    struct Case {
+        const char* name;
+        size_t points;
+        size_t checks;
+    } cases[] = {{"too few points", 40, PLWorkBudget::kMaxChecks}, {"too few edge tests", PLWorkBudget::kMaxPoints, checks / 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PLWorkBudget budget;
+        budget.points = c.points;
+        budget.checks = c.checks;
+        PLMeshConstruct refused(nullptr);
+        refused.setWorkBudget(&budget);
+        const std::string log = nqtest::captureLog([&] { refused.clipFill(fillAttr(1), outlines(caches), true, 1.0); });
+        EXPECT_TRUE(log.empty()) << log;
+        EXPECT_TRUE(refused.refusedForBudget());
+        EXPECT_TRUE(refused.vertices().empty());
+        refused.setWorkBudget(nullptr);
+        refused.clipFill(fillAttr(1), outlines(caches), true, 1.0);
+        EXPECT_FALSE(refused.refusedForBudget());
+        EXPECT_EQ(refused.vertices().size(), free.vertices().size());
+    }
+}

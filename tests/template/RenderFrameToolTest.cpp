@@ -1,4 +1,6 @@
 #include "ProcessUtil.h"
+#include "support/HostileTemplates.h"
+#include "support/LimitedRun.h"
 
 #include <QColor>
 #include <QImage>
@@ -7,6 +9,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -279,5 +283,91 @@ TEST(RenderFrameToolTest, RayMarchedSphereReplacesItsLayer)
     for (const Probe& p : {Probe{32, 32, kRed}, Probe{32, 44, kRed}, Probe{20, 32, kRed}, Probe{32, 52, kBlack},
              Probe{52, 32, kBlack}, Probe{2, 2, kBlack}}) {
         EXPECT_TRUE(matches(frame.image, p));
+    }
+}
+
+namespace {
+
+// A folder in the work directory holding one main file.
+std::string writeFolder(const std::string& name, const std::string& file, const std::string& text)
+{
+    const std::string folder = std::string(NQ_TEST_WORK_DIR) + "/" + name;
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/" + file) << text;
+    return folder;
+}
+
+// render_frame on folder at time under the watchdog; the frame read back when it was written.
+Frame renderLimited(const std::string& folder, const std::string& time, size_t addressSpace = 0)
+{
+    const std::string out = folder + "_frame.png";
+    std::remove(out.c_str());
+    const nqtest::LimitedRun run = nqtest::runLimited(
+        std::string(NQ_BINARY_DIR) + "/bin/render_frame", {folder, time, out}, addressSpace);
+    Frame frame;
+    frame.status = run.killed ? -2 : run.status;
+    frame.log = run.out;
+    if (run.status == 0) {
+        frame.image.load(QString::fromStdString(out));
+    }
+    return frame;
+}
+
+} // namespace
+
+// A 20,000-point zig-zag mask took 66 s a frame at half opacity and more than two minutes opaque grown; thousands
+// of stroked groups in one shape layer took minutes, 200 groups of 100 ellipses copied over one another more than
+// four. Past their bounds the mask covers nothing, and strokes folding over themselves and the brushes past the
+// frame's budget are left out, each logged, and the frame is drawn.
+TEST(RenderFrameToolTest, HostileMasksAndShapesDrawWithinTheirBounds)
+{
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string text;
+        const char* message;
+        std::vector<Probe> probes;
+    };
+    // Bodymovin frames stand on opaque black.
+    const QColor clear(0, 0, 0, 255);
+    const Case cases[] = {
+        {"zigzag_half", "data.json", nqtest::zigzagMaskedSolid(20000, "a", 50), "the less than opaque masks hold more than 8192",
+            {{160, 120, clear}, {20, 20, clear}}},
+        {"zigzag_add", "data.json", nqtest::zigzagMaskedSolid(20000, "a", 100), "the mask outlines cross more than 5000 times",
+            {{160, 120, clear}, {20, 20, clear}}},
+        {"zigzag_subtract", "data.json", nqtest::zigzagMaskedSolid(20000, "s", 100), "the mask outlines cross more than 5000",
+            {{160, 120, kRed}, {20, 20, kRed}, {300, 230, kRed}}},
+        {"stroked_groups", "jx.json", nqtest::strokedGroups(5000), "4096 brush draws",
+            {{12, 32, kWhite}, {32, 20, kWhite}, {32, 32, QColor(64, 64, 64)}}},
+        // Each group's stroke folds over itself along its copies: refused, so the layer draws nothing.
+        {"stroked_copies", "jx.json", nqtest::strokedCopies(200, 100), "the stroke offset outlines cross more than 50000",
+            {{12, 32, QColor(64, 64, 64)}, {32, 20, QColor(64, 64, 64)}, {32, 32, QColor(64, 64, 64)}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Frame frame = renderLimited(writeFolder(std::string("bounded_") + c.name, c.file, c.text), "0");
+        ASSERT_EQ(frame.status, 0) << frame.log.substr(0, 2000);
+        EXPECT_NE(frame.log.find(c.message), std::string::npos) << frame.log.substr(0, 2000);
+        for (const Probe& p : c.probes) {
+            EXPECT_TRUE(matches(frame.image, p));
+        }
+    }
+}
+
+
+// Under a 3 GB address-space limit the readers aborted on a chain of 100,000 compositions (an uncaught bad_alloc,
+// exit 134) where without it they refuse the template: an allocation that fails while reading refuses it too.
+TEST(RenderFrameToolTest, ReadersRefuseDeepChainsUnderAnAddressSpaceLimit)
+{
+    for (const bool jx1 : {false, true}) {
+        SCOPED_TRACE(jx1 ? "jx1" : "jx2");
+        const std::string folder
+            = writeFolder(std::string("limited_chain_") + (jx1 ? "jx1" : "jx2"), jx1 ? "config.json" : "jx.json", nqtest::compositionChain(jx1, 100000));
+        const Frame frame = renderLimited(folder, "0", size_t(3000000000));
+        EXPECT_EQ(frame.status, 1) << frame.log.substr(0, 2000);
+        const bool refused = frame.log.find("Template refused: out of memory reading") != std::string::npos
+            || frame.log.find("compositions nested 100000 deep, more than 64") != std::string::npos;
+        EXPECT_TRUE(refused) << frame.log.substr(0, 2000);
     }
 }

@@ -1,4 +1,5 @@
 #include "MediaTestSupport.h"
+#include "support/LimitedRun.h"
 #include "template/ProcessUtil.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -200,4 +202,44 @@ TEST(RenderEditToolTest, FailuresGiveOneLineAndAStatus)
         EXPECT_FALSE(exists(out));
     }
     mediatest::run("rm -rf '" + folder + "' '" + other + "'");
+}
+
+// Each stacked 640 x 360 video track held about 12 MB, 1,001 of them 12.5 GB: under a 3 GB address-space limit the
+// export ended in a crash. The tracks past the edit's texture budget are refused with the reason, and the tool
+// fails with a status before it exports anything.
+TEST(RenderEditToolTest, AThousandStackedVideoTracksUnderAnAddressSpaceLimitFailWithAReason)
+{
+    const std::string folder = mediatest::scratchPath("thousand_tracks");
+    ASSERT_TRUE(mediatest::run("rm -rf '" + folder + "' && mkdir -p '" + folder + "'"));
+    ASSERT_TRUE(mediatest::run("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i "
+                               "testsrc=size=640x360:rate=30:duration=1 -c:v libx264 -preset ultrafast -pix_fmt yuv420p '"
+        + folder + "/clip.mp4'"));
+    std::string tracks;
+    std::string groups;
+    std::string resources;
+    for (int i = 0; i < 1001; ++i) {
+        const std::string n = std::to_string(i);
+        tracks += std::string(i > 0 ? "," : "") + "{\"type\":0,\"base\":{\"id\":\"t" + n
+            + "\",\"t_sta\":0.0,\"t_dur\":1.0},\"media\":{\"pack\":\"r" + n + "\"}}";
+        groups += std::string(i > 0 ? "," : "") + "{\"id\":\"g" + n + "\",\"enable\":true,\"tracks\":[\"t" + n + "\"]}";
+        resources += std::string(i > 0 ? "," : "") + "{\"type\":4,\"link_id\":\"r" + n + "\",\"path\":\"c" + n + ".mp4\"}";
+        // A file of its own for each track, as a user's clips are.
+        std::filesystem::create_hard_link(folder + "/clip.mp4", folder + "/c" + n + ".mp4");
+    }
+    std::ofstream(folder + "/edit.json") << "{\"options\":{\"width\":640,\"height\":360,\"fps\":30},\"composite\":[],"
+                                            "\"base\":{\"name\":\"main\",\"width\":640,\"height\":360,\"dur_f\":30,"
+                                            "\"fps\":30.0,\"tracks\":["
+                                         << tracks << "],\"groups\":[" << groups << "]},\"resources\":[" << resources
+                                         << "]}";
+    const nqtest::LimitedRun run
+        = nqtest::runLimited(NQ_RENDER_EDIT_TOOL, {folder + "/edit.json", folder + "/out.mp4"}, size_t(3000000000));
+    EXPECT_FALSE(run.killed);
+    EXPECT_EQ(run.signal, 0) << run.out.substr(run.out.size() > 3000 ? run.out.size() - 3000 : 0);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("track json: the track t36 is refused: shown with the tracks beside it from 0.000 s to "
+                           "1.000 s, its pictures would hold 520 MiB, more than the edit's texture budget of 512 MiB"),
+        std::string::npos)
+        << run.out.substr(0, 3000);
+    EXPECT_NE(run.out.find("render_edit: 965 of 1001 tracks could not be loaded"), std::string::npos);
+    EXPECT_FALSE(exists(folder + "/out.mp4"));
 }

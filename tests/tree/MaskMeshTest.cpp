@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "MaskTestUtil.h"
+#include "support/LogCapture.h"
 #include "tree/MaskMeshConstructor.h"
 
 using namespace NQVideoEngine::Core;
@@ -255,4 +258,116 @@ TEST(MaskMesh, ResetForgetsResultAndOutputsClearOnlyTheResult)
     mesh.reset();
     EXPECT_TRUE(mesh.vertices().empty());
     EXPECT_TRUE(mesh.stateChanged());
+}
+
+namespace {
+
+// Teeth between y 10 and 230 across x 10..310, one point a tooth end: the edge closing the outline crosses every
+// tooth, some points - 3 crossings in all.
+PLPathData zigzag(int points, double dy = 0)
+{
+    std::vector<Vec2T<double>> p;
+    for (int i = 0; i < points; ++i) {
+        p.emplace_back(10 + 300.0 * i / (points - 1), (i % 2 == 0 ? 10 : 230) + dy);
+    }
+    return polygonData(p);
+}
+
+// Teeth standing on a base from y 10 to 100: the outline crosses nothing, but its teeth lie closer than a pixel.
+PLPathData comb(int points)
+{
+    std::vector<Vec2T<double>> p;
+    for (int i = 0; i < points; ++i) {
+        p.emplace_back(10 + 300.0 * i / (points - 1), i % 2 == 0 ? 100 : 230);
+    }
+    p.insert(p.end(), {{310, 10}, {10, 10}});
+    return polygonData(p);
+}
+
+} // namespace
+
+// Masks combined without bound took minutes a frame: a 20,000-point zig-zag at half opacity 66 s, grown by 5 px
+// more than 150 s. Past the bounds fills have, a mask covers nothing, with one log line.
+TEST(MaskMesh, MasksPastTheCrossingBoundsCoverNothingWithALogLine)
+{
+    struct Mask {
+        PLPathData data;
+        int mode;
+        float expansion;
+        float opacity;
+    };
+    const Mask box{boxData(0, 0, 320, 240), MaskPath::kModeAdd, 0, 1};
+    struct Case {
+        const char* name;
+        std::vector<Mask> masks;
+        // The area covered (square pixels), and the reason logged (none: nothing logged).
+        double area;
+        const char* message;
+    } cases[] = {
+        {"zig-zag crossing itself 2,997 times", {{zigzag(3000), MaskPath::kModeAdd, 0, 1}}, -1, nullptr},
+        {"zig-zag of 20,000 points", {{zigzag(20000), MaskPath::kModeAdd, 0, 1}}, 0,
+            "the mask outlines cross more than 5000 times; the mask covers nothing"},
+        {"subtracted from a box", {box, {zigzag(20000), MaskPath::kModeSubtract, 0, 1}}, 320 * 240,
+            "the mask outlines cross more than 5000 times"},
+        // Each within the bound, together past it.
+        {"two zig-zags of 3,000 points", {{zigzag(3000), MaskPath::kModeAdd, 0, 1}, {zigzag(3000, 1), MaskPath::kModeAdd, 0, 1}},
+            -1, "the mask outlines cross more than 5000 times"},
+        {"comb grown by 5 px", {{comb(5000), MaskPath::kModeAdd, 5, 1}}, 0,
+            "the grown or shrunk mask outlines cross more than 50000 times"},
+        {"comb grown by 5 px, fewer teeth", {{comb(200), MaskPath::kModeAdd, 5, 1}}, -1, nullptr},
+        {"zig-zag of 2,000 points at half opacity", {{zigzag(2000), MaskPath::kModeAdd, 0, 0.5f}}, 0,
+            "the less than opaque mask outlines cross more than 300 times"},
+        {"comb of 20,000 points at half opacity", {{comb(20000), MaskPath::kModeAdd, 0, 0.5f}}, 0,
+            "the less than opaque masks hold more than 8192 outline points"},
+        {"comb of 4,000 points at half opacity", {{comb(4000), MaskPath::kModeAdd, 0, 0.5f}}, -1, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MaskMeshConstructor mesh;
+        const std::string log = nqtest::captureLog([&] {
+            for (const Mask& m : c.masks) {
+                mesh.addClipPath({path(m.data)}, m.mode, m.expansion, PLFillRuleEvenOdd, m.opacity);
+            }
+            mesh.construct();
+        });
+        EXPECT_EQ(mesh.refused(), c.message != nullptr);
+        if (c.message == nullptr) {
+            EXPECT_TRUE(log.empty()) << log;
+            EXPECT_GT(areaOf(mesh.resultTree()), 1000);
+        } else {
+            EXPECT_NE(log.find(c.message), std::string::npos) << log;
+            EXPECT_EQ(log.find("MaskMeshConstructor", log.find("MaskMeshConstructor") + 1), std::string::npos) << log;
+        }
+        if (c.area >= 0) {
+            EXPECT_NEAR(areaOf(mesh.resultTree()), c.area, 1);
+        }
+    }
+    // The two zig-zags: the first is combined, the second covers nothing.
+    MaskMeshConstructor first;
+    first.addClipPath({path(zigzag(3000))}, MaskPath::kModeAdd, 0);
+    MaskMeshConstructor both;
+    nqtest::captureLog([&] {
+        both.addClipPath({path(zigzag(3000))}, MaskPath::kModeAdd, 0);
+        both.addClipPath({path(zigzag(3000, 1))}, MaskPath::kModeAdd, 0);
+    });
+    EXPECT_NEAR(areaOf(both.resultTree()), areaOf(first.resultTree()), 1e-6);
+}
+
+// A mask rebuilt every frame logs its refusal once, and again only after a build within the bounds.
+TEST(MaskMesh, ARefusalIsLoggedOnceUntilABuildStaysWithinTheBounds)
+{
+    MaskMeshConstructor mesh;
+    const auto build = [&](const PLPathData& data) {
+        return nqtest::captureLog([&] {
+            mesh.reset();
+            mesh.addClipPath({path(data)}, MaskPath::kModeAdd, 0);
+            mesh.construct();
+        });
+    };
+    const PLPathData hostile = zigzag(20000);
+    EXPECT_FALSE(build(hostile).empty());
+    EXPECT_TRUE(build(hostile).empty());
+    EXPECT_TRUE(build(boxData(0, 0, 10, 10)).empty());
+    EXPECT_FALSE(mesh.refused());
+    EXPECT_FALSE(build(hostile).empty());
 }

@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "core/JxSeconds.h"
+#include "core/corelog.h"
 #include "core/QuaternionT.h"
 #include "core/TimeUnit.h"
 #include "effects/geometry/LayerScene3D.h"
@@ -297,8 +299,38 @@ void Neon3DEffect::unprepare()
     RenderEffect::unprepare();
 }
 
+namespace {
+
+float within(float value, float low, float high)
+{
+    return std::min(std::max(value, low), high);
+}
+
+Vec3T<float> within(const Vec3T<float>& v, float reach)
+{
+    return Vec3T<float>(within(v.x, -reach, reach), within(v.y, -reach, reach), within(v.z, -reach, reach));
+}
+
+// A copy's scale in one axis: the first scale times the step's to the power i, bounded; below the least scale
+// (and 0) the copy is left out.
+double copyScale(double first, double step, int i)
+{
+    const double scale = first * std::pow(step, i);
+    if (!(std::fabs(scale) >= Neon3DEffect::kMinCopyScale)) {
+        return 0.0;
+    }
+    return std::min(std::max(scale, -Neon3DEffect::kMaxCopyScale), Neon3DEffect::kMaxCopyScale);
+}
+
+} // namespace
+
 Neon3DSettings Neon3DEffect::Limited(Settings s)
 {
+    s.strokeWidth = within(s.strokeWidth, 0.0f, kShapeRange);
+    s.glowSize = within(s.glowSize, 0.0f, kShapeRange);
+    s.glowOpacity = within(s.glowOpacity, 0.0f, 1.0f);
+    s.translate1 = within(s.translate1, kMaxReach);
+    s.translate2 = within(s.translate2, kMaxReach);
     s.zCopies = std::min(std::max(s.zCopies, 1), kMaxZCopies);
     s.colorCount = std::min(std::max(s.colorCount, 1), 8);
     if (s.quality < 0 || s.quality > 3) {
@@ -312,10 +344,48 @@ Neon3DSettings Neon3DEffect::Limited(Settings s)
     return s;
 }
 
+std::string Neon3DEffect::Bounded(const Settings& s)
+{
+    std::string names;
+    const auto name = [&names](bool bounded, const char* what) {
+        if (bounded) {
+            names += std::string(names.empty() ? "" : ", ") + what;
+        }
+    };
+    const auto beyond = [](const Vec3T<float>& v, float reach) {
+        return !(std::fabs(v.x) <= reach && std::fabs(v.y) <= reach && std::fabs(v.z) <= reach);
+    };
+    name(!(s.strokeWidth >= 0.0f && s.strokeWidth <= kShapeRange), "stroke width");
+    name(!(s.glowSize >= 0.0f && s.glowSize <= kShapeRange), "glow size");
+    name(!(s.glowOpacity >= 0.0f && s.glowOpacity <= 1.0f), "glow opacity");
+    name(beyond(s.translate1, kMaxReach) || beyond(s.translate2, kMaxReach), "translation");
+    bool scaled = false;
+    const int copies = std::min(std::max(s.zCopies, 1), kMaxZCopies);
+    for (int i = 0; i < copies && !scaled; ++i) {
+        for (const auto& axis : {std::make_pair(s.scale1.x, s.scale2.x), std::make_pair(s.scale1.y, s.scale2.y),
+                 std::make_pair(s.scale1.z, s.scale2.z)}) {
+            const double scale = axis.first * std::pow(static_cast<double>(axis.second), i);
+            scaled = scaled || std::fabs(scale) > kMaxCopyScale || (scale != 0.0 && std::fabs(scale) < kMinCopyScale);
+        }
+    }
+    name(scaled, "copy scale");
+    return names;
+}
+
 void Neon3DEffect::prepareForFrame(const TimeUnit& time)
 {
     Settings loaded = mValues;
     streamTable().load(*this, JxSeconds2Milli(time.seconds()), loaded);
+    const std::string bounded = Bounded(loaded);
+    if (bounded.empty()) {
+        mBoundsLogged = false;
+    } else if (!mBoundsLogged) {
+        mBoundsLogged = true;
+        JXLogWarn("%s: values past what can be drawn are held within their bounds: %s (lengths 0 to %g px, "
+                  "translations within %g px, glow opacity 0 to 100 %%, copy scales %g to %g times)",
+            kMatchName, bounded.c_str(), static_cast<double>(kShapeRange), static_cast<double>(kMaxReach),
+            kMinCopyScale, kMaxCopyScale);
+    }
     mValues = Limited(loaded);
     if (mField == nullptr && mParent != nullptr) {
         mField = new Neon3DDistanceField(mParent);
@@ -330,9 +400,8 @@ Mat4T<float> Neon3DEffect::CopyModel(const Settings& s, int i)
         s.translate1.z + f * s.translate2.z);
     const Vec3T<float> degrees(
         -(s.rotate1.x + f * s.rotate2.x), s.rotate1.y + f * s.rotate2.y, -(s.rotate1.z + f * s.rotate2.z));
-    const Vec3T<float> scale(static_cast<float>(s.scale1.x * std::pow(static_cast<double>(s.scale2.x), i)),
-        static_cast<float>(s.scale1.y * std::pow(static_cast<double>(s.scale2.y), i)),
-        static_cast<float>(s.scale1.z * std::pow(static_cast<double>(s.scale2.z), i)));
+    const Vec3T<float> scale(static_cast<float>(copyScale(s.scale1.x, s.scale2.x, i)),
+        static_cast<float>(copyScale(s.scale1.y, s.scale2.y, i)), static_cast<float>(copyScale(s.scale1.z, s.scale2.z, i)));
     return LayerScene3D::ModelMatrix(translation, degrees, scale);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/ColorT.h"
@@ -54,6 +55,11 @@ public:
     static constexpr int kMaxZCopies = 20;
     // Layer pixels the distance field's red channel 1.0 stands for.
     static constexpr float kShapeRange = 2049.0f;
+    // Layer pixels the rays march at most (the scene program's limit): copies moved farther cannot be seen.
+    static constexpr float kMaxReach = 10000.0f;
+    // Copies scaled more than this in an axis are drawn at it; those scaled less (but not to nothing) are left out.
+    static constexpr double kMaxCopyScale = 1e3;
+    static constexpr double kMinCopyScale = 1e-3;
 
     using Settings = Neon3DSettings;
 
@@ -98,9 +104,15 @@ public:
     const std::vector<std::shared_ptr<KeyframeStream>>& streams() const { return mStreams; }
 
     // The loaded values as drawn: Z copies limited to 1..20, the colour count to 1..8, and menu indexes the menus
-    // do not offer replaced by the defaults (quality 3, colour type 0; indexes above 3 are the layer colour).
+    // do not offer replaced by the defaults (quality 3, colour type 0; indexes above 3 are the layer colour); the
+    // stroke width and glow size within 0..kShapeRange, the glow opacity within 0..1 and the translations within
+    // kMaxReach either way.
     static Settings Limited(Settings settings);
-    // Copy i's model matrix: translation x rotation x scale, the second transform applied i times.
+    // The parameters Limited bounds or CopyModel scales within its bounds that the values pass, named for a log
+    // line; empty when the values are drawn as they are.
+    static std::string Bounded(const Settings& settings);
+    // Copy i's model matrix: translation x rotation x scale, the second transform applied i times; each scale
+    // bounded to kMaxCopyScale, and one below kMinCopyScale taken as 0 (the copy is left out).
     static Mat4T<float> CopyModel(const Settings& settings, int i);
     // A camera's world matrix in composition space turned into the scene's camera matrix.
     static Mat4T<float> cameraWorldMatrix(const Mat4T<float>& cameraWorld, int compWidth, int compHeight);
@@ -123,6 +135,8 @@ private:
     Neon3DDistanceField* mField = nullptr;
     std::unique_ptr<RenderCameraLayer> mCamera;
     Settings mValues;
+    // Set once values past the bounds were logged; cleared by a frame within them.
+    bool mBoundsLogged = false;
     GLPassRunner mRunner;
     std::vector<std::shared_ptr<KeyframeStream>> mStreams;
 };

@@ -1,0 +1,93 @@
+// A program run in a child process under limits: an address-space limit, and a watchdog that kills it when it
+// has not ended within a generous time, so that a hang fails the test instead of stopping it.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace nqtest {
+
+struct LimitedRun {
+    int status = -1; // exit status; -1 when the program did not exit
+    int signal = 0; // the signal that ended it, 0 when it exited
+    bool killed = false; // ended by the watchdog
+    std::string out; // standard output and standard error
+};
+
+// Runs program with args, standard output and error read together; addressSpace bytes (0: no limit) limit the
+// child's address space. The watchdog kills it after watchdogSeconds.
+inline LimitedRun runLimited(
+    const std::string& program, const std::vector<std::string>& args, size_t addressSpace, int watchdogSeconds = 240)
+{
+    LimitedRun run;
+    int fds[2];
+    if (pipe(fds) != 0) {
+        return run;
+    }
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& a : args) {
+        argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return run;
+    }
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        dup2(fds[1], STDOUT_FILENO);
+        dup2(fds[1], STDERR_FILENO);
+        close(fds[0]);
+        close(fds[1]);
+        const int input = open("/dev/null", O_RDONLY);
+        dup2(input, STDIN_FILENO);
+        if (addressSpace > 0) {
+            const rlimit limit{static_cast<rlim_t>(addressSpace), static_cast<rlim_t>(addressSpace)};
+            setrlimit(RLIMIT_AS, &limit);
+        }
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(watchdogSeconds);
+    char buffer[4096];
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            kill(pid, SIGKILL);
+            run.killed = true;
+            break;
+        }
+        pollfd p{fds[0], POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left.count())) <= 0) {
+            continue;
+        }
+        const ssize_t n = read(fds[0], buffer, sizeof(buffer));
+        if (n <= 0) {
+            break;
+        }
+        run.out.append(buffer, static_cast<size_t>(n));
+    }
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status)) {
+        run.status = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        run.signal = WTERMSIG(status);
+    }
+    return run;
+}
+
+} // namespace nqtest

@@ -1,0 +1,67 @@
+// Writing template JSON text.
+#include "template/TemplateJson.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <new>
+#include <string>
+
+using namespace NQVideoEngine::Core;
+
+namespace {
+
+// The address space the process holds now, in bytes.
+size_t addressSpace()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmSize:") {
+            size_t kb = 0;
+            status >> kb;
+            return kb * 1024;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST(TemplateJsonTest, WritesCompactTextWithEscapes)
+{
+    rapidjson::Document document;
+    document.Parse("{ \"a\" : [1, 2.5, \"x\\u0001\\\"\"], \"b\" : { } }");
+    ASSERT_FALSE(document.HasParseError());
+    EXPECT_EQ(TemplateJson::write(document), "{\"a\":[1,2.5,\"x\\u0001\\\"\"],\"b\":{}}");
+}
+
+// A text that could not be held was written through the null buffer its failed allocation left (the reader of a
+// deep JX1 chain crashed under an address-space limit). The write throws std::bad_alloc instead: in a child whose
+// address space leaves 64 MiB, a 32 MiB string of control characters, six bytes each once escaped, is written.
+TEST(TemplateJsonTest, TextThatCannotBeHeldThrowsBadAlloc)
+{
+    rapidjson::Document document;
+    const std::string controls(32u << 20, '\x01');
+    document.SetString(controls.data(), static_cast<rapidjson::SizeType>(controls.size()), document.GetAllocator());
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlim_t room = static_cast<rlim_t>(addressSpace() + (64u << 20));
+        const rlimit limit{room, room};
+        setrlimit(RLIMIT_AS, &limit);
+        try {
+            const std::string text = TemplateJson::write(document);
+            _exit(text.size() == controls.size() * 6 + 2 ? 3 : 4); // held: the limit shows nothing
+        } catch (const std::bad_alloc&) {
+            _exit(0);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
