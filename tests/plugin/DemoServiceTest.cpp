@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -118,9 +119,8 @@ TEST(PluginDemoService, HostToolStartsItOnLoopbackAndLeavesNothingBehind)
         QDir(temp).mkpath("tmp");
         std::string output;
         const std::string command = "cd '" + temp.toStdString() + "' && QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME='"
-            + temp.toStdString() + "/config' TMPDIR='" + temp.toStdString()
-            + "/tmp' XDG_DATA_DIRS=/nonexistent '" + std::string(NQ_ZUDEZODA_HOST_TOOL)
-            + "' --demo-service --idle-calls 20 2>&1";
+            + temp.toStdString() + "/config' TMPDIR='" + temp.toStdString() + "/tmp' XDG_DATA_DIRS=/nonexistent '"
+            + std::string(NQ_ZUDEZODA_HOST_TOOL) + "' --demo-service --idle-calls 20 2>&1";
         ASSERT_EQ(PluginTest::RunCommand(command, &output), 0) << output;
         EXPECT_NE(output.find("demo web service at https://127.0.0.1:"), std::string::npos) << output;
         EXPECT_NE(output.find(std::string("sign in as ") + PluginTest::kDemoAccount), std::string::npos) << output;
@@ -136,9 +136,9 @@ TEST(PluginDemoService, HostToolStartsItOnLoopbackAndLeavesNothingBehind)
 
         // Stopped by a signal while it waits for the user, it still removes them.
         output.clear();
-        const std::string interrupted = "cd '" + temp.toStdString() + "' && (QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME='"
-            + temp.toStdString() + "/config' TMPDIR='" + temp.toStdString() + "/tmp' XDG_DATA_DIRS=/nonexistent '"
-            + std::string(NQ_ZUDEZODA_HOST_TOOL)
+        const std::string interrupted = "cd '" + temp.toStdString()
+            + "' && (QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME='" + temp.toStdString() + "/config' TMPDIR='"
+            + temp.toStdString() + "/tmp' XDG_DATA_DIRS=/nonexistent '" + std::string(NQ_ZUDEZODA_HOST_TOOL)
             + "' --demo-service > demo.out 2>&1 & tool=$!; for i in $(seq 100); do grep -q 'demo web service' demo.out "
               "&& break; sleep 0.1; done; kill -TERM $tool; wait $tool; echo rc=$?)";
         ASSERT_EQ(PluginTest::RunCommand(interrupted, &output), 0) << output;
@@ -209,18 +209,15 @@ kill -TERM "$tool"; wait "$tool"; echo "rc=$?"
 
 } // namespace
 
-// The README's window command with the demo service, run as a newcomer runs it on the X display: the window shows
-// the sign-in form, the demo designer signs in with the account and password the tool prints, chooses the
+// The README's window command with the demo service, run as a newcomer runs it, on an X display of its own: the window
+// shows the sign-in form, the demo designer signs in with the account and password the tool prints, chooses the
 // standard template and loads the fixture's active composition; SIGTERM then ends the tool, which leaves nothing
 // behind.
 TEST(PluginDemoService, TheReadmesWindowCommandSignsTheDemoDesignerInAndLoadsTheFixturesComposition)
 {
-    if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) {
-        GTEST_SKIP() << "the window needs an X display";
-    }
     std::string output;
-    ASSERT_EQ(PluginTest::RunCommand("command -v xdotool import", &output), 0)
-        << "xdotool and ImageMagick's import drive and photograph the window";
+    ASSERT_EQ(PluginTest::RunCommand("command -v xdotool import xvfb-run", &output), 0)
+        << "xdotool and ImageMagick's import drive and photograph the window on an X server of its own";
     const std::string command = ReadmeWindowCommand();
     ASSERT_FALSE(command.empty());
     QTemporaryDir temp;
@@ -238,7 +235,12 @@ TEST(PluginDemoService, TheReadmesWindowCommandSignsTheDemoDesignerInAndLoadsThe
             + "/tmp' XDG_RUNTIME_DIR='" + work + "/runtime' XDG_DATA_DIRS=/nonexistent\nunset QT_QPA_PLATFORM\n"
             + kDriveWindow));
     output.clear();
-    ASSERT_EQ(PluginTest::RunCommand("bash '" + scriptFile.toStdString() + "' 2>&1", &output), 0) << output;
+    // A display of its own: another program's window of the same title would take the designer's keys.
+    ASSERT_EQ(PluginTest::RunCommand("xvfb-run -a -n " + std::to_string(5100 + getpid() % 4000)
+                      + " -s '-screen 0 1920x1080x24' bash '" + scriptFile.toStdString() + "' 2>&1",
+                  &output),
+        0)
+        << output;
     std::string toolOutput;
     PluginTest::RunCommand("cat '" + work + "/tool.out'", &toolOutput);
     EXPECT_NE(toolOutput.find(std::string("sign in as ") + PluginTest::kDemoAccount), std::string::npos) << toolOutput;
