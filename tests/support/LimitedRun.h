@@ -11,10 +11,26 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <vector>
 
 namespace nqtest {
+
+// The address space this process holds now, in bytes (0 when it cannot be read).
+inline size_t currentAddressSpace()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmSize:") {
+            size_t kb = 0;
+            status >> kb;
+            return kb * 1024;
+        }
+    }
+    return 0;
+}
 
 struct LimitedRun {
     int status = -1; // exit status; -1 when the program did not exit
@@ -63,7 +79,8 @@ inline LimitedRun runLimited(
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(watchdogSeconds);
     char buffer[4096];
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             kill(pid, SIGKILL);
             run.killed = true;

@@ -1,5 +1,6 @@
 // Writing template JSON text.
 #include "template/TemplateJson.h"
+#include "support/LimitedRun.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -11,25 +12,6 @@
 #include <string>
 
 using namespace NQVideoEngine::Core;
-
-namespace {
-
-// The address space the process holds now, in bytes.
-size_t addressSpace()
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmSize:") {
-            size_t kb = 0;
-            status >> kb;
-            return kb * 1024;
-        }
-    }
-    return 0;
-}
-
-} // namespace
 
 TEST(TemplateJsonTest, WritesCompactTextWithEscapes)
 {
@@ -50,7 +32,7 @@ TEST(TemplateJsonTest, TextThatCannotBeHeldThrowsBadAlloc)
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        const rlim_t room = static_cast<rlim_t>(addressSpace() + (64u << 20));
+        const rlim_t room = static_cast<rlim_t>(nqtest::currentAddressSpace() + (64u << 20));
         const rlimit limit{room, room};
         setrlimit(RLIMIT_AS, &limit);
         try {

@@ -1,5 +1,6 @@
 // Writing frames as PNG files where no thread can be started.
 #include "FramePng.h"
+#include "support/LimitedRun.h"
 
 #include <QImage>
 
@@ -14,25 +15,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-namespace {
-
-// The address space the process holds now, in bytes.
-size_t addressSpace()
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmSize:") {
-            size_t kb = 0;
-            status >> kb;
-            return kb * 1024;
-        }
-    }
-    return 0;
-}
-
-} // namespace
 
 // render_frame waited forever in Qt's conversion of the read-back frame when the conversion's worker threads could
 // not start. The frame is now converted on the calling thread: in a child whose address space leaves no room for a
@@ -53,7 +35,7 @@ TEST(FramePngTest, AFrameIsWrittenWhereNoThreadCanStart)
     ASSERT_GE(child, 0);
     if (child == 0) {
         // Room for the picture and the writer, not for an 8 MiB stack.
-        const rlim_t room = static_cast<rlim_t>(addressSpace() + (6u << 20));
+        const rlim_t room = static_cast<rlim_t>(nqtest::currentAddressSpace() + (6u << 20));
         const rlimit limit{room, room};
         setrlimit(RLIMIT_AS, &limit);
         std::thread* probe = nullptr;
