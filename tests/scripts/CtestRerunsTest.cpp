@@ -4,6 +4,8 @@
 
 #include <QTemporaryDir>
 
+#include "support/ProgramRun.h"
+
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -68,19 +70,10 @@ public:
     // output.
     int run(std::string& output, int reruns = 3, const std::string& ctestArguments = "") const
     {
-        const std::string command = "cd '" + mDir.path().toStdString() + "' && NQ_TRACER_RERUNS="
-            + std::to_string(reruns) + " '" + NQ_SOURCE_DIR + "/scripts/ctest-reruns' ctest --output-on-failure "
-            + ctestArguments + " 2>&1";
-        FILE* pipe = popen(command.c_str(), "r");
-        std::array<char, 4096> buffer{};
-        std::ostringstream text;
-        size_t n = 0;
-        while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
-            text.write(buffer.data(), static_cast<std::streamsize>(n));
-        }
-        output = text.str();
-        const int status = pclose(pipe);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const std::string command = "cd '" + mDir.path().toStdString()
+            + "' && NQ_TRACER_RERUNS=" + std::to_string(reruns) + " '" + NQ_SOURCE_DIR
+            + "/scripts/ctest-reruns' ctest --output-on-failure " + ctestArguments + " 2>&1";
+        return nqtest::runShell(command, output);
     }
 
 private:
@@ -116,9 +109,14 @@ TEST(CtestReruns, TracerCrashesRunAgainUntilTheyEndWithAVerdict)
 TEST(CtestReruns, FailuresWithAReportStandAndAreNotRunAgain)
 {
     const std::vector<FakeTest> tests = {
-        {"Leak", "==7==ERROR: LeakSanitizer: detected memory leaks\\\\n==7==LeakSanitizer has encountered a fatal error.", 1},
-        {"Memory", "==7==ERROR: AddressSanitizer: heap-use-after-free\\\\n==7==LeakSanitizer has encountered a fatal error.", 1},
-        {"Undefined", "a.cpp:3:5: runtime error: load of value 9\\\\n==7==LeakSanitizer has encountered a fatal error.", 1},
+        {"Leak",
+            "==7==ERROR: LeakSanitizer: detected memory leaks\\\\n==7==LeakSanitizer has encountered a fatal error.",
+            1},
+        {"Memory",
+            "==7==ERROR: AddressSanitizer: heap-use-after-free\\\\n==7==LeakSanitizer has encountered a fatal error.",
+            1},
+        {"Undefined", "a.cpp:3:5: runtime error: load of value 9\\\\n==7==LeakSanitizer has encountered a fatal error.",
+            1},
         {"Assertion", "[  FAILED  ] A.B (1 ms)\\\\n==7==LeakSanitizer has encountered a fatal error.", 1},
         {"Plain", "exit 3", 1},
         {"CrashesOnce", kTracerCrash, 1},

@@ -9,6 +9,8 @@
 
 #include <QTemporaryDir>
 
+#include "support/ProgramRun.h"
+
 namespace {
 
 // What scripts/test-labels prints for the changed paths given, one a line.
@@ -23,15 +25,9 @@ std::string labelsOf(const std::vector<std::string>& paths)
         }
     }
     const std::string command = "'" + std::string(NQ_SOURCE_DIR) + "/scripts/test-labels' < '" + list + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::array<char, 4096> buffer{};
-    std::ostringstream text;
-    size_t n = 0;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
-        text.write(buffer.data(), static_cast<std::streamsize>(n));
-    }
-    EXPECT_EQ(pclose(pipe), 0) << text.str();
-    return text.str();
+    std::string text;
+    EXPECT_EQ(nqtest::runShell(command, text), 0) << text;
+    return text;
 }
 
 } // namespace
