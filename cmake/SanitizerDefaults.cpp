@@ -1,7 +1,13 @@
 // Sanitizer builds only, linked into every executable: a sanitizer's report ends the process with an exit status
 // of its own (NQ_SANITIZER_STATUS), which no program of the project uses, so that a report in a tool that a test
-// expects to fail is never taken for the tool's own failure. Options in the environment still apply on top.
+// expects to fail is never taken for the tool's own failure. A leak check that LeakSanitizer could not finish (its
+// stop-the-world tracer crashed) ends the process with another (NQ_NO_LEAK_VERDICT_STATUS): it has no verdict, and
+// whoever ran the program may run it again. Options in the environment still apply on top.
 #include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
 
 #include <atomic>
 #include <cstring>
@@ -12,6 +18,35 @@
 namespace {
 
 std::atomic<bool> gReported{false};
+
+#if defined(__SANITIZE_ADDRESS__)
+// LeakSanitizer said that it could not finish a leak check.
+std::atomic<bool> gLeakCheckFailed{false};
+
+bool contains(const char* text, const char* part)
+{
+    for (; *text != '\0'; ++text) {
+        size_t i = 0;
+        while (part[i] != '\0' && text[i] == part[i]) {
+            ++i;
+        }
+        if (part[i] == '\0') {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The sanitizer's death: a leak check that failed before any report ends without a verdict.
+void endWithoutLeakVerdict()
+{
+    if (gLeakCheckFailed && !gReported) {
+        _exit(NQ_NO_LEAK_VERDICT_STATUS);
+    }
+}
+
+__attribute__((constructor)) void setDeathCallback() { __sanitizer_set_death_callback(endWithoutLeakVerdict); }
+#endif
 
 } // namespace
 
@@ -47,6 +82,17 @@ __attribute__((visibility("default"))) void __sanitizer_report_error_summary(con
     (void)written;
     (void)ended;
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizers call this with every text they print. LeakSanitizer says this (and nothing else) when its tracer
+// crashed or could not stop the threads, then dies.
+__attribute__((visibility("default"))) void __sanitizer_on_print(const char* text)
+{
+    if (contains(text, "LeakSanitizer has encountered a fatal error")) {
+        gLeakCheckFailed = true;
+    }
+}
+#endif
 
 // tools/ProcessExit.h: what a process that ends with _exit gives instead of its own status.
 __attribute__((visibility("default"))) int nq_sanitizer_report_status()

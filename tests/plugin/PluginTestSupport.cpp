@@ -23,6 +23,7 @@
 #endif
 
 #include "ProcessExit.h"
+#include "support/LeakCheck.h"
 
 namespace PluginTest {
 
@@ -59,8 +60,9 @@ namespace {
 constexpr int kSanitizerStatus = NQ_SANITIZER_STATUS;
 
 #if defined(__SANITIZE_ADDRESS__)
-// The child's status when LeakSanitizer's tracer crashed in its leak check, which then has no verdict.
-constexpr int kNoLeakVerdict = 97;
+// The status the child ends with when LeakSanitizer cannot finish its leak check (its tracer crashed): the body's
+// own when it failed, else that of no verdict.
+int gStatusWithoutLeakVerdict = nqtest::kNoLeakVerdictStatus;
 #endif
 
 // Runs body in a child of its own; the child's wait status.
@@ -118,11 +120,13 @@ int RunChildOnce(const std::function<void(const QString& tempFolder)>& body)
         std::fflush(stdout);
         std::fflush(stderr);
 #if defined(__SANITIZE_ADDRESS__)
-        // _exit skips the leak check at exit, so the child's leaks are checked here. A crash of the tracer leaves
-        // no verdict; a report ends the child with the sanitizers' status.
-        __sanitizer_set_death_callback([] { _exit(kNoLeakVerdict); });
-        __lsan_do_recoverable_leak_check();
-        __sanitizer_set_death_callback(nullptr);
+        // _exit skips the leak check at exit, so the child's leaks are checked here: leaks end a child whose body
+        // passed with the sanitizers' status. A crash of the tracer leaves no verdict on leaks, never on the body.
+        gStatusWithoutLeakVerdict = code != 0 ? code : nqtest::kNoLeakVerdictStatus;
+        __sanitizer_set_death_callback([] { _exit(gStatusWithoutLeakVerdict); });
+        if (__lsan_do_recoverable_leak_check() != 0 && code == 0) {
+            code = kSanitizerStatus;
+        }
 #endif
         _exit(statusAfterReports(code));
     }
@@ -137,8 +141,11 @@ void RunInChild(const std::function<void(const QString& tempFolder)>& body)
 {
     int status = RunChildOnce(body);
 #if defined(__SANITIZE_ADDRESS__)
-    // A crash of LeakSanitizer's tracer gives no verdict on leaks: the child runs again, at most three times.
-    for (int rerun = 0; rerun < 3 && WIFEXITED(status) && WEXITSTATUS(status) == kNoLeakVerdict; ++rerun) {
+    // A crash of LeakSanitizer's tracer in the leak check of a child whose body passed gives no verdict on leaks:
+    // the child runs again, at most kNoVerdictReruns times.
+    for (int rerun = 0; rerun < nqtest::kNoVerdictReruns && WIFEXITED(status)
+         && WEXITSTATUS(status) == nqtest::kNoLeakVerdictStatus;
+         ++rerun) {
         std::fprintf(stderr, "LeakSanitizer's tracer crashed in the child's leak check; running the child again\n");
         status = RunChildOnce(body);
     }
@@ -147,12 +154,16 @@ void RunInChild(const std::function<void(const QString& tempFolder)>& body)
                                    << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     if (WEXITSTATUS(status) == kSanitizerStatus) {
         ADD_FAILURE() << "a sanitizer reported in the child process (above)";
+    } else if (WEXITSTATUS(status) == nqtest::kNoLeakVerdictStatus) {
+        ADD_FAILURE() << "LeakSanitizer's tracer crashed in every leak check of the child: no verdict";
     } else {
         EXPECT_EQ(WEXITSTATUS(status), 0) << "the child process reported failures (above)";
     }
 }
 
-int RunCommand(const std::string& command, std::string* output)
+namespace {
+
+int RunCommandOnce(const std::string& command, std::string* output)
 {
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) {
@@ -167,6 +178,23 @@ int RunCommand(const std::string& command, std::string* output)
     }
     const int status = pclose(pipe);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+int RunCommand(const std::string& command, std::string* output)
+{
+    const size_t kept = output != nullptr ? output->size() : 0;
+    int status = RunCommandOnce(command, output);
+    // A program whose leak check had no verdict (LeakSanitizer's tracer crashed in it) runs again; the last run
+    // counts, its output alone is kept.
+    for (int rerun = 0; rerun < nqtest::kNoVerdictReruns && status == nqtest::kNoLeakVerdictStatus; ++rerun) {
+        if (output != nullptr) {
+            output->resize(kept);
+        }
+        status = RunCommandOnce(command, output);
+    }
+    return status;
 }
 
 std::string ToHex(const unsigned char* data, size_t size)

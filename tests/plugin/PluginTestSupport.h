@@ -19,7 +19,9 @@ namespace PluginTest {
 // folders.
 void RunInChild(const std::function<void(const QString& tempFolder)>& body);
 
-// Runs a command line through the shell; its standard output, and the exit status.
+// Runs a command line through the shell; its standard output, and the exit status. A command whose status is that
+// of a program whose leak check had no verdict (LeakSanitizer's tracer crashed in it) runs again, at most three
+// times; the last run counts.
 int RunCommand(const std::string& command, std::string* output);
 
 // The bytes as lower-case hex, and back.

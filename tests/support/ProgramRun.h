@@ -5,8 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "LeakCheck.h"
 
 extern char** environ;
 
@@ -17,9 +20,11 @@ struct ProgramRun {
     std::string out; // standard output
 };
 
-// Runs a program (searched in PATH unless it has a "/") with an argument list, never through a shell; standard
-// error goes to /dev/null, or with withErrors into out as well.
-inline ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args, bool withErrors = false)
+// Runs a program once (searched in PATH unless it has a "/") with an argument list, never through a shell, in this
+// process's environment with the NAME=value entries of changes set; standard error goes to /dev/null, or with
+// withErrors into out as well.
+inline ProgramRun runProgramOnce(const std::string& program, const std::vector<std::string>& args,
+    bool withErrors = false, const std::vector<std::string>& changes = {})
 {
     ProgramRun run;
     int pipeFds[2];
@@ -40,8 +45,25 @@ inline ProgramRun runProgram(const std::string& program, const std::vector<std::
         argv.push_back(const_cast<char*>(a.c_str()));
     }
     argv.push_back(nullptr);
+    std::vector<std::string> environment(changes);
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string text = *entry;
+        const std::string name = text.substr(0, text.find('=') + 1);
+        bool changed = false;
+        for (const std::string& change : changes) {
+            changed = changed || change.compare(0, name.size(), name) == 0;
+        }
+        if (!changed) {
+            environment.push_back(text);
+        }
+    }
+    std::vector<char*> envp;
+    for (std::string& entry : environment) {
+        envp.push_back(&entry[0]);
+    }
+    envp.push_back(nullptr);
     pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(pipeFds[1]);
     if (spawned != 0) {
@@ -58,6 +80,25 @@ inline ProgramRun runProgram(const std::string& program, const std::vector<std::
     waitpid(pid, &status, 0);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+// runProgramOnce, but a program whose leak check had no verdict (LeakSanitizer's tracer crashed in it) runs again,
+// at most kNoVerdictReruns times, as scripts/ctest-reruns runs such a test again; the last run counts.
+inline ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args, bool withErrors = false,
+    const std::vector<std::string>& changes = {})
+{
+    ProgramRun run = runProgramOnce(program, args, withErrors, changes);
+    for (int rerun = 0; rerun < kNoVerdictReruns && run.status == kNoLeakVerdictStatus; ++rerun) {
+        run = runProgramOnce(program, args, withErrors, changes);
+    }
+    return run;
+}
+
+// The NAME=value entry that adds option to the sanitizer options in the environment variable name.
+inline std::string withSanitizerOption(const char* name, const std::string& option)
+{
+    const char* now = std::getenv(name);
+    return std::string(name) + "=" + (now != nullptr && *now != '\0' ? std::string(now) + ":" : "") + option;
 }
 
 } // namespace nqtest
