@@ -21,9 +21,10 @@ std::atomic<bool> gReported{false};
 
 #if defined(__SANITIZE_ADDRESS__)
 // LeakSanitizer said that it could not finish a leak check.
-std::atomic<bool> gLeakCheckFailed{false};
+int gLeakCheckFailed = 0;
 
-bool contains(const char* text, const char* part)
+// Not instrumented: the sanitizers print before their own set-up is done, and from the tracer of a leak check.
+__attribute__((no_sanitize_address, no_sanitize_undefined)) bool contains(const char* text, const char* part)
 {
     for (; *text != '\0'; ++text) {
         size_t i = 0;
@@ -40,7 +41,7 @@ bool contains(const char* text, const char* part)
 // The sanitizer's death: a leak check that failed before any report ends without a verdict.
 void endWithoutLeakVerdict()
 {
-    if (gLeakCheckFailed && !gReported) {
+    if (__atomic_load_n(&gLeakCheckFailed, __ATOMIC_RELAXED) != 0 && !gReported) {
         _exit(NQ_NO_LEAK_VERDICT_STATUS);
     }
 }
@@ -86,10 +87,11 @@ __attribute__((visibility("default"))) void __sanitizer_report_error_summary(con
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizers call this with every text they print. LeakSanitizer says this (and nothing else) when its tracer
 // crashed or could not stop the threads, then dies.
-__attribute__((visibility("default"))) void __sanitizer_on_print(const char* text)
+__attribute__((visibility("default"), no_sanitize_address, no_sanitize_undefined)) void __sanitizer_on_print(
+    const char* text)
 {
     if (contains(text, "LeakSanitizer has encountered a fatal error")) {
-        gLeakCheckFailed = true;
+        __atomic_store_n(&gLeakCheckFailed, 1, __ATOMIC_RELAXED);
     }
 }
 #endif
