@@ -5,8 +5,13 @@
 // whoever ran the program may run it again. Options in the environment still apply on top.
 #include <unistd.h>
 
+#include <cstdlib>
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/common_interface_defs.h>
+#include <sanitizer/lsan_interface.h>
+
+#include <dlfcn.h>
 #endif
 
 #include <atomic>
@@ -47,7 +52,48 @@ void endWithoutLeakVerdict()
 }
 
 __attribute__((constructor)) void setDeathCallback() { __sanitizer_set_death_callback(endWithoutLeakVerdict); }
+
+// fontconfig leaks two blocks (288 bytes) of each parse of its configuration files, which it reads with expat once
+// a process first needs fonts and again whenever it finds its folders changed. Its parse's entry point, expat's
+// XML_ParseBuffer, which fontconfig calls from its own library, comes here first: what the parse allocates is out of
+// the leak check's view; whatever the process makes through fontconfig otherwise is checked.
+using ParseBuffer = int (*)(void*, int, int);
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) int XML_ParseBuffer(void* parser, int length, int isFinal)
+{
+    // expat may have come with a library opened later (Qt's platform plug-in), which RTLD_NEXT does not search.
+    static const auto expatOwn = [] {
+        void* own = dlsym(RTLD_NEXT, "XML_ParseBuffer");
+        void* expat = own == nullptr ? dlopen("libexpat.so.1", RTLD_LAZY | RTLD_NOLOAD) : nullptr;
+        own = expat != nullptr ? dlsym(expat, "XML_ParseBuffer") : own;
+        if (own == nullptr) {
+            std::abort();
+        }
+        return reinterpret_cast<ParseBuffer>(own);
+    }();
+    __lsan_disable();
+    const int parsed = expatOwn(parser, length, isFinal);
+    __lsan_enable();
+    return parsed;
+}
+
+namespace {
 #endif
+
+// Mesa's software GL driver starts a rasteriser thread per core for each screen, 15 here, which every leak check's
+// tracer must stop, one at a time, each waited for, on a machine that may be busy; two do the work of a test's small
+// frames. A value in the environment stays.
+__attribute__((constructor)) void fewerDriverThreads() { setenv("LP_NUM_THREADS", "2", 0); }
+
+// Without a session bus named, libdbus tries to start one (X11 autolaunch) when Qt first asks for it, and keeps the
+// block it read the failure into for the process: a process of the sanitizer builds that is given no session bus
+// has none. A value in the environment stays.
+__attribute__((constructor)) void noSessionBusUnlessNamed()
+{
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/nq-no-session-bus", 0);
+}
 
 } // namespace
 

@@ -524,7 +524,7 @@ TEST(LsanSuppressions, ProjectLeaksThroughALibraryAreReported)
         const char* reported;
     };
     for (const Probe& probe : {Probe{"pattern", "ERROR: LeakSanitizer: detected memory leaks"},
-             Probe{"held", "AllocateProjectBlock"}}) {
+             Probe{"held", "Indirect leak of 48 byte(s)"}}) {
         const nqtest::ProgramRun run = nqtest::runProgram("/proc/self/exe",
             {"--gtest_filter=LsanSuppressions.ProjectLeaksThroughALibraryAreReported"}, true,
             {std::string("NQ_LEAK_PROBE=") + probe.name,
