@@ -11,7 +11,6 @@
 #include <sanitizer/common_interface_defs.h>
 #include <sanitizer/lsan_interface.h>
 
-#include <dlfcn.h>
 #endif
 
 #include <atomic>
@@ -53,33 +52,6 @@ void endWithoutLeakVerdict()
 
 __attribute__((constructor)) void setDeathCallback() { __sanitizer_set_death_callback(endWithoutLeakVerdict); }
 
-// fontconfig leaks two blocks (288 bytes) of each parse of its configuration files, which it reads with expat once
-// a process first needs fonts and again whenever it finds its folders changed. Its parse's entry point, expat's
-// XML_ParseBuffer, which fontconfig calls from its own library, comes here first: what the parse allocates is out of
-// the leak check's view; whatever the process makes through fontconfig otherwise is checked.
-using ParseBuffer = int (*)(void*, int, int);
-
-} // namespace
-
-extern "C" __attribute__((visibility("default"))) int XML_ParseBuffer(void* parser, int length, int isFinal)
-{
-    // expat may have come with a library opened later (Qt's platform plug-in), which RTLD_NEXT does not search.
-    static const auto expatOwn = [] {
-        void* own = dlsym(RTLD_NEXT, "XML_ParseBuffer");
-        void* expat = own == nullptr ? dlopen("libexpat.so.1", RTLD_LAZY | RTLD_NOLOAD) : nullptr;
-        own = expat != nullptr ? dlsym(expat, "XML_ParseBuffer") : own;
-        if (own == nullptr) {
-            std::abort();
-        }
-        return reinterpret_cast<ParseBuffer>(own);
-    }();
-    __lsan_disable();
-    const int parsed = expatOwn(parser, length, isFinal);
-    __lsan_enable();
-    return parsed;
-}
-
-namespace {
 #endif
 
 // Mesa's software GL driver starts a rasteriser thread per core for each screen, 15 here, which every leak check's

@@ -95,8 +95,8 @@ int RunChildOnce(const std::function<void(const QString& tempFolder)>& body)
         setenv("TMPDIR", QDir(folder).filePath("tmp").toUtf8().constData(), 1);
         // No session bus either: Qt's DBus thread would read from whatever bus the machine offers, and libdbus
         // keeps the block it reads into for the process.
-        setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + QDir(folder).filePath("no-session-bus")).toUtf8().constData(),
-            1);
+        const QString noBus = "unix:path=" + QDir(folder).filePath("no-session-bus");
+        setenv("DBUS_SESSION_BUS_ADDRESS", noBus.toUtf8().constData(), 1);
         // The GL driver a body loads stays loaded when its application closes the window-system connection.
         qAddPostRoutine(keepLoadedLibrariesUntilExit);
         int code = 0;

@@ -3,12 +3,6 @@
 
 #include <QTemporaryDir>
 
-// fcfreetype.h needs fontconfig.h first.
-// clang-format off
-#include <fontconfig/fontconfig.h>
-#include <fontconfig/fcfreetype.h>
-// clang-format on
-
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -31,23 +25,6 @@ void LeakOnAThreadThatIsGone()
     }).join();
 }
 
-__attribute__((noinline)) void* AllocateChildBlock() { return std::malloc(40); }
-
-// A fontconfig pattern the child's code never destroys, holding (as its FreeType face) the only pointer to a block
-// of the child's own when held is set; on a thread that is gone by the check.
-void LeakAFontconfigPattern(bool held)
-{
-    std::thread([held] {
-        FcPattern* pattern = FcPatternCreate();
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("Probe Sans"));
-        if (held) {
-            FcPatternAddFTFace(pattern, FC_FT_FACE, static_cast<FT_Face>(AllocateChildBlock()));
-        }
-        gLost = pattern;
-        gLost = nullptr;
-    }).join();
-}
-
 } // namespace
 
 // A child process's leak fails the test that ran it, although the child ends with _exit.
@@ -60,16 +37,17 @@ TEST(PluginRunInChild, ALeakInTheChildFailsTheTest)
         "a sanitizer reported in the child process");
 }
 
-// The leak suppressions that the tests run with hide no leak of the child's code through a library (fontconfig, whose
-// configuration the child loads with its own blocks out of view), nor a block of its own that only such a leak holds.
-TEST(PluginRunInChild, AFontconfigPatternTheChildNeverDestroysFailsTheTest)
+// The leak suppressions the tests run with hide no leak of the child's code through libdbus, nor a block of its own
+// that only such a leak holds.
+TEST(PluginRunInChild, ADBusMessageTheChildNeverReleasesFailsTheTest)
 {
 #if !defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "not an AddressSanitizer build";
 #endif
     for (const bool held : {false, true}) {
-        SCOPED_TRACE(held ? "holding a block of the child's" : "a pattern alone");
-        EXPECT_NONFATAL_FAILURE(PluginTest::RunInChild([held](const QString&) { LeakAFontconfigPattern(held); }),
+        SCOPED_TRACE(held ? "holding a block of the child's" : "a message alone");
+        EXPECT_NONFATAL_FAILURE(
+            PluginTest::RunInChild([held](const QString&) { nqtest::leakADBusMessage(held); }),
             "a sanitizer reported in the child process");
     }
 }

@@ -28,13 +28,6 @@
 
 #include "gl/GLContext.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-// fcfreetype.h needs fontconfig.h first.
-// clang-format off
-#include <fontconfig/fontconfig.h>
-#include <fontconfig/fcfreetype.h>
-// clang-format on
-#endif
 
 #include "ProcessExit.h"
 #include "support/LeakCheck.h"
@@ -487,43 +480,21 @@ TEST(SanitizerStatus, AProgramWithoutALeakVerdictRunsAgain)
     }
 }
 
-namespace {
 
-// Leaks of the project's code through a library, leaked on a thread that is gone by the check: a fontconfig pattern
-// never destroyed, and one that holds (as its FreeType face) the only pointer to a block of the project's own.
-void* volatile gLostPattern = nullptr;
-
-__attribute__((noinline)) void* AllocateProjectBlock() { return std::malloc(48); }
-
-void LeakAFontconfigPattern(bool holdingAProjectBlock)
-{
-    std::thread([holdingAProjectBlock] {
-        FcPattern* pattern = FcPatternCreate();
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("Probe Sans"));
-        if (holdingAProjectBlock) {
-            FcPatternAddFTFace(pattern, FC_FT_FACE, static_cast<FT_Face>(AllocateProjectBlock()));
-        }
-        gLostPattern = pattern;
-        gLostPattern = nullptr;
-    }).join();
-}
-
-} // namespace
-
-// The project's leak suppressions name the one-time blocks of system libraries, never a whole library: a leak of
-// the project's code through fontconfig is reported, and so is a block of the project's that only such a leak holds.
-// Each leak is made in this test executable run again with the suppression file, as scripts/test runs the tests.
+// The project's leak suppressions hide no leak of the project's code through libdbus, nor a block of the project's
+// that only such a leak holds. Each leak is made in this test executable run again with the suppression file, as
+// scripts/test runs the tests.
 TEST(LsanSuppressions, ProjectLeaksThroughALibraryAreReported)
 {
     if (const char* probe = std::getenv("NQ_LEAK_PROBE")) {
-        LeakAFontconfigPattern(std::string(probe) == "held");
+        nqtest::leakADBusMessage(std::string(probe) == "held");
         return;
     }
     struct Probe {
         const char* name;
         const char* reported;
     };
-    for (const Probe& probe : {Probe{"pattern", "ERROR: LeakSanitizer: detected memory leaks"},
+    for (const Probe& probe : {Probe{"message", "ERROR: LeakSanitizer: detected memory leaks"},
              Probe{"held", "Indirect leak of 48 byte(s)"}}) {
         const nqtest::ProgramRun run = nqtest::runProgram("/proc/self/exe",
             {"--gtest_filter=LsanSuppressions.ProjectLeaksThroughALibraryAreReported"}, true,

@@ -11,6 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
+
+#include <dlfcn.h>
 #endif
 
 namespace nqtest {
@@ -40,6 +43,36 @@ inline void crashLeakTracerFromNowOn()
     }
     close(fd);
     __lsan_register_root_region(region, page);
+}
+
+// A leak of project-style code through a library, made on a thread that is gone by the check: a D-Bus message never
+// released, holding (as its data) the only pointer to a 48-byte block of the caller's own when held is set. libdbus
+// is opened here, as Qt's DBus module opens it, so that no test links it.
+inline void* volatile gLeakProbeLast = nullptr;
+
+inline void leakADBusMessage(bool held)
+{
+    void* dbus = dlopen("libdbus-1.so.3", RTLD_NOW);
+    using NewSignal = void* (*)(const char*, const char*, const char*);
+    using AllocateSlot = int (*)(int*);
+    using SetData = int (*)(void*, int, void*, void (*)(void*));
+    const auto newSignal
+        = reinterpret_cast<NewSignal>(dbus != nullptr ? dlsym(dbus, "dbus_message_new_signal") : nullptr);
+    const auto allocateSlot
+        = reinterpret_cast<AllocateSlot>(dbus != nullptr ? dlsym(dbus, "dbus_message_allocate_data_slot") : nullptr);
+    const auto setData = reinterpret_cast<SetData>(dbus != nullptr ? dlsym(dbus, "dbus_message_set_data") : nullptr);
+    if (newSignal == nullptr || allocateSlot == nullptr || setData == nullptr) {
+        std::abort();
+    }
+    std::thread([=] {
+        void* message = newSignal("/probe", "probe.Leak", "Lost");
+        int slot = -1;
+        if (held && (!allocateSlot(&slot) || !setData(message, slot, std::malloc(48), nullptr))) {
+            std::abort();
+        }
+        gLeakProbeLast = message;
+        gLeakProbeLast = nullptr;
+    }).join();
 }
 
 // The number of runs counted in the file at path (0 when there is none).
