@@ -1,12 +1,12 @@
 // lottie_report [corpus folder] [max side] [seconds per file] [frames folder]: for every Lottie JSON file of the folder
 // (default: NQ_LOTTIE_CORPUS, else the shared data beside the source folder), prints whether this engine and rlottie
-// load it, the layer and shape kinds in it that the loader does not build and the features it does not read
-// (expressions, auto-orient, stroke dashes), and the PSNR at 0 %, 50 % and 100 % of its frames against the web player
-// (the reference) and against rlottie (for a file a reference does not draw, whether this engine draws those frames).
-// Frames are drawn with the longest side scaled to at most max side (default 256) pixels. The web player's frames
-// of every file are drawn first, several files at once (each within seconds per file, but never less than two
-// minutes), and kept in the build's cache. Each file is then reported
-// by a child process given seconds per file (default 60): one that takes longer is stopped and, when it had compared
+// load it, the layer and shape kinds in it that the loader does not build (its own table of kinds) and the features
+// it does not read (expressions, auto-orient, stroke dashes, glyph outline fonts, text on a path), and the PSNR at 0 %,
+// 50 % and 100 % of its frames against the web player (the reference) and against rlottie (for a file a reference does
+// not draw, whether this engine draws those frames). Frames are drawn with the longest side scaled to at most max side
+// (default 256) pixels. The web player's frames of every file are drawn first, several files at once (each within
+// seconds per file, but never less than two minutes), and kept in the build's cache. Each file is then reported by a
+// child process given seconds per file (default 60): one that takes longer is stopped and, when it had compared
 // nothing, tried once more without rlottie (which hangs on some files; "rlottie timed out"); one that still takes
 // longer is reported as timed out, one that crashes as crashed, and the report goes on. A table of every file's
 // lowest PSNR against each reference and a summary (median, files at 30 dB or more) close the report. Exit status 0
@@ -34,36 +34,28 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 
 #include "LottieReference.h"
 #include "LottieWebPlayer.h"
 #include "TemplateRender.h"
+#include "template/bodymovin/BMKinds.h"
 
 namespace {
 
 // Where in the animation the compared frames lie.
 const double kPositions[] = {0.0, 0.5, 1.0};
 
-const std::set<int> kBuiltLayers = {0, 1, 2, 3, 4, 5, 9, 13};
-const std::set<QString> kBuiltShapes = {"gr", "sh", "rc", "el", "sr", "fl", "gf", "st", "gs", "tr"};
-
 std::string layerKindName(int type)
 {
-    static const std::map<int, std::string> names = {{6, "audio"}, {7, "video placeholder"}, {8, "image sequence"},
-        {10, "guide"}, {11, "adjustment"}, {12, "3d light"}};
-    const auto found = names.find(type);
-    return found != names.end() ? found->second : "unknown";
+    const NQVideoEngine::Core::BMLayerKind* kind = NQVideoEngine::Core::BMFindLayerKind(type);
+    return kind != nullptr ? kind->name : "unknown";
 }
 
 std::string shapeKindName(const QString& type)
 {
-    static const std::map<QString, std::string> names
-        = {{"tm", "trim paths"}, {"mm", "merge paths"}, {"rp", "repeater"}, {"rd", "rounded corners"},
-            {"op", "offset path"}, {"pb", "pucker/bloat"}, {"tw", "twist"}, {"zz", "zig zag"}};
-    const auto found = names.find(type);
-    return found != names.end() ? found->second : "unknown";
+    const NQVideoEngine::Core::BMShapeKind* kind = NQVideoEngine::Core::BMFindShapeKind(type.toStdString().c_str());
+    return kind != nullptr ? kind->name : "unknown";
 }
 
 // Kinds met anywhere in the animation (layers of the root and of every asset) that the loader skips, with the
@@ -88,7 +80,7 @@ void scanShapes(const QJsonArray& items, Skipped& skipped)
         const QString type = item.value("ty").toString();
         if (type == "gr") {
             scanShapes(item.value("it").toArray(), skipped);
-        } else if (!type.isEmpty() && kBuiltShapes.count(type) == 0) {
+        } else if (!type.isEmpty() && !NQVideoEngine::Core::BMBuildsShapeKind(type.toStdString().c_str())) {
             skipped.add("shape " + type.toStdString() + " (" + shapeKindName(type) + ")");
         }
         if (type == "st" && item.contains("d")) {
@@ -129,11 +121,15 @@ void scanLayers(const QJsonArray& layers, Skipped& skipped)
             skipped.add("auto-orient");
         }
         const int type = layer.value("ty").toInt(-1);
-        if (kBuiltLayers.count(type) == 0) {
+        if (!NQVideoEngine::Core::BMBuildsLayerKind(type)) {
             skipped.add("layer " + std::to_string(type) + " (" + layerKindName(type) + ")");
         }
         if (type == 4) {
             scanShapes(layer.value("shapes").toArray(), skipped);
+        }
+        // Text on a mask path ("p" naming a mask) is laid out as if it had no path.
+        if (type == 5 && layer.value("t").toObject().value("p").toObject().contains("m")) {
+            skipped.add("text on a path");
         }
     }
 }
@@ -142,6 +138,10 @@ Skipped scan(const std::string& json)
 {
     Skipped skipped;
     const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(json)).object();
+    // Glyph outlines embedded for the fonts are not read: text is drawn with a face of the system.
+    if (!root.value("chars").toArray().isEmpty()) {
+        skipped.add("glyph outline fonts (chars)");
+    }
     scanLayers(root.value("layers").toArray(), skipped);
     for (const QJsonValue& asset : root.value("assets").toArray()) {
         scanLayers(asset.toObject().value("layers").toArray(), skipped);

@@ -2,7 +2,8 @@
 // sound when the edit has audio tracks) at the document's size and frame rate. Relative and absolute media
 // paths of the document must lie inside the document's folder. A progress line is kept up to date on standard
 // error, where engine messages go as well. Exit status 0 when the file was written, 1 when the document does not
-// load (or not every track of it does) or the output cannot be written, 2 for wrong arguments.
+// load (or not every track of it does, or the picture of a track does not decode, named on standard error) or the
+// output cannot be written, 2 for wrong arguments.
 
 #include <QGuiApplication>
 
@@ -11,9 +12,11 @@
 
 #include <cctype>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,10 +25,13 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include "ToolDisplay.h"
 #include "TemplateRender.h"
+#include "core/ImageLoader.h"
 #include "core/JsonParse.h"
 #include "edit/NQEditManagerInternal.h"
 #include "edit/include/NQJXEditManager.h"
+#include "edit/include/NQJXMediaTrack.h"
 
 namespace {
 
@@ -82,33 +88,89 @@ size_t trackCount(const rapidjson::Value& composite)
     return tracks != composite.MemberEnd() && tracks->value.IsArray() ? tracks->value.Size() : 0;
 }
 
-// Tracks the document holds that the loaded edit lacks (a refused file, a composite that could not be made).
-size_t missingTracks(const rapidjson::Document& document, NQEdit::NQJXEditManager& edit, size_t& total)
+// What the loaded edit holds of the document's tracks.
+struct LoadedTracks {
+    size_t total = 0; // tracks the document holds
+    size_t missing = 0; // of those, tracks the edit lacks (a refused file, a composite that could not be made)
+    std::vector<NQEdit::NQJXTrack*> tracks; // the tracks of the base composite and of the named composites
+};
+
+LoadedTracks loadedTracks(const rapidjson::Document& document, NQEdit::NQJXEditManager& edit)
 {
-    size_t missing = 0;
-    total = 0;
+    LoadedTracks loaded;
+    const auto take = [&](const rapidjson::Value& composite, const std::map<std::string, NQEdit::NQJXTrack*>* tracks) {
+        const size_t wanted = trackCount(composite);
+        const size_t have = tracks != nullptr ? tracks->size() : 0;
+        loaded.total += wanted;
+        loaded.missing += wanted > have ? wanted - have : 0;
+        if (tracks != nullptr) {
+            for (const auto& entry : *tracks) {
+                loaded.tracks.push_back(entry.second);
+            }
+        }
+    };
     const auto base = document.FindMember("base");
     if (base != document.MemberEnd()) {
-        total += trackCount(base->value);
-        const size_t loaded = edit.tracks().size();
-        missing += trackCount(base->value) > loaded ? trackCount(base->value) - loaded : 0;
+        take(base->value, &edit.tracks());
     }
     const auto composites = document.FindMember("composite");
     if (composites == document.MemberEnd() || !composites->value.IsArray()) {
-        return missing;
+        return loaded;
     }
     for (const rapidjson::Value& composite : composites->value.GetArray()) {
-        const size_t wanted = trackCount(composite);
-        total += wanted;
         const auto name = composite.IsObject() ? composite.FindMember("name") : composite.MemberEnd();
-        NQEdit::NQJXComposite* loaded = nullptr;
+        NQEdit::NQJXComposite* made = nullptr;
         if (composite.IsObject() && name != composite.MemberEnd() && name->value.IsString()) {
-            loaded = edit.composite(name->value.GetString());
+            made = edit.composite(name->value.GetString());
         }
-        const size_t have = loaded != nullptr ? loaded->tracks().size() : 0;
-        missing += wanted > have ? wanted - have : 0;
+        take(composite, made != nullptr ? &made->tracks() : nullptr);
     }
-    return missing;
+    return loaded;
+}
+
+// The files of picture tracks that the image reader finds to be pictures but cannot decode: the edit holds such a
+// track, and would export it without its picture.
+std::vector<std::string> undecodedPictures(const std::vector<NQEdit::NQJXTrack*>& tracks)
+{
+    using NQVideoEngine::Core::ImageLoader;
+    std::vector<std::string> files;
+    for (NQEdit::NQJXTrack* track : tracks) {
+        auto* media = dynamic_cast<NQEdit::NQJXMediaTrack*>(track);
+        if (media == nullptr) {
+            continue;
+        }
+        const std::string path = media->resource().resourcePath();
+        const int kind = ImageLoader::instance()->getImageType(path);
+        if (kind == ImageLoader::ImageTypeUnknown || kind == ImageLoader::ImageTypeGIF) {
+            continue;
+        }
+        int width = 0;
+        int height = 0;
+        NQVideoEngine::Core::ColorFormat format = NQVideoEngine::Core::ColorFormatRGBA;
+        bool loaded = false;
+        unsigned char* pixels = ImageLoader::instance()->load(path, width, height, format, loaded);
+        if (pixels == nullptr) {
+            files.push_back(path);
+        }
+        std::free(pixels);
+    }
+    return files;
+}
+
+// A whole number of the document's "options" (an integer or a double without fraction) within low .. high; 0 when
+// it is absent or another value.
+int documentOption(const rapidjson::Document& document, const char* key, int low, int high)
+{
+    const auto options = document.FindMember("options");
+    if (options == document.MemberEnd() || !options->value.IsObject()) {
+        return 0;
+    }
+    const auto value = options->value.FindMember(key);
+    if (value == options->value.MemberEnd() || !value->value.IsNumber()) {
+        return 0;
+    }
+    const double number = value->value.GetDouble();
+    return number == std::floor(number) && number >= low && number <= high ? static_cast<int>(number) : 0;
 }
 
 int run(const std::string& documentPath, const std::string& text, const rapidjson::Document& document,
@@ -120,15 +182,16 @@ int run(const std::string& documentPath, const std::string& text, const rapidjso
         std::fprintf(stderr, "%s: %s\n", kName, error.c_str());
         return 1;
     }
-    // No size or rate of its own: the edit takes the document's.
-    NQEdit::NQJXOptions options(0, 0, 0);
+    // No size or rate of its own: the edit is made at the document's, which its load takes again.
+    NQEdit::NQJXOptions options(documentOption(document, "width", nqtool::kMinSide, nqtool::kMaxSide),
+        documentOption(document, "height", nqtool::kMinSide, nqtool::kMaxSide),
+        documentOption(document, "fps", 1, 240));
     options.setEnableAudio(true);
     NQEdit::NQJXEditManager edit(options, false, 0, -1);
     edit.setDocumentFolder(folderOf(documentPath));
     // The text is a JSON object (checked by the caller): a failed load dropped tracks, which are counted below.
     edit.loadFromJson(text);
-    size_t total = 0;
-    const size_t missing = missingTracks(document, edit, total);
+    const LoadedTracks loaded = loadedTracks(document, edit);
     const int width = edit.width();
     const int height = edit.height();
     const int fps = edit.fps();
@@ -148,9 +211,17 @@ int run(const std::string& documentPath, const std::string& text, const rapidjso
             edit.frames(), fps, documentPath.c_str());
         return 1;
     }
-    if (missing > 0) {
-        std::fprintf(
-            stderr, "%s: %zu of %zu tracks could not be loaded from %s\n", kName, missing, total, documentPath.c_str());
+    if (loaded.missing > 0) {
+        std::fprintf(stderr, "%s: %zu of %zu tracks could not be loaded from %s\n", kName, loaded.missing, loaded.total,
+            documentPath.c_str());
+        return 1;
+    }
+    const std::vector<std::string> undecoded = undecodedPictures(loaded.tracks);
+    std::fflush(stdout);
+    for (const std::string& file : undecoded) {
+        std::fprintf(stderr, "%s: the picture %s does not decode\n", kName, file.c_str());
+    }
+    if (!undecoded.empty()) {
         return 1;
     }
 
@@ -225,6 +296,9 @@ int main(int argc, char** argv)
         return 1;
     }
     av_log_set_level(AV_LOG_ERROR);
+    if (!nqtool::ensureDisplay(argc, argv, kName)) {
+        return 1;
+    }
     QGuiApplication app(argc, argv);
     // The engine logs to standard output; keep it for messages only.
     const int savedOut = dup(STDOUT_FILENO);

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "ToolDisplay.h"
 #include "core/TimeUnit.h"
 #include "runtime/RenderContext.h"
 #include "template/Config.h"
@@ -103,6 +104,9 @@ int main(int argc, char** argv)
         return 2;
     }
     files.insert(files.end(), positional.begin() + 3, positional.end());
+    if (!nqtool::ensureDisplay(argc, argv, "render_frame")) {
+        return 1;
+    }
     QGuiApplication app(argc, argv);
     // The engine logs to standard output; keep it for messages only.
     const int savedOut = dup(STDOUT_FILENO);

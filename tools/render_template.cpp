@@ -19,6 +19,7 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include "ToolDisplay.h"
 #include "TemplateRender.h"
 
 namespace {
@@ -164,6 +165,9 @@ int main(int argc, char** argv)
         return 1;
     }
     av_log_set_level(AV_LOG_ERROR);
+    if (!nqtool::ensureDisplay(argc, argv, kName)) {
+        return 1;
+    }
     QGuiApplication app(argc, argv);
     // The engine logs to standard output; keep it for messages only.
     const int savedOut = dup(STDOUT_FILENO);

@@ -10,11 +10,6 @@
 namespace NQVideoEngine {
 namespace Core {
 
-namespace {
-constexpr unsigned kModeRegular = 0x8000;
-constexpr unsigned kModeDirectory = 0x4000;
-} // namespace
-
 bool GetFileStat(const char* path, struct stat& info)
 {
     return path != nullptr && stat(path, &info) == 0;
@@ -34,13 +29,19 @@ bool FileManager::exist(const std::string& path)
 bool FileManager::isFile(const std::string& path)
 {
     struct stat info;
-    return GetFileStat(path.c_str(), info) && (info.st_mode & kModeRegular) != 0;
+    return GetFileStat(path.c_str(), info) && S_ISREG(info.st_mode);
+}
+
+bool FileManager::isSpecial(const std::string& path)
+{
+    struct stat info;
+    return GetFileStat(path.c_str(), info) && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
 }
 
 bool FileManager::isDirectory(const std::string& path)
 {
     struct stat info;
-    return GetFileStat(path.c_str(), info) && (info.st_mode & kModeDirectory) != 0;
+    return GetFileStat(path.c_str(), info) && S_ISDIR(info.st_mode);
 }
 
 std::string FileManager::getFileName(const std::string& path, bool withSuffix)
@@ -123,13 +124,13 @@ std::string FileManager::getDirectory(const std::string& path)
     if (!GetFileStat(path.c_str(), info)) {
         return "";
     }
-    if (info.st_mode & kModeDirectory) {
+    if (S_ISDIR(info.st_mode)) {
         if (path.size() > 1 && path.back() == '/') {
             return path.substr(0, path.size() - 1);
         }
         return path;
     }
-    if (info.st_mode & kModeRegular) {
+    if (S_ISREG(info.st_mode)) {
         const size_t slash = path.rfind('/');
         // A bare file name relative to the working directory has no directory part to give.
         if (slash == std::string::npos) {

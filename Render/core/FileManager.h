@@ -17,7 +17,11 @@ class FileManager {
 public:
     static char getOsSeparator();
     static bool exist(const std::string& path);
+    // A regular file, links followed.
     static bool isFile(const std::string& path);
+    // Something that exists and is neither a regular file nor a folder (a named pipe, a socket, a device), links
+    // followed: opening or reading one may wait for a writer or never end.
+    static bool isSpecial(const std::string& path);
     static bool isDirectory(const std::string& path);
     // Last path component, cut at its last "." unless withSuffix.
     static std::string getFileName(const std::string& path, bool withSuffix);

@@ -44,6 +44,11 @@ bool canRead(FREE_IMAGE_FORMAT fif)
 
 FREE_IMAGE_FORMAT formatOfFile(const std::string& path)
 {
+    // The codecs open whatever they are given: a named pipe would block them until a writer comes.
+    if (FileManager::isSpecial(path)) {
+        JXLogError("image(%s) is not a regular file", path.c_str());
+        return FIF_UNKNOWN;
+    }
     FREE_IMAGE_FORMAT fif = FreeImage_GetFileType(path.c_str(), 0);
     if (fif == FIF_UNKNOWN) {
         fif = FreeImage_GetFIFFromFilename(path.c_str());
@@ -326,8 +331,8 @@ unsigned char* toPremultipliedBGRA(FIBITMAP* dib, int& width, int& height, bool&
         }
         FreeImage_PreMultiplyWithAlpha(converted);
         for (int line = 0; line < bottom - top; ++line) {
-            memcpy(pixels + rowBytes * static_cast<size_t>(height - bottom + line), FreeImage_GetScanLine(converted, line),
-                rowBytes);
+            memcpy(pixels + rowBytes * static_cast<size_t>(height - bottom + line),
+                FreeImage_GetScanLine(converted, line), rowBytes);
         }
         FreeImage_Unload(converted);
     }

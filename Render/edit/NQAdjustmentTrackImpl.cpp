@@ -176,6 +176,9 @@ NQRenderTrackImpl* NQAdjustmentTrackImpl::clone()
 void NQAdjustmentTrackImpl::setMaskShape(const NQJXShape& shape)
 {
     NQEditChanged();
+    if (!NQUtilTools::acceptShape("setMaskShape", shape)) {
+        return;
+    }
     std::lock_guard<std::mutex> lock(mMaskLock);
     if (shape.segments().empty()) {
         mMaskShape.reset();
@@ -225,7 +228,7 @@ void NQAdjustmentTrackImpl::setMaskShapeInverse(bool inverse)
 void NQAdjustmentTrackImpl::setMaskFeather(float feather)
 {
     NQEditChanged();
-    if (!NQUtilTools::acceptNumber("setMaskFeather", static_cast<double>(feather), true)) {
+    if (!NQUtilTools::acceptWithin("setMaskFeather", static_cast<double>(feather), 0.0, NQUtilTools::kMaxCoordinate)) {
         return;
     }
     const float current = mFeather.load();
@@ -239,10 +242,8 @@ void NQAdjustmentTrackImpl::setMaskFeather(float feather)
 void NQAdjustmentTrackImpl::setMaskTransform(const NQJXAffine& transform)
 {
     NQEditChanged();
-    for (float v : {transform.a, transform.b, transform.c, transform.d, transform.tx, transform.ty}) {
-        if (!NQUtilTools::acceptNumber("setMaskTransform", static_cast<double>(v), false)) {
-            return;
-        }
+    if (!NQUtilTools::acceptAffine("setMaskTransform", transform)) {
+        return;
     }
     {
         std::lock_guard<std::mutex> lock(mTransformLock);

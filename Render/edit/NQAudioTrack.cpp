@@ -29,11 +29,6 @@ bool same(double a, double b)
     return std::fabs(a - b) <= kEps;
 }
 
-bool usableRate(float value)
-{
-    return std::isfinite(value) && value > 0.0f;
-}
-
 // What the setters and the document reader name in their logs; each value is checked the same way by both.
 const char* const kMoveToTime = "NQAudioTrack moveToTime";
 const char* const kStart = "NQAudioTrack start time";
@@ -42,10 +37,17 @@ const char* const kDuration = "NQAudioTrack duration";
 const char* const kFadeIn = "NQAudioTrack fade-in duration";
 const char* const kFadeOut = "NQAudioTrack fade-out duration";
 const char* const kVolume = "NQAudioTrack volume";
+const char* const kSpeed = "NQAudioTrack: invalid speed";
+const char* const kPitch = "NQAudioTrack: invalid pitch";
 
 bool acceptVolume(double volume)
 {
     return NQUtilTools::acceptWithin(kVolume, volume, 0.0, NQAudioTrackImpl::kMaxVolume);
+}
+
+bool acceptRate(const char* what, double rate)
+{
+    return NQUtilTools::acceptWithin(what, rate, NQAudioTrackImpl::kMinRate, NQAudioTrackImpl::kMaxRate);
 }
 
 // A JSON number as the 32-bit float it is used as; false when absent or not a number.
@@ -420,8 +422,7 @@ void NQAudioTrackImpl::setVolume(float volume)
 void NQAudioTrackImpl::setPitch(float pitch)
 {
     NQEditChanged();
-    if (!usableRate(pitch)) {
-        JXLogError("NQAudioTrack: invalid pitch %f", static_cast<double>(pitch));
+    if (!acceptRate(kPitch, static_cast<double>(pitch))) {
         return;
     }
     std::lock_guard<std::mutex> lock(mLock);
@@ -439,8 +440,7 @@ void NQAudioTrackImpl::setSpeed(float speed)
 
 void NQAudioTrackImpl::setSpeedInternal(float speed, bool rederive)
 {
-    if (!usableRate(speed)) {
-        JXLogError("NQAudioTrack: invalid speed %f", static_cast<double>(speed));
+    if (!acceptRate(kSpeed, static_cast<double>(speed))) {
         return;
     }
     std::lock_guard<std::mutex> lock(mLock);
@@ -667,12 +667,8 @@ void NQAudioTrackImpl::loadFromJson(const rapidjson::Value& json)
     if (readNumber(json, "fade_out", value) && NQUtilTools::acceptTime(kFadeOut, value, true)) {
         mInfo.fadeOutTime = static_cast<float>(value);
     }
-    if (readNumber(json, "pitch", value)) {
-        if (usableRate(static_cast<float>(value))) {
-            mInfo.pitch = static_cast<float>(value);
-        } else {
-            JXLogError("NQAudioTrack: invalid pitch %f", value);
-        }
+    if (readNumber(json, "pitch", value) && acceptRate(kPitch, value)) {
+        mInfo.pitch = static_cast<float>(value);
     }
     readBool(json, "loop", mInfo.loop);
     readBool(json, "denoise", mInfo.denoise);
@@ -682,12 +678,8 @@ void NQAudioTrackImpl::loadFromJson(const rapidjson::Value& json)
         setField(field.first, field.second);
     }
     float speed = 1.0f;
-    if (readNumber(json, "speed", value)) {
-        if (usableRate(static_cast<float>(value))) {
-            speed = static_cast<float>(value);
-        } else {
-            JXLogError("NQAudioTrack: invalid speed %f", value);
-        }
+    if (readNumber(json, "speed", value) && acceptRate(kSpeed, value)) {
+        speed = static_cast<float>(value);
     }
     mInfo.speed = speed;
     const double in = mStart + mOffset;

@@ -63,6 +63,10 @@ public:
     // (logged), by the setter and by the document reader alike.
     static constexpr double kMaxVolume = 1000.0;
     void setVolume(float volume) override;
+    // Speed and pitch factors from a hundredth to a hundredfold, as a clip's speeds; others are refused (logged), by
+    // the setters and by the document reader alike.
+    static constexpr double kMinRate = 0.01;
+    static constexpr double kMaxRate = 100.0;
     void setPitch(float pitch) override;
     void setSpeed(float speed) override;
     void setDenoiseEnabled(bool enable) override;

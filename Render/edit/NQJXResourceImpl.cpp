@@ -131,9 +131,15 @@ std::string NQResourcePathPolicy::confine(const std::string& path) const
         folders.push_back(baseFolder);
     }
     for (const std::string& folder : folders) {
-        if (inside(resolved, resolvedPath(fs::path(folder)))) {
-            return resolved.string();
+        if (!inside(resolved, resolvedPath(fs::path(folder)))) {
+            continue;
         }
+        // A pipe, a socket or a device would be opened as media: a pipe blocks the edit.
+        if (FileManager::isSpecial(resolved.string())) {
+            JXLogError("Resource path refused (not a regular file): %s", path.c_str());
+            return "";
+        }
+        return resolved.string();
     }
     JXLogError("Resource path refused (outside the allowed folders): %s", path.c_str());
     return "";

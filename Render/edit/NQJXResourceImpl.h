@@ -43,8 +43,9 @@ struct NQResourcePathPolicy {
     std::vector<std::string> roots;
     std::set<unsigned int> textures;
 
-    // The canonical local path, or empty (with the reason logged) when the path is a URL, a protocol form or
-    // leads outside every allowed folder.
+    // The canonical local path, or empty (with the reason logged) when the path is a URL, a protocol form,
+    // leads outside every allowed folder or names neither a regular file, a folder nor nothing (a named pipe, a
+    // socket, a device).
     std::string confine(const std::string& path) const;
     // The path as a document in the base folder stores it: relative to the base folder when the path is absolute
     // and lies inside it, otherwise unchanged.

@@ -399,8 +399,16 @@ void NQMediaTrackImpl::setBackgroundEnable(bool enable)
 void NQMediaTrackImpl::setBackgroundBlurAmount(unsigned amount)
 {
     NQEditChanged();
+    if (!acceptBackgroundBlur(amount)) {
+        return;
+    }
     mBackgroundBlurAmount = amount;
-    RenderAVLayer::setBackgroundBlurAmount(static_cast<int>(std::min<unsigned>(amount, 0x7fffffffu)));
+    RenderAVLayer::setBackgroundBlurAmount(static_cast<int>(amount));
+}
+
+bool NQMediaTrackImpl::acceptBackgroundBlur(double amount)
+{
+    return NQUtilTools::acceptWithin("background blur amount", amount, 0.0, kMaxBackgroundBlur);
 }
 
 void NQMediaTrackImpl::setBlendMode(NQJXBlendMode mode)
@@ -423,6 +431,11 @@ NQJXBlendMode NQMediaTrackImpl::blendMode()
 void NQMediaTrackImpl::setCropData(int width, int height, const NQJXAffine& m)
 {
     NQEditChanged();
+    if (!NQUtilTools::acceptWithin("crop width", width, 0.0, NQUtilTools::kMaxCoordinate)
+        || !NQUtilTools::acceptWithin("crop height", height, 0.0, NQUtilTools::kMaxCoordinate)
+        || !NQUtilTools::acceptAffine("crop transform", m)) {
+        return;
+    }
     const float row[6] = {m.a, m.c, m.tx, m.b, m.d, m.ty};
     bool same = width == mCropWidth && height == mCropHeight;
     for (int i = 0; same && i < 6; ++i) {
@@ -592,6 +605,9 @@ AVSource* NQMediaTrackImpl::layerOriginSource()
 void NQMediaTrackImpl::setMaskShape(const NQJXShape& shape)
 {
     NQEditChanged();
+    if (!NQUtilTools::acceptShape("setMaskShape", shape)) {
+        return;
+    }
     std::lock_guard<std::mutex> lock(mMaskLock);
     mMaskShape.reset();
     if (!shape.segments().empty()) {
@@ -628,6 +644,9 @@ bool NQMediaTrackImpl::hasMask()
 void NQMediaTrackImpl::setMaskTransform(const NQJXAffine& transform)
 {
     NQEditChanged();
+    if (!NQUtilTools::acceptAffine("setMaskTransform", transform)) {
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(mMaskLock);
         mMaskTransform = transform;
@@ -644,7 +663,8 @@ NQJXAffine NQMediaTrackImpl::maskTransform()
 void NQMediaTrackImpl::setMaskFeather(float feather)
 {
     NQEditChanged();
-    if (feather == mMaskFeather) {
+    if (!NQUtilTools::acceptWithin("setMaskFeather", static_cast<double>(feather), 0.0, NQUtilTools::kMaxCoordinate)
+        || feather == mMaskFeather) {
         return;
     }
     mMaskFeather = feather;

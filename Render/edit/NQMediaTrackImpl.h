@@ -53,6 +53,10 @@ public:
     bool backgroundEnabled() override { return mBackgroundEnabled; }
     void setBackgroundBlurAmount(unsigned amount) override;
     unsigned backgroundBlurAmount() override { return mBackgroundBlurAmount; }
+    // Blur amounts the engine layer holds (0 for none); larger ones are refused (logged), by the setter and the
+    // document reader alike.
+    static constexpr double kMaxBackgroundBlur = 2147483647.0;
+    static bool acceptBackgroundBlur(double amount);
     bool isStaticImage() override;
     NQJXResource resource() override;
     bool replaceMediaResource(const NQJXResource& resource, NQJX_ERROR_CODE* error) override;

@@ -243,8 +243,10 @@ void NQMediaTrackImpl::loadTrackFromJson(const rapidjson::Value& track)
         } else if (key == "background" && v.IsBool()) {
             setBackgroundEnable(v.GetBool());
         } else if (key == "bg_blur" && v.IsNumber()) {
-            const double amount = v.GetDouble();
-            setBackgroundBlurAmount(amount > 0.0 && amount < 4294967295.0 ? static_cast<unsigned>(amount) : 0u);
+            // Amounts the setter takes, a fraction cut off; others read as if absent.
+            if (acceptBackgroundBlur(v.GetDouble())) {
+                setBackgroundBlurAmount(static_cast<unsigned>(v.GetDouble()));
+            }
         }
     }
 }

@@ -157,8 +157,7 @@ void NQTextTrackImpl::setFontSize(float size)
     const int oldSize = truncToInt(current);
     // The pixel spacing is kept; a size below one pixel truncates to 0 and leaves the tracking alone.
     if (s.has(PerCharStyle::kTracking) && size > 0.0f && current > 0.0f && newSize > 0) {
-        const int64_t pixels = static_cast<int64_t>(oldSize) * s.tracking / 1000;
-        s.tracking = static_cast<int>(pixels * 1000 / newSize);
+        s.tracking = NQTextDataPriv::trackingOfSpace(NQTextDataPriv::spaceOfTracking(s.tracking, oldSize), newSize);
     }
     s.fontSize = newSize;
     s.presenceFlags |= PerCharStyle::kSize;
@@ -201,18 +200,21 @@ void NQTextTrackImpl::setFontStyle(const std::string& style)
 void NQTextTrackImpl::setCharacterSpace(int space)
 {
     NQEditChanged();
+    if (!NQTextDataPriv::acceptCharacterSpace(space)) {
+        return;
+    }
     PerCharStyle& s = mData.style();
     const bool sized = s.has(PerCharStyle::kSize) && s.fontSize > 0;
     if (sized && s.has(PerCharStyle::kTracking)) {
-        if (static_cast<int64_t>(space) == static_cast<int64_t>(s.fontSize) * s.tracking / 1000) {
+        if (space == NQTextDataPriv::spaceOfTracking(s.tracking, s.fontSize)) {
             return;
         }
-        s.tracking = static_cast<int>(static_cast<int64_t>(space) * 1000 / s.fontSize);
+        s.tracking = NQTextDataPriv::trackingOfSpace(space, s.fontSize);
     } else {
         if (space == 0) {
             return;
         }
-        s.tracking = sized ? static_cast<int>(static_cast<int64_t>(space) * 1000 / s.fontSize) : 0;
+        s.tracking = sized ? NQTextDataPriv::trackingOfSpace(space, s.fontSize) : 0;
     }
     s.presenceFlags |= PerCharStyle::kTracking;
     markChanged(kMarkShape, true);

@@ -1,4 +1,5 @@
 // The text record of a text track: defaults, effective values, colour packing and the layout builder.
+#include <algorithm>
 #include <cmath>
 
 #include "edit/NQTextTrackImpl.h"
@@ -37,27 +38,43 @@ NQJXColor NQTextUnpackColor(uint32_t argb)
 
 bool NQTextDataPriv::acceptFontSize(float size)
 {
-    return NQUtilTools::acceptNumber("text font size", static_cast<double>(size), true);
+    return NQUtilTools::acceptWithin("text font size", static_cast<double>(size), 0.0, kMaxPixels);
 }
 
 bool NQTextDataPriv::acceptStrokeWidth(float width)
 {
-    return NQUtilTools::acceptNumber("text stroke width", static_cast<double>(width), true);
+    return NQUtilTools::acceptWithin("text stroke width", static_cast<double>(width), 0.0, kMaxPixels);
 }
 
 bool NQTextDataPriv::acceptLineHeight(float pixels)
 {
-    return NQUtilTools::acceptNumber("text line height", static_cast<double>(pixels), true);
+    return NQUtilTools::acceptWithin("text line height", static_cast<double>(pixels), 0.0, kMaxPixels);
 }
 
 bool NQTextDataPriv::acceptLineHeightScale(float scale)
 {
-    return NQUtilTools::acceptNumber("text line-height scale", static_cast<double>(scale), true);
+    return NQUtilTools::acceptWithin("text line-height scale", static_cast<double>(scale), 0.0, kMaxLineHeightScale);
 }
 
 bool NQTextDataPriv::acceptBoxSide(int side)
 {
-    return NQUtilTools::acceptNumber("text box side", static_cast<double>(side), true);
+    return NQUtilTools::acceptWithin("text box side", static_cast<double>(side), 0.0, kMaxPixels);
+}
+
+bool NQTextDataPriv::acceptCharacterSpace(long long pixels)
+{
+    return NQUtilTools::acceptWithin("text character space", static_cast<double>(pixels), -kMaxPixels, kMaxPixels);
+}
+
+int NQTextDataPriv::trackingOfSpace(long long pixels, int size)
+{
+    return size < 1 ? 0 : static_cast<int>(std::llround(static_cast<double>(pixels) * 1000.0 / size));
+}
+
+int NQTextDataPriv::spaceOfTracking(long long tracking, int size)
+{
+    const double pixels = std::round(static_cast<double>(size) * static_cast<double>(tracking) / 1000.0);
+    return static_cast<int>(std::max(-2147483648.0, std::min(2147483647.0, pixels)));
 }
 
 PerCharStyle NQTextDataPriv::freshStyle()
@@ -150,7 +167,7 @@ int NQTextDataPriv::characterSpacePixels() const
     if (!s.has(PerCharStyle::kSize) || s.fontSize <= 0 || !s.has(PerCharStyle::kTracking)) {
         return 0;
     }
-    return static_cast<int>(static_cast<int64_t>(s.fontSize) * s.tracking / 1000);
+    return spaceOfTracking(s.tracking, s.fontSize);
 }
 
 std::shared_ptr<TextBuilder> NQTextDataPriv::makeBuilder(int width, int height) const

@@ -74,13 +74,22 @@ struct NQTextDataPriv {
     NQVideoEngine::Core::RectT<float> computeBox() const;
 
     // The checks its setters and its documents (record and replace entry) share, each false, logged, for a value
-    // it refuses: sizes, widths and line heights are finite and not negative as the floats they are stored as; a
-    // box side is not negative.
+    // it refuses: sizes, widths, line heights, box sides and character spaces lie within kMaxPixels of 0 (the
+    // side of the largest text picture), not negative but for the space; a line-height scale lies within 0 to
+    // kMaxLineHeightScale.
+    static constexpr double kMaxPixels = 16384.0;
+    static constexpr double kMaxLineHeightScale = 100.0;
     static bool acceptFontSize(float size);
     static bool acceptStrokeWidth(float width);
     static bool acceptLineHeight(float pixels);
     static bool acceptLineHeightScale(float scale);
     static bool acceptBoxSide(int side);
+    static bool acceptCharacterSpace(long long pixels);
+    // The tracking (thousandths of the size) of a space in pixels at a positive size, and the space of a tracking,
+    // both rounded to the nearest: a space read back from the tracking it gave is the space given, and a space
+    // saved from a tracking gives that tracking again.
+    static int trackingOfSpace(long long pixels, int size);
+    static int spaceOfTracking(long long tracking, int size);
 
     using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
     void toJson(JsonWriter& writer, const NQTextPathMapper& mapper);

@@ -196,9 +196,8 @@ void NQTextDataPriv::loadFromJson(const rapidjson::Value& value, const NQTextPat
                 s.presenceFlags |= PerCharStyle::kFontStyle;
             }
         } else if (key == "char_space") {
-            if (v.IsInt()) {
-                const int size = s.fontSize;
-                s.tracking = size < 1 ? 0 : static_cast<int>(static_cast<int64_t>(v.GetInt()) * 1000 / size);
+            if (v.IsInt() && acceptCharacterSpace(v.GetInt())) {
+                s.tracking = trackingOfSpace(v.GetInt(), s.fontSize);
                 s.presenceFlags |= PerCharStyle::kTracking;
             }
         } else if (key == "line_height_scale") {
@@ -430,8 +429,8 @@ void NQTextTrackImpl::handleReplaceJson(const rapidjson::Value& replace)
                 const int newSize = truncToInt(size);
                 const int oldSize = s.has(PerCharStyle::kSize) ? s.fontSize : 0;
                 if (s.has(PerCharStyle::kTracking) && size > 0.0 && oldSize > 0 && newSize > 0) {
-                    const int64_t pixels = static_cast<int64_t>(oldSize) * s.tracking / 1000;
-                    s.tracking = static_cast<int>(pixels * 1000 / newSize);
+                    s.tracking = NQTextDataPriv::trackingOfSpace(
+                        NQTextDataPriv::spaceOfTracking(s.tracking, oldSize), newSize);
                 }
                 s.fontSize = newSize;
                 s.presenceFlags |= PerCharStyle::kSize;
@@ -447,10 +446,10 @@ void NQTextTrackImpl::handleReplaceJson(const rapidjson::Value& replace)
             } else if (key == "f_style" && v.IsString()) {
                 s.fontStyle = stringOf(v);
                 s.presenceFlags |= PerCharStyle::kFontStyle;
-            } else if (key == "word_space" && v.IsNumber()) {
+            } else if (key == "word_space" && v.IsNumber()
+                && NQTextDataPriv::acceptCharacterSpace(truncToInt(v.GetDouble()))) {
                 const bool sized = s.has(PerCharStyle::kSize) && s.fontSize >= 1;
-                s.tracking
-                    = sized ? static_cast<int>(static_cast<int64_t>(truncToInt(v.GetDouble())) * 1000 / s.fontSize) : 0;
+                s.tracking = sized ? NQTextDataPriv::trackingOfSpace(truncToInt(v.GetDouble()), s.fontSize) : 0;
                 s.presenceFlags |= PerCharStyle::kTracking;
             } else if (key == "stroke_style" && v.IsInt()) {
                 s.strokeStyle = std::max(0, std::min(3, v.GetInt()));
@@ -472,7 +471,8 @@ void NQTextTrackImpl::handleReplaceJson(const rapidjson::Value& replace)
                 lineHeightValue = &v;
             }
         }
-        if (lineHeightValue != nullptr && s.has(PerCharStyle::kSize) && s.fontSize > 0) {
+        if (lineHeightValue != nullptr && s.has(PerCharStyle::kSize) && s.fontSize > 0
+            && NQTextDataPriv::acceptLineHeightScale(static_cast<float>(lineHeightValue->GetDouble() / s.fontSize))) {
             mData.lineHeightScale = static_cast<float>(lineHeightValue->GetDouble() / s.fontSize);
             mData.standardLineSpace = false;
         }

@@ -305,9 +305,10 @@ void NQRenderTrackImpl::loadKeyframesFromJson(const rapidjson::Value& array)
             for (auto m = key.MemberBegin(); m != key.MemberEnd(); ++m) {
                 const std::string name = stringOf(m->name);
                 const rapidjson::Value& v = m->value;
-                if (name == "time" && v.IsInt64()) {
+                // A time or an interpolator the setters refuse reads as if absent.
+                if (name == "time" && v.IsInt64() && acceptKeyframeTime(v.GetInt64())) {
                     time = v.GetInt64();
-                } else if (name == "type" && v.IsInt()) {
+                } else if (name == "type" && v.IsInt() && acceptKeyframeInterpolator(v.GetInt())) {
                     interpolator = v.GetInt();
                 } else if (name == "value" && v.IsString()) {
                     value.setFromJsonString(stringOf(v));
@@ -323,7 +324,8 @@ void NQRenderTrackImpl::loadKeyframesFromJson(const rapidjson::Value& array)
                 }
             }
             std::shared_ptr<PropertyValue> converted;
-            if (!variantToPropertyValue(value, stream->valueType(), converted)) {
+            if (!variantToPropertyValue(value, stream->valueType(), converted)
+                || !acceptChannelValue(stream, *converted)) {
                 continue;
             }
             if (interpolator == NQJXProgressInterpolatorCustomBezier && !acceptEaseTangents(in, out)) {

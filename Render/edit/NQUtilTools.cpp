@@ -25,9 +25,14 @@ void writeUpToZero(NQUtilTools::Writer& writer, const std::string& text)
     writer.String(text.c_str(), static_cast<rapidjson::SizeType>(length));
 }
 
+// A coordinate of a path object: 0, as for a missing one, unless it is a number the setters take.
 float number(const rapidjson::Value& value)
 {
-    return value.IsNumber() ? static_cast<float>(value.GetDouble()) : 0.0f;
+    if (!value.IsNumber()) {
+        return 0.0f;
+    }
+    const float v = static_cast<float>(value.GetDouble());
+    return NQUtilTools::acceptCoordinate("path point", v) ? v : 0.0f;
 }
 
 bool numbers(const rapidjson::Value& value, rapidjson::SizeType count)
@@ -115,6 +120,40 @@ bool NQUtilTools::acceptWithin(const char* what, double value, double low, doubl
     if (value < low || value > high) {
         JXLogError("%s: %g is refused: it lies outside %g to %g", what, value, low, high);
         return false;
+    }
+    return true;
+}
+
+bool NQUtilTools::acceptCoordinate(const char* what, double value)
+{
+    return acceptWithin(what, value, -kMaxCoordinate, kMaxCoordinate);
+}
+
+bool NQUtilTools::acceptFactor(const char* what, double value)
+{
+    return acceptWithin(what, value, -kMaxFactor, kMaxFactor);
+}
+
+bool NQUtilTools::acceptAffine(const char* what, const NQJXAffine& m)
+{
+    for (float factor : {m.a, m.b, m.c, m.d}) {
+        if (!acceptFactor(what, factor)) {
+            return false;
+        }
+    }
+    return acceptCoordinate(what, m.tx) && acceptCoordinate(what, m.ty);
+}
+
+bool NQUtilTools::acceptShape(const char* what, const NQJXShape& shape)
+{
+    for (const NQJXSegmentPath* path : shape.segments()) {
+        for (const std::vector<NQJXVec2>* list : {&path->points(), &path->inTangents(), &path->outTangents()}) {
+            for (const NQJXVec2& p : *list) {
+                if (!acceptCoordinate(what, p.x) || !acceptCoordinate(what, p.y)) {
+                    return false;
+                }
+            }
+        }
     }
     return true;
 }

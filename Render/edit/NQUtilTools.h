@@ -51,6 +51,17 @@ public:
     // A time a setter takes into the edit and a document reader takes from a file alike: acceptNumber, and at
     // most kMaxEditSeconds from 0; false, logged, otherwise.
     static bool acceptTime(const char* what, double seconds, bool nonNegative);
+    // The largest coordinate, in pixels, of a track position, a translation or a point of a mask, the largest
+    // rotation in degrees and the largest feather: beyond it the float transforms of a frame lose whole pixels.
+    static constexpr double kMaxCoordinate = 1.0e6;
+    // The largest factor of a scale or of the linear part of an affine transform.
+    static constexpr double kMaxFactor = 1.0e4;
+    // acceptWithin for a coordinate or a factor, either sign.
+    static bool acceptCoordinate(const char* what, double value);
+    static bool acceptFactor(const char* what, double value);
+    // An affine transform of factors and coordinates; a shape of coordinates (its points and tangents).
+    static bool acceptAffine(const char* what, const NQJXAffine& m);
+    static bool acceptShape(const char* what, const NQJXShape& shape);
     // The frame rates of a composite: from 1 up to a rate at which kMaxEditSeconds of frames stay exact and
     // within 64 bits. A composite is made, and a document's composite read, only at such a rate; false, logged,
     // otherwise.

@@ -48,6 +48,10 @@ bool variantToPropertyValue(
 // Ease tangents of a keyframe, for the setters and the document reader alike: false, logged, unless every
 // component is finite.
 bool acceptEaseTangents(const NQJXVec2& in, const NQJXVec2& out);
+// The time of a keyframe in milliseconds (acceptTime) and its interpolator (hold 0 to custom Bezier 32), for the
+// setters and the document reader alike: false, logged, for others.
+bool acceptKeyframeTime(long long ms);
+bool acceptKeyframeInterpolator(int interpolator);
 
 // Base of every visual track: the track is a footage layer of its composite's render comp, with the edit-level
 // timing, flags, group membership, flips and the four transform channels. Layer timing is the track's timing:
@@ -285,6 +289,10 @@ private:
     };
     void makeStreams();
     bool setStaticValue(NQJXKeyframeType type, const NQVideoEngine::Core::PropertyValue& value);
+    // The range of a transform channel's value, for its static value, its keyframes and its document alike:
+    // opacity 0 to 1, position and rotation coordinates, scale factors (NQUtilTools); other streams take any
+    // value variantToPropertyValue takes. False, logged, outside it.
+    bool acceptChannelValue(const StreamPtr& stream, const NQVideoEngine::Core::PropertyValue& value) const;
     // A channel's value for the getters: evaluated when the lock is free, else the cached one.
     std::shared_ptr<NQVideoEngine::Core::PropertyValue> currentChannelValue(NQJXKeyframeType type);
     Cached cached() const;

@@ -93,6 +93,37 @@ bool acceptEaseTangents(const NQJXVec2& in, const NQJXVec2& out)
     return true;
 }
 
+bool acceptKeyframeTime(long long ms)
+{
+    return NQUtilTools::acceptTime("keyframe time", static_cast<double>(ms) / 1000.0, false);
+}
+
+bool acceptKeyframeInterpolator(int interpolator)
+{
+    return NQUtilTools::acceptWithin(
+        "keyframe interpolator", interpolator, NQJXProgressInterpolatorHold, NQJXProgressInterpolatorCustomBezier);
+}
+
+bool NQRenderTrackImpl::acceptChannelValue(const StreamPtr& stream, const PropertyValue& value) const
+{
+    if (stream == mOpacityStream) {
+        return NQUtilTools::acceptWithin("track opacity", value.number(), 0.0, 1.0);
+    }
+    if (stream == mRotationStream) {
+        return NQUtilTools::acceptCoordinate("track rotation", value.number());
+    }
+    if (stream == mPositionStream) {
+        const Vec2T<float> p = value.vec2();
+        return NQUtilTools::acceptCoordinate("track position", p.x)
+            && NQUtilTools::acceptCoordinate("track position", p.y);
+    }
+    if (stream == mScaleStream) {
+        const Vec2T<float> f = value.vec2();
+        return NQUtilTools::acceptFactor("track scale", f.x) && NQUtilTools::acceptFactor("track scale", f.y);
+    }
+    return true;
+}
+
 NQRenderTrackImpl::StreamPtr NQRenderTrackImpl::makeParam(
     const std::string& matchName, const std::string& name, int valueType, const PropertyValue& defaultValue)
 {
@@ -172,7 +203,7 @@ long long NQRenderTrackImpl::currentKeyframeMillisecond() const
 bool NQRenderTrackImpl::setStaticValue(NQJXKeyframeType type, const PropertyValue& value)
 {
     StreamPtr stream = obtainKeyframeStream(type);
-    if (!stream) {
+    if (!stream || !acceptChannelValue(stream, value)) {
         return false;
     }
     std::lock_guard<std::mutex> lock(mKeyframeLock);
@@ -294,10 +325,8 @@ NQJXAffine NQRenderTrackImpl::trackTransform()
 void NQRenderTrackImpl::setTrackTransform(const NQJXAffine& t)
 {
     NQEditChanged();
-    for (float v : {t.a, t.b, t.c, t.d, t.tx, t.ty}) {
-        if (!NQUtilTools::acceptNumber("setTrackTransform", v, false)) {
-            return;
-        }
+    if (!NQUtilTools::acceptAffine("setTrackTransform", t)) {
+        return;
     }
     Mat4T<float> m;
     m.at(0, 0) = t.a;
@@ -324,7 +353,7 @@ void NQRenderTrackImpl::setTrackTransform(const NQJXAffine& t)
 bool NQRenderTrackImpl::addKeyframeTo(StreamPtr stream, long long ms, const NQJXVariant& value, int interpolator,
     const NQJXVec2* inTangent, const NQJXVec2* outTangent)
 {
-    if (!stream) {
+    if (!stream || !acceptKeyframeTime(ms) || !acceptKeyframeInterpolator(interpolator)) {
         return false;
     }
     if (inTangent == nullptr && interpolator == NQJXProgressInterpolatorCustomBezier) {
@@ -334,7 +363,7 @@ bool NQRenderTrackImpl::addKeyframeTo(StreamPtr stream, long long ms, const NQJX
         return false;
     }
     std::shared_ptr<PropertyValue> converted;
-    if (!variantToPropertyValue(value, stream->valueType(), converted)) {
+    if (!variantToPropertyValue(value, stream->valueType(), converted) || !acceptChannelValue(stream, *converted)) {
         return false;
     }
     const long long local = compositeMsToLocalMs(ms);
@@ -350,11 +379,11 @@ bool NQRenderTrackImpl::addKeyframeTo(StreamPtr stream, long long ms, const NQJX
 
 bool NQRenderTrackImpl::setKeyframeValueOf(StreamPtr stream, long long ms, const NQJXVariant& value)
 {
-    if (!stream) {
+    if (!stream || !acceptKeyframeTime(ms)) {
         return false;
     }
     std::shared_ptr<PropertyValue> converted;
-    if (!variantToPropertyValue(value, stream->valueType(), converted)) {
+    if (!variantToPropertyValue(value, stream->valueType(), converted) || !acceptChannelValue(stream, *converted)) {
         return false;
     }
     const long long local = compositeMsToLocalMs(ms);
@@ -365,7 +394,7 @@ bool NQRenderTrackImpl::setKeyframeValueOf(StreamPtr stream, long long ms, const
 bool NQRenderTrackImpl::setKeyframeInterpolatorOf(
     StreamPtr stream, long long ms, int interpolator, const NQJXVec2* inTangent, const NQJXVec2* outTangent)
 {
-    if (!stream) {
+    if (!stream || !acceptKeyframeTime(ms) || !acceptKeyframeInterpolator(interpolator)) {
         return false;
     }
     if (inTangent == nullptr && interpolator == NQJXProgressInterpolatorCustomBezier) {

@@ -43,8 +43,8 @@ int upload(
 
 } // namespace
 
-void CoverageMeshBuffers::bindInterior(
-    const void* vertices, int vertexCount, const uint32_t* indices, int indexCount, bool changed)
+void CoverageMeshBuffers::bindInterior(const void* vertices, int vertexCount, const uint32_t* indices, int indexCount,
+    bool changed, bool coverageAttribute)
 {
     OpenGLSuite* gl = Driver::GL();
     if (vertexCount > 0 && mVertexCapacity > 1000 && 2 * vertexCount < mVertexCapacity) {
@@ -65,6 +65,9 @@ void CoverageMeshBuffers::bindInterior(
     gl->glEnableVertexAttribArray(1);
     gl->glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, kInteriorStride, nullptr);
     gl->glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kInteriorStride, nullptr);
+    if (!coverageAttribute) {
+        gl->glDisableVertexAttribArray(1);
+    }
 }
 
 void CoverageMeshBuffers::bindFringe(const void* vertices, int vertexCount, bool antiAlias, bool changed)

@@ -21,8 +21,10 @@ public:
     CoverageMeshBuffers(const CoverageMeshBuffers&) = delete;
     CoverageMeshBuffers& operator=(const CoverageMeshBuffers&) = delete;
 
-    // Uploads the interior (changed: it differs from the last upload) and binds it to attributes 0 and 1.
-    void bindInterior(const void* vertices, int vertexCount, const uint32_t* indices, int indexCount, bool changed);
+    // Uploads the interior (changed: it differs from the last upload) and binds it to attributes 0 and 1; without
+    // coverageAttribute, attribute 1 is left switched off, for programs that do not read it.
+    void bindInterior(const void* vertices, int vertexCount, const uint32_t* indices, int indexCount, bool changed,
+        bool coverageAttribute = true);
     // Uploads the fringe strip and binds it; without antiAlias the fringe buffer is deleted instead.
     void bindFringe(const void* vertices, int vertexCount, bool antiAlias, bool changed);
     bool hasFringe() const { return mFringeBuffer != 0; }

@@ -57,6 +57,11 @@ bool GLContextMakeCurrent(void* handle)
     return record->context->makeCurrent(record->surface);
 }
 
+bool GLContextIsCurrent()
+{
+    return QOpenGLContext::currentContext() != nullptr;
+}
+
 void GLContextDoneUse(void* handle)
 {
     GLContext* record = static_cast<GLContext*>(handle);

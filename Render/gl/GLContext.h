@@ -26,6 +26,8 @@ void* GLContextGet(int width, int height, void* shareContext, int);
 bool GLContextMakeCurrent(void* handle);
 // Releases the context on the calling thread and frees the handle.
 void GLContextDoneUse(void* handle);
+// True when the calling thread has a current GL context (any, not only one of these records).
+bool GLContextIsCurrent();
 
 } // namespace Core
 } // namespace NQVideoEngine

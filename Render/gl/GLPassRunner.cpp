@@ -4,6 +4,7 @@
 
 #include "core/corelog.h"
 #include "gl/Driver.h"
+#include "gl/GLDrawState.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLGlobalSettings.h"
 #include "gl/GLRenderDestination.h"
@@ -281,8 +282,7 @@ bool GLPassRunner::draw(GLGlobalSettings* settings, const GLPass& pass)
     }
     if (pass.depth) {
         if (pass.clear) {
-            gl->glClearDepthf(1.0f);
-            gl->glClear(GL_DEPTH_BUFFER_BIT);
+            GLClearBound(false, ColorT<float>(0, 0, 0, 0), true);
         }
         settings->enableDepthTest();
         // The engine's depth function: a later draw at equal depth wins.

@@ -2,6 +2,7 @@
 
 #include "core/corelog.h"
 #include "gl/Driver.h"
+#include "gl/GLDrawState.h"
 #include "gl/GLTexture.h"
 
 namespace NQVideoEngine {
@@ -152,8 +153,31 @@ void GLRenderDestination::bind(bool clear, const ColorT<float>& color)
     }
 
     if (clear) {
-        gl->glClearColor(color.r, color.g, color.b, color.a);
-        gl->glClear(GL_COLOR_BUFFER_BIT);
+        GLClearBound(true, color, false);
+    }
+}
+
+void GLRenderDestination::Fill(const std::shared_ptr<GLTexture>& texture, const ColorT<float>& color)
+{
+    OpenGLSuite* gl = Driver::GL();
+    GLint framebuffer = 0;
+    GLint viewport[4] = {0, 0, 0, 0};
+    gl->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    gl->glGetIntegerv(GL_VIEWPORT, viewport);
+    const bool scissor = gl->glIsEnabled(GL_SCISSOR_TEST) != GL_FALSE;
+    if (scissor) {
+        gl->glDisable(GL_SCISSOR_TEST);
+    }
+    {
+        GLRenderDestination destination(texture);
+        destination.setDepthBufferEnable(false);
+        destination.bind(true, color);
+    }
+    gl->glClearColor(0, 0, 0, 0);
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+    gl->glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    if (scissor) {
+        gl->glEnable(GL_SCISSOR_TEST);
     }
 }
 
@@ -261,6 +285,19 @@ void GLRenderDestination::restore()
         mWanted = mSaved.back();
         mSaved.pop_back();
     }
+}
+
+unsigned GLRemakeBoundFramebuffer(unsigned previous, bool hasPrevious)
+{
+    OpenGLSuite* gl = Driver::GL();
+    if (hasPrevious) {
+        GLuint old = previous;
+        gl->glDeleteFramebuffers(1, &old);
+    }
+    GLuint name = 0;
+    gl->glGenFramebuffers(1, &name);
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, name);
+    return name;
 }
 
 } // namespace Core

@@ -99,6 +99,10 @@ public:
     // The draw-buffer list the wanted colour attachments give.
     std::vector<GLenum> drawBufferList() const;
 
+    // Clears the whole texture to color through a framebuffer of its own, leaving the bound framebuffer, the
+    // viewport and the scissor test as they were and the clear colour transparent.
+    static void Fill(const std::shared_ptr<GLTexture>& texture, const ColorT<float>& color);
+
 private:
     void applyDepthOrStencil(GLenum attachment, GLenum test, bool enabled, int wanted, bool wantedIsTexture,
         int& attached, bool& attachedIsTexture);
@@ -119,6 +123,9 @@ private:
     bool mForceReattach;
     std::function<int()> mDepthStencilMaker;
 };
+
+// Deletes the framebuffer previous when hasPrevious, makes a new one, binds it and returns its name.
+unsigned GLRemakeBoundFramebuffer(unsigned previous, bool hasPrevious);
 
 } // namespace Core
 } // namespace NQVideoEngine

@@ -203,8 +203,7 @@ bool uploadInto(GLTexture& texture, const Upload& upload)
     const GLint internalFormat = upload.format == GL_RGB ? GL_RGB : GL_RGBA;
     const bool fits = texture.width == upload.width && texture.height == upload.height
         && internalFormatOf(texture.format) == internalFormat;
-    gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl->glPixelStorei(GL_UNPACK_ROW_LENGTH, upload.rowPixels);
+    const GLUnpackRows rows(upload.rowPixels);
     gl->glActiveTexture(GL_TEXTURE0);
     gl->glBindTexture(GL_TEXTURE_2D, texture.id);
     if (fits) {
@@ -215,7 +214,6 @@ bool uploadInto(GLTexture& texture, const Upload& upload)
             GL_UNSIGNED_BYTE, upload.pixels);
     }
     gl->glBindTexture(GL_TEXTURE_2D, 0);
-    gl->glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     return !fits;
 }
 
@@ -228,18 +226,18 @@ void createWith(GLTexture& texture, const Upload& upload)
     if (id == 0) {
         JXLogError("texture id = 0 !");
     }
-    gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl->glPixelStorei(GL_UNPACK_ROW_LENGTH, upload.rowPixels);
-    gl->glActiveTexture(GL_TEXTURE0);
-    gl->glBindTexture(GL_TEXTURE_2D, id);
-    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    gl->glTexImage2D(GL_TEXTURE_2D, 0, upload.format == GL_RGB ? GL_RGB : GL_RGBA, upload.width, upload.height, 0,
-        upload.format, GL_UNSIGNED_BYTE, upload.pixels);
-    gl->glBindTexture(GL_TEXTURE_2D, 0);
-    gl->glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    {
+        const GLUnpackRows rows(upload.rowPixels);
+        gl->glActiveTexture(GL_TEXTURE0);
+        gl->glBindTexture(GL_TEXTURE_2D, id);
+        gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        gl->glTexImage2D(GL_TEXTURE_2D, 0, upload.format == GL_RGB ? GL_RGB : GL_RGBA, upload.width, upload.height, 0,
+            upload.format, GL_UNSIGNED_BYTE, upload.pixels);
+        gl->glBindTexture(GL_TEXTURE_2D, 0);
+    }
     texture.id = id;
     texture.width = upload.width;
     texture.height = upload.height;
@@ -267,6 +265,37 @@ void uploadPicture(GLTexture& texture, const NQPixelData& picture, const Upload&
         texture.flipped = createdFlipped;
         texture.format = picture.format;
     }
+}
+
+// The storage and transfer formats of a pixel layout of WriteTexturePixels and UploadFramePixels.
+struct PixelTransfer {
+    GLint internalFormat;
+    GLenum format;
+    GLenum type;
+};
+
+PixelTransfer transferOf(ColorFormat layout)
+{
+    switch (layout) {
+    case ColorFormatRGB:
+        return {GL_RGB, GL_RGB, GL_UNSIGNED_BYTE};
+    case ColorFormatBGRA:
+        return {GL_RGBA, GL_BGRA, GL_UNSIGNED_BYTE};
+    case ColorFormatRGBA16LE:
+        return {GL_RGBA16F, GL_RGBA, GL_UNSIGNED_SHORT};
+    default:
+        return {GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE};
+    }
+}
+
+// Writes over level 0 of the texture named id on the selected unit and unbinds it.
+void writeLevel0(GLuint id, int width, int height, ColorFormat layout, const void* pixels)
+{
+    OpenGLSuite* gl = Driver::GL();
+    const PixelTransfer transfer = transferOf(layout);
+    gl->glBindTexture(GL_TEXTURE_2D, id);
+    gl->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, transfer.format, transfer.type, pixels);
+    gl->glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 // Decoded pixels of ImageLoader, freed when this goes away.
@@ -366,6 +395,59 @@ GLTexture CreateTextureFromPixels(int width, int height, ColorFormat layout, con
 GLTexture CreateTableTexture(int width, int height, const void* rgba)
 {
     return createTexture2D(width, height, GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, rgba, GL_NEAREST, ColorFormatRGBA);
+}
+
+GLUnpackRows::GLUnpackRows(int rowPixels)
+{
+    OpenGLSuite* gl = Driver::GL();
+    gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl->glPixelStorei(GL_UNPACK_ROW_LENGTH, rowPixels);
+}
+
+GLUnpackRows::~GLUnpackRows()
+{
+    Driver::GL()->glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+}
+
+void WriteTexturePixels(const GLTexture& texture, int width, int height, ColorFormat layout, const void* pixels)
+{
+    Driver::GL()->glActiveTexture(GL_TEXTURE0);
+    writeLevel0(texture.id, width, height, layout, pixels);
+}
+
+void UploadFramePixels(GLTexture& texture, bool inPlace, int width, int height, ColorFormat layout, const void* pixels)
+{
+    OpenGLSuite* gl = Driver::GL();
+    gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl->glActiveTexture(GL_TEXTURE0);
+    if (inPlace) {
+        writeLevel0(texture.id, width, height, layout, pixels);
+    } else {
+        const PixelTransfer transfer = transferOf(layout);
+        GLuint id = texture.id;
+        if (id == 0) {
+            gl->glGenTextures(1, &id);
+        }
+        gl->glBindTexture(GL_TEXTURE_2D, id);
+        gl->glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl->glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl->glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gl->glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        gl->glTexImage2D(
+            GL_TEXTURE_2D, 0, transfer.internalFormat, width, height, 0, transfer.format, transfer.type, pixels);
+        gl->glBindTexture(GL_TEXTURE_2D, 0);
+        texture.id = id;
+    }
+    gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+}
+
+void CopyReadFramebuffer(const GLTexture& into, int width, int height)
+{
+    OpenGLSuite* gl = Driver::GL();
+    gl->glActiveTexture(GL_TEXTURE0);
+    gl->glBindTexture(GL_TEXTURE_2D, into.id);
+    gl->glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
+    gl->glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 void DeleteTexture(const GLTexture& texture)

@@ -12,7 +12,6 @@
 #include "core/JxSeconds.h"
 #include "core/Unique.h"
 #include "core/corelog.h"
-#include "gl/Driver.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLGlobalSettings.h"
 #include "gl/GLRenderDestination.h"
@@ -864,15 +863,8 @@ void AVSource::setUserTextData(const UserTextData& data)
 
 unsigned AVSource::getRenderFramebuffer()
 {
-    GLuint name = 0;
-    if (mRenderFramebuffer != 0xFFFFFFFFu) {
-        GLuint old = mRenderFramebuffer;
-        Driver::GL()->glDeleteFramebuffers(1, &old);
-    }
-    Driver::GL()->glGenFramebuffers(1, &name);
-    Driver::GL()->glBindFramebuffer(GL_FRAMEBUFFER, name);
-    mRenderFramebuffer = name;
-    return name;
+    mRenderFramebuffer = GLRemakeBoundFramebuffer(mRenderFramebuffer, mRenderFramebuffer != 0xFFFFFFFFu);
+    return mRenderFramebuffer;
 }
 
 } // namespace Core

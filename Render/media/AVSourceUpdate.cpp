@@ -5,12 +5,13 @@
 
 #include "core/JxSeconds.h"
 #include "core/corelog.h"
-#include "gl/Driver.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLGlobalSettings.h"
+#include "gl/GLLimits.h"
 #include "gl/GLRenderDestination.h"
 #include "gl/GLTexture.h"
 #include "gl/GLTextureManager.h"
+#include "gl/GLTextureUpload.h"
 #include "gl/passes/RotateRenderPass.h"
 #include "media/AVSource.h"
 #include "media/async/AsyncLoaderCenter.h"
@@ -352,10 +353,7 @@ void AVSource::updateComp(AVSourceUser*, const TimeUnit& t, bool contentChanged,
             }
             framebuffers->pushDestination(comp->sourceCompDestination());
             framebuffers->useCurrentDestination(false, ColorT<float>(0, 0, 0, 0));
-            Driver::GL()->glActiveTexture(GL_TEXTURE0);
-            Driver::GL()->glBindTexture(GL_TEXTURE_2D, into->id);
-            Driver::GL()->glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, w, h);
-            Driver::GL()->glBindTexture(GL_TEXTURE_2D, 0);
+            CopyReadFramebuffer(*into, w, h);
             framebuffers->popDestination();
             return true;
         };
@@ -402,14 +400,11 @@ void AVSource::updateSolidColor(AVSourceUser* layer, const TimeUnit&)
 
 void AVSource::makeSolidPicture(AVSourceUser* layer, int w, int h)
 {
-    OpenGLSuite* gl = Driver::GL();
-    GLint largest = 0;
-    gl->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    const int largest = GLMaxTextureSide();
     if (largest > 0 && (w > largest || h > largest)) {
-        JXLogError("solid '%s' of %d x %d capped to the largest texture side %d", mKey.c_str(), w, h,
-            static_cast<int>(largest));
-        w = std::min(w, static_cast<int>(largest));
-        h = std::min(h, static_cast<int>(largest));
+        JXLogError("solid '%s' of %d x %d capped to the largest texture side %d", mKey.c_str(), w, h, largest);
+        w = std::min(w, largest);
+        h = std::min(h, largest);
     }
     // The colour is cleared into the texture on the GPU: no pixels of the solid's size exist on the CPU. A
     // pool's texture counts in the template's texture budget; one past it is 1 x 1, which shows the same colour.
@@ -425,25 +420,7 @@ void AVSource::makeSolidPicture(AVSourceUser* layer, int w, int h)
     const ColorT<float> color = sourceColor();
     const float a = std::max(0.0f, std::min(1.0f, color.a));
     const ColorT<float> fill(color.r * a, color.g * a, color.b * a, a);
-    GLint framebuffer = 0;
-    GLint viewport[4] = {0, 0, 0, 0};
-    gl->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
-    gl->glGetIntegerv(GL_VIEWPORT, viewport);
-    const bool scissor = gl->glIsEnabled(GL_SCISSOR_TEST) != GL_FALSE;
-    if (scissor) {
-        gl->glDisable(GL_SCISSOR_TEST);
-    }
-    {
-        GLRenderDestination destination(texture);
-        destination.setDepthBufferEnable(false);
-        destination.bind(true, fill);
-    }
-    gl->glClearColor(0, 0, 0, 0);
-    gl->glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
-    gl->glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-    if (scissor) {
-        gl->glEnable(GL_SCISSOR_TEST);
-    }
+    GLRenderDestination::Fill(texture, fill);
     mMainTexture = texture;
 }
 

@@ -9,7 +9,10 @@ extern "C" {
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+
+#include "core/FileManager.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -35,6 +38,10 @@ std::string FFFileAccess::localURL(const std::string& path)
 
 int FFFileAccess::openInput(AVFormatContext** context, const std::string& path)
 {
+    // A named pipe would block the open until a writer comes, a device would be read without end.
+    if (FileManager::isSpecial(path.compare(0, 5, "file:") == 0 ? path.substr(5) : path)) {
+        return AVERROR(EINVAL);
+    }
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     av_dict_set(&options, "format_whitelist", kFormatWhitelist, 0);

@@ -17,7 +17,8 @@ public:
 
     // "file:" followed by the absolute form of the path; a path already carrying "file:" is kept.
     static std::string localURL(const std::string& path);
-    // avformat_open_input restricted to the file protocol and the demuxer whitelist.
+    // avformat_open_input restricted to the file protocol and the demuxer whitelist; AVERROR(EINVAL) for a path
+    // that names a pipe, a socket or a device.
     static int openInput(AVFormatContext** context, const std::string& path);
     // Restricts an output context (and the files its muxer opens) to the file protocol and opens the path
     // for writing into its pb.

@@ -104,6 +104,10 @@ AVFileType FileResource::checkMediaType(const std::string& path)
         JXLogError("File not found: %s", path.c_str());
         return AVFileTypeGeneric;
     }
+    if (!FileManager::isFile(existing)) {
+        JXLogError("Media file is not a regular file: %s", existing.c_str());
+        return AVFileTypeGeneric;
+    }
     switch (ImageLoader::instance()->getImageType(existing)) {
     case ImageLoader::ImageTypeUnknown:
         return AVFileTypeVideo;

@@ -4,6 +4,7 @@
 
 #include "audio/AudioFFmpegReader.h"
 
+#include "core/FileManager.h"
 #include "core/ImageLoader.h"
 #include "core/corelog.h"
 #include "media/AudioResource.h"
@@ -23,6 +24,16 @@ namespace {
 void logTypeMismatch(const FileResource* cached)
 {
     JXLogError("Existing resource has different file type : %i", static_cast<int>(cached->fileType));
+}
+
+// Readers open what they are given: a named pipe would block them until a writer comes.
+bool refusedAsSpecial(const std::string& path)
+{
+    if (!FileManager::isSpecial(path)) {
+        return false;
+    }
+    JXLogError("Media file is not a regular file: %s", path.c_str());
+    return true;
 }
 
 } // namespace
@@ -130,6 +141,9 @@ FileResource* FileResourceManager::obtain(
             return acceptLocked(it->second, wanted);
         }
     }
+    if (refusedAsSpecial(path)) {
+        return nullptr;
+    }
     return registerMade(make(), wanted);
 }
 
@@ -221,6 +235,9 @@ AudioResource* FileResourceManager::createAudioResource(const std::string& path)
         if (it != mResources.end()) {
             return accept(it->second);
         }
+    }
+    if (refusedAsSpecial(path)) {
+        return nullptr;
     }
     auto* made = new VideoResource(this, path);
     AudioResource* result = nullptr;

@@ -8,8 +8,8 @@ extern "C" {
 #include <cstring>
 
 #include "core/corelog.h"
-#include "gl/Driver.h"
 #include "gl/GLTexture.h"
+#include "gl/GLTextureUpload.h"
 #include "media/FFVideoReader.h"
 
 namespace NQVideoEngine {
@@ -92,29 +92,21 @@ bool VideoSourceProvider::updateTextureWithCurrentFrameData(RenderManager*, std:
         return false;
     }
     const bool wide = format == ColorFormatRGBA16LE;
-    OpenGLSuite* gl = Driver::GL();
-    gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl->glPixelStorei(GL_UNPACK_ROW_LENGTH, frame->linesize[0] / (wide ? 8 : 4));
-
-    auto upload = [&](const GLTexture& target) {
-        gl->glActiveTexture(GL_TEXTURE0);
-        gl->glBindTexture(GL_TEXTURE_2D, target.id);
-        gl->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, frame->width, frame->height, GL_RGBA,
-            wide ? GL_UNSIGNED_SHORT : GL_UNSIGNED_BYTE, frame->data[0]);
-        gl->glBindTexture(GL_TEXTURE_2D, 0);
-    };
-    if (texture) {
-        upload(*texture);
-        if (texture->mipmap & 1) {
-            texture->enableMipmap(true, (texture->mipmap & 2) != 0, true);
+    const ColorFormat layout = wide ? ColorFormatRGBA16LE : ColorFormatRGBA;
+    {
+        const GLUnpackRows rows(frame->linesize[0] / (wide ? 8 : 4));
+        if (texture) {
+            WriteTexturePixels(*texture, frame->width, frame->height, layout, frame->data[0]);
+            if (texture->mipmap & 1) {
+                texture->enableMipmap(true, (texture->mipmap & 2) != 0, true);
+            }
+        } else if (wide) {
+            texture = std::make_shared<GLTexture>(CreateTextureFloat(frame->width, frame->height, true, nullptr));
+            WriteTexturePixels(*texture, frame->width, frame->height, layout, frame->data[0]);
+        } else {
+            texture = std::make_shared<GLTexture>(CreateTexture(frame->width, frame->height, true, frame->data[0]));
         }
-    } else if (wide) {
-        texture = std::make_shared<GLTexture>(CreateTextureFloat(frame->width, frame->height, true, nullptr));
-        upload(*texture);
-    } else {
-        texture = std::make_shared<GLTexture>(CreateTexture(frame->width, frame->height, true, frame->data[0]));
     }
-    gl->glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     // Frames are stored top row first.
     texture->flipped = true;
     return true;

@@ -3,6 +3,8 @@
 #include "properties/ArbPropertyManager.h"
 #include "properties/PropertyJson.h"
 
+#include <cmath>
+
 namespace NQVideoEngine {
 namespace Core {
 
@@ -88,6 +90,18 @@ ChannelRangeProperty::ChannelRangeProperty(const ArbData& data)
 std::shared_ptr<PropertyValue> ChannelRangeProperty::creatObjFunc()
 {
     return std::make_shared<ChannelRangeProperty>();
+}
+
+bool ChannelRangeProperty::finite() const
+{
+    for (const ChannelRangeData& range : value()->ranges) {
+        for (float v : {range.start, range.in, range.out, range.end}) {
+            if (!std::isfinite(v)) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 std::shared_ptr<PropertyValue> ChannelRangeProperty::lerpValue(

@@ -49,6 +49,8 @@ public:
     void fromJson(const rapidjson::Value& json) override { value()->fromJson(json); }
     void toJson(JsonWriter& writer) const override { value()->toJson(writer); }
 
+    bool finite() const override;
+
     static std::shared_ptr<PropertyValue> creatObjFunc();
 };
 

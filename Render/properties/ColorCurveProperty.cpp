@@ -3,6 +3,8 @@
 #include "properties/ArbPropertyManager.h"
 #include "properties/PropertyJson.h"
 
+#include <cmath>
+
 namespace NQVideoEngine {
 namespace Core {
 
@@ -77,6 +79,18 @@ ColorCurveProperty::ColorCurveProperty(const ArbData& data)
 std::shared_ptr<PropertyValue> ColorCurveProperty::creatObjFunc()
 {
     return std::make_shared<ColorCurveProperty>();
+}
+
+bool ColorCurveProperty::finite() const
+{
+    for (const SplineData& curve : value()->curves) {
+        for (const Vec2T<double>& point : curve.points) {
+            if (!std::isfinite(point.x) || !std::isfinite(point.y)) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 std::shared_ptr<PropertyValue> ColorCurveProperty::lerpValue(const std::shared_ptr<PropertyValue>& other, float t) const

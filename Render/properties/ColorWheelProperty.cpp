@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace NQVideoEngine {
 namespace Core {
@@ -30,6 +31,12 @@ ColorWheelProperty::ColorWheelProperty(const ColorWheelData& data)
 std::shared_ptr<PropertyValue> ColorWheelProperty::creatObjFunc()
 {
     return std::make_shared<ColorWheelProperty>();
+}
+
+bool ColorWheelProperty::finite() const
+{
+    return std::all_of(
+        std::begin(value()->values), std::end(value()->values), [](float v) { return std::isfinite(v); });
 }
 
 std::shared_ptr<PropertyValue> ColorWheelProperty::lerpValue(const std::shared_ptr<PropertyValue>& other, float t) const

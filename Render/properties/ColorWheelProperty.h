@@ -30,6 +30,8 @@ public:
     void fromJson(const rapidjson::Value& json) override;
     void toJson(JsonWriter& writer) const override;
 
+    bool finite() const override;
+
     static std::shared_ptr<PropertyValue> creatObjFunc();
 };
 

@@ -5,6 +5,7 @@
 #include "properties/PLPathData.h"
 #include "properties/TextDocument.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -32,6 +33,7 @@ KeyframeStream::KeyframeStream(const KeyframeStream& other)
     , mDefault(other.mDefault->copy())
     , mMin(other.mMin ? other.mMin->copy() : nullptr)
     , mMax(other.mMax ? other.mMax->copy() : nullptr)
+    , mCheck(other.mCheck)
 {
     for (const auto& entry : other.mKeyframes) {
         mKeyframes.emplace(entry.first, std::make_shared<KeyframeData>(*entry.second));
@@ -105,6 +107,49 @@ void KeyframeStream::setMaxValue(const PropertyValue& value)
 {
     mMax = value.copy();
     markChanged();
+}
+
+void KeyframeStream::setSampleCheck(const PropertyValue& fallback, double low, double high)
+{
+    mCheck = std::make_shared<const SampleCheck>(SampleCheck{fallback.copy(), low, high});
+    mCheckLogged = false;
+}
+
+const PropertyValue& KeyframeStream::checkedValueAt(long long time, std::shared_ptr<PropertyValue>& made)
+{
+    const PropertyValue& value = valueAt(time, made);
+    if (!mCheck) {
+        return value;
+    }
+    double numbers[4];
+    const int count = value.numbers(numbers);
+    // Parameters are drawn in single precision.
+    const double low = std::max(mCheck->low, -static_cast<double>(std::numeric_limits<float>::max()));
+    const double high = std::min(mCheck->high, static_cast<double>(std::numeric_limits<float>::max()));
+    int bad = -1;
+    for (int i = 0; i < count && bad < 0; ++i) {
+        if (!(numbers[i] >= low && numbers[i] <= high)) {
+            bad = i;
+        }
+    }
+    if (bad < 0 && value.finite()) {
+        mCheckLogged = false;
+        return value;
+    }
+    if (!mCheckLogged) {
+        if (bad < 0) {
+            JXLogWarn("Parameter %s (\"%s\") holds a number that is not finite; its default is used",
+                matchName().c_str(), name().c_str());
+        } else if (std::isfinite(numbers[bad])) {
+            JXLogWarn("Parameter %s (\"%s\"): %g lies outside %g to %g; its default is used", matchName().c_str(),
+                name().c_str(), numbers[bad], low, high);
+        } else {
+            JXLogWarn("Parameter %s (\"%s\"): %g is not a finite number; its default is used", matchName().c_str(),
+                name().c_str(), numbers[bad]);
+        }
+        mCheckLogged = true;
+    }
+    return *mCheck->fallback;
 }
 
 void KeyframeStream::setBezier(KeyframeData& key, const Vec2T<float>& easeIn, const Vec2T<float>& easeOut)
@@ -431,7 +476,7 @@ bool KeyframeStream::LoadValueForTime(
     const std::shared_ptr<KeyframeStream>& stream, long long time, int* inOut, bool oneBased)
 {
     std::shared_ptr<PropertyValue> made;
-    const int number = PropertyJson::toInt32(stream->valueAt(time, made).number());
+    const int number = PropertyJson::toInt32(stream->checkedValueAt(time, made).number());
     // A one-based menu value at the lower limit stays there rather than wrapping round.
     const int value = oneBased && number > std::numeric_limits<int>::min() ? number - 1 : number;
     const bool changed = value != *inOut;
@@ -442,7 +487,7 @@ bool KeyframeStream::LoadValueForTime(
 bool KeyframeStream::LoadValueForTime(const std::shared_ptr<KeyframeStream>& stream, long long time, bool* inOut)
 {
     std::shared_ptr<PropertyValue> made;
-    const bool value = static_cast<float>(stream->valueAt(time, made).number()) != 0.0f;
+    const bool value = static_cast<float>(stream->checkedValueAt(time, made).number()) != 0.0f;
     const bool changed = value != *inOut;
     *inOut = value;
     return changed;
@@ -452,7 +497,7 @@ bool KeyframeStream::LoadValueForTime(
     const std::shared_ptr<KeyframeStream>& stream, long long time, float* inOut, bool percent)
 {
     std::shared_ptr<PropertyValue> made;
-    float value = static_cast<float>(stream->valueAt(time, made).number());
+    float value = static_cast<float>(stream->checkedValueAt(time, made).number());
     if (percent) {
         value /= 100.0f;
     }
@@ -465,7 +510,7 @@ bool KeyframeStream::LoadValueForTime(
     const std::shared_ptr<KeyframeStream>& stream, long long time, double* inOut, bool percent)
 {
     std::shared_ptr<PropertyValue> made;
-    double value = stream->valueAt(time, made).number();
+    double value = stream->checkedValueAt(time, made).number();
     if (percent) {
         value /= 100.0;
     }
@@ -485,7 +530,7 @@ bool KeyframeStream::LoadValueForTime(
     const std::shared_ptr<KeyframeStream>& stream, long long time, Vec2T<float>* inOut)
 {
     std::shared_ptr<PropertyValue> made;
-    const Vec2T<float> value = stream->valueAt(time, made).vec2();
+    const Vec2T<float> value = stream->checkedValueAt(time, made).vec2();
     const bool changed = differs(value.x, inOut->x) || differs(value.y, inOut->y);
     *inOut = value;
     return changed;
@@ -495,7 +540,7 @@ bool KeyframeStream::LoadValueForTime(
     const std::shared_ptr<KeyframeStream>& stream, long long time, Vec3T<float>* inOut)
 {
     std::shared_ptr<PropertyValue> made;
-    const Vec3T<float> value = stream->valueAt(time, made).vec3();
+    const Vec3T<float> value = stream->checkedValueAt(time, made).vec3();
     const bool changed = differs(value.x, inOut->x) || differs(value.y, inOut->y) || differs(value.z, inOut->z);
     *inOut = value;
     return changed;
@@ -505,7 +550,7 @@ bool KeyframeStream::LoadValueForTime(
     const std::shared_ptr<KeyframeStream>& stream, long long time, ColorT<float>* inOut)
 {
     std::shared_ptr<PropertyValue> made;
-    const ColorT<float> value = stream->valueAt(time, made).color();
+    const ColorT<float> value = stream->checkedValueAt(time, made).color();
     auto negative = [](const ColorT<float>& c) { return c.r < 0 || c.g < 0 || c.b < 0 || c.a < 0; };
     const bool changed = !(negative(value) && negative(*inOut))
         && (differs(value.r, inOut->r) || differs(value.g, inOut->g) || differs(value.b, inOut->b)

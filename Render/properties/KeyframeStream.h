@@ -7,6 +7,7 @@
 #include "properties/KeyframeData.h"
 #include "properties/PropertyValue.h"
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -74,6 +75,15 @@ public:
     // accepted with a warning, anything else is refused with an error.
     bool checkValueType(const PropertyValue& value) const;
 
+    // The check sampling for drawing makes (checkedValueAt, LoadValueForTime): a number, vector or colour with a
+    // component outside [low, high] or beyond single precision, or an arbitrary-data value holding a number that
+    // is not finite, is replaced by fallback (the parameter's default); the stream's own values stay. The first
+    // replacement is logged, and again once the stream gave a value that passes. Copies keep the check (an
+    // assignment keeps the stream's own); without one every value passes.
+    void setSampleCheck(const PropertyValue& fallback, double low = -HUGE_VAL, double high = HUGE_VAL);
+    // valueAt with the check above.
+    const PropertyValue& checkedValueAt(long long time, std::shared_ptr<PropertyValue>& made);
+
     // The value at a time. Never null: a segment whose values do not blend gives the earlier keyframe's value.
     std::shared_ptr<PropertyValue> progress(long long time) const;
     // The value at a time without a copy where nothing is blended (no keyframes, one, outside them, or a hold
@@ -122,6 +132,13 @@ private:
     KeyframeMap mKeyframes;
     bool mHoldOnly = false;
     KeyframeInterpolatorFunc mCustom;
+    struct SampleCheck {
+        std::shared_ptr<const PropertyValue> fallback;
+        double low;
+        double high;
+    };
+    std::shared_ptr<const SampleCheck> mCheck;
+    bool mCheckLogged = false;
 };
 
 } // namespace Core

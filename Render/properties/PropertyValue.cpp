@@ -4,6 +4,7 @@
 #include "properties/PLPathData.h"
 #include "properties/TextDocument.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace NQVideoEngine {
@@ -217,6 +218,31 @@ std::shared_ptr<PropertyValue> PropertyValue::copy() const
 double PropertyValue::number() const
 {
     return isNumberType(mType) ? mPayload.number : 0.0;
+}
+
+int PropertyValue::numbers(double out[4]) const
+{
+    if (isNumberType(mType)) {
+        out[0] = mPayload.number;
+        return 1;
+    }
+    const int count = mType == kColor ? 4 : mType == kSpatial3D || mType == k3D ? 3 : isVectorType(mType) ? 2 : 0;
+    for (int i = 0; i < count; ++i) {
+        out[i] = mPayload.v[i];
+    }
+    return count;
+}
+
+bool PropertyValue::finite() const
+{
+    double values[4];
+    const int count = numbers(values);
+    for (int i = 0; i < count; ++i) {
+        if (!std::isfinite(values[i])) {
+            return false;
+        }
+    }
+    return true;
 }
 
 Vec2T<float> PropertyValue::vec2() const

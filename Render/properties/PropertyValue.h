@@ -78,6 +78,11 @@ public:
     const TextDocument* document() const;
     const std::string& text() const;
 
+    // The numbers of a number, vector or colour value in order into out and their count; 0 for other types.
+    int numbers(double out[4]) const;
+    // Whether every number the value holds is finite (arbitrary-data values check their data).
+    virtual bool finite() const;
+
     static bool isNumberType(int type) { return type == kOneD || type == kLayerId || type == kMaskId; }
     static bool isVectorType(int type) { return type >= kSpatial3D && type <= k2D; }
 

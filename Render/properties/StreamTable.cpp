@@ -35,6 +35,7 @@ std::shared_ptr<KeyframeStream> StreamDeclaration::create(NamedGroupStream& grou
     if (const std::shared_ptr<PropertyValue>& value = defaultValue.value()) {
         stream->setDefaultValue(*value);
     }
+    stream->setSampleCheck(*stream->defaultValue(), low, high);
     stream->setHoldOnly(holdOnly);
     fileAliases(group, stream);
     return stream;

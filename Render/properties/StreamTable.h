@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -33,10 +34,11 @@ struct StreamDeclaration {
     StreamDeclaration(std::string id, std::string displayName, int type, StreamDefault value = StreamDefault(),
         bool hold = false, std::string otherId = std::string());
 
-    // A new stream in group with the default, the hold-only flag and the further ids; null when group holds a
-    // non-leaf under the id.
+    // A new stream in group with the default, its sample check, the hold-only flag and the further ids; null when
+    // group holds a non-leaf under the id.
     std::shared_ptr<KeyframeStream> create(NamedGroupStream& group) const;
-    // A deep copy of source in group, keeping source's hold-only flag, filed under the further ids too.
+    // A deep copy of source in group, keeping source's hold-only flag and sample check, filed under the further
+    // ids too.
     std::shared_ptr<KeyframeStream> copy(NamedGroupStream& group, const std::shared_ptr<KeyframeStream>& source) const;
 
     std::string matchName;
@@ -45,6 +47,10 @@ struct StreamDeclaration {
     StreamDefault defaultValue;
     bool holdOnly;
     std::vector<std::string> aliases;
+    // The numbers the stream can be drawn with (stream units: a percent stream in percent); a sampled value with
+    // one outside, or not finite, is drawn with the default (KeyframeStream::setSampleCheck).
+    double low = -HUGE_VAL;
+    double high = HUGE_VAL;
 
 private:
     void fileAliases(NamedGroupStream& group, const std::shared_ptr<KeyframeStream>& stream) const;
@@ -97,6 +103,13 @@ public:
         Row& loadsBy(std::function<bool(Values&, const Stream&, long long)> loader)
         {
             mLoad = std::move(loader);
+            return *this;
+        }
+        // The numbers the stream can be drawn with (every component of a vector or colour).
+        Row& range(double lowest, double highest)
+        {
+            low = lowest;
+            high = highest;
             return *this;
         }
         // A further id the stream is filed under.

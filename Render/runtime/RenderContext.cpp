@@ -1,7 +1,5 @@
 #include "runtime/RenderContext.h"
 
-#include <QOpenGLContext>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -10,9 +8,10 @@
 #include <vector>
 
 #include "core/corelog.h"
-#include "gl/Driver.h"
+#include "gl/GLContext.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLGlobalSettings.h"
+#include "gl/GLPixelReader.h"
 #include "gl/GLRenderDestination.h"
 #include "gl/passes/FullScreenRenderPass.h"
 #include "runtime/CameraTemplateManager.h"
@@ -106,8 +105,8 @@ RenderContext::~RenderContext()
     delete mCameraTemplateManager;
     mCameraTemplateManager = nullptr;
     // The buffer belongs to the caller's context; without a current context it cannot be freed here.
-    if (mPixelPackBuffer != 0 && QOpenGLContext::currentContext() != nullptr) {
-        Driver::GL()->glDeleteBuffers(1, &mPixelPackBuffer);
+    if (mPixelReader.buffer() != 0 && GLContextIsCurrent()) {
+        mPixelReader.release();
     }
 }
 
@@ -251,7 +250,6 @@ bool RenderContext::drawIntoMemory(unsigned char* out, int width, int height, bo
         JXLogError("output of %d x %d cannot be read back", width, height);
         return false;
     }
-    const size_t size = static_cast<size_t>(pixels) * 4;
 
     pass->setFlip(true);
     mPictureToRead.reset();
@@ -264,7 +262,6 @@ bool RenderContext::drawIntoMemory(unsigned char* out, int width, int height, bo
     const std::shared_ptr<GLTexture> picture = std::move(mPictureToRead);
     mPictureToRead.reset();
 
-    OpenGLSuite* gl = Driver::GL();
     if (picture) {
         // One read of the composed picture into the caller's memory; rows put the right way up in place.
         std::shared_ptr<GLFrameBufferManager> framebuffers = frameBufferManager();
@@ -275,8 +272,7 @@ bool RenderContext::drawIntoMemory(unsigned char* out, int width, int height, bo
         }
         framebuffers->pushDestination(mPictureReader);
         framebuffers->useCurrentDestination(false, ColorT<float>(0, 0, 0, 0));
-        gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        gl->glReadPixels(0, 0, width, height, rgba ? GL_RGBA : GL_BGRA, GL_UNSIGNED_BYTE, out);
+        GLReadPixels(width, height, rgba, out);
         framebuffers->popDestination();
         mPictureReader->setTexture(nullptr);
         if (mPictureRowsReversed) {
@@ -295,26 +291,10 @@ bool RenderContext::drawIntoMemory(unsigned char* out, int width, int height, bo
     }
 
     beginReadContent();
-    const void* mapped = nullptr;
-    if (mPixelPackBuffer == 0) {
-        gl->glGenBuffers(1, &mPixelPackBuffer);
-    }
-    gl->glBindBuffer(GL_PIXEL_PACK_BUFFER, mPixelPackBuffer);
     // A larger or smaller output than the last one gets a buffer of its size.
-    if (mPixelPackSize != size) {
-        gl->glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(size), nullptr, GL_STREAM_READ);
-        mPixelPackSize = size;
-    }
-    gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    gl->glReadPixels(0, 0, width, height, rgba ? GL_RGBA : GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-    mapped = gl->glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(size), GL_MAP_READ_BIT);
-    if (mapped != nullptr) {
-        memcpy(out, mapped, size);
-        gl->glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
-    }
-    gl->glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    const bool mapped = mPixelReader.read(width, height, rgba, out);
     endReadContent();
-    if (mapped == nullptr) {
+    if (!mapped) {
         JXLogError("frame of %d x %d could not be read back", width, height);
         return false;
     }

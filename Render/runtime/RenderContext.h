@@ -1,13 +1,12 @@
 #pragma once
 
-#include <qopengl.h>
-
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "gl/GLPixelReader.h"
 #include "runtime/DynamicConstructResult.h"
 #include "runtime/RenderManager.h"
 #include "template/ConfigType.h"
@@ -132,8 +131,7 @@ private:
     bool loadTemplate();
 
     bool mFlipVertical;
-    GLuint mPixelPackBuffer = 0;
-    size_t mPixelPackSize = 0;
+    GLPixelReader mPixelReader;
     bool mReadPushed = false;
     std::shared_ptr<GLRenderDestination> mPictureReader;
     std::vector<unsigned char> mRowScratch;

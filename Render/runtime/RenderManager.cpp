@@ -1,16 +1,16 @@
 #include "runtime/RenderManager.h"
 
-#include <cstdio>
 #include <vector>
 
+#include "core/Unique.h"
+#include "core/corelog.h"
 #include "gl/CompositingRoad.h"
-#include "gl/Driver.h"
+#include "gl/GLDrawState.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLGlobalSettings.h"
 #include "gl/GLRenderDestination.h"
 #include "gl/GLTexture.h"
 #include "gl/passes/FullScreenRenderPass.h"
-#include "core/Unique.h"
 #include "media/AVSource.h"
 #include "media/AVSourceTable.h"
 #include "media/CustomProviderResource.h"
@@ -21,11 +21,11 @@
 #include "media/async/AsyncLoaderCenter.h"
 #include "runtime/CatchEditable.h"
 #include "runtime/DynamicSegmentComp.h"
+#include "runtime/RenderSettings.h"
 #include "runtime/ReplaceSourceManager.h"
 #include "runtime/ReplaceSourceManager2.h"
-#include "tree/RenderAVLayer.h"
-#include "runtime/RenderSettings.h"
 #include "template/Config.h"
+#include "tree/RenderAVLayer.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -37,10 +37,10 @@ std::string mainCompName(const Config* config)
     return config != nullptr ? config->mainCompName() : std::string();
 }
 
+// The usual case when the source cache is off: a debug line, not one every render prints.
 void reportNoSourceManager()
 {
-    std::printf("do not create source manager\n");
-    std::fflush(stdout);
+    JXLogDebug("do not create source manager");
 }
 
 } // namespace
@@ -174,7 +174,7 @@ void RenderManager::draw(bool contentChanged)
 bool RenderManager::draw(const std::shared_ptr<GLTexture>& texture, const TimeUnit& time)
 {
     RenderComp::setCurrentCompTime(time);
-    Driver::GL()->glDisable(GL_CULL_FACE);
+    GLDisableFaceCulling();
     // The preloader's tables are also changed by edits made under the draw lock on other threads (a sticker's
     // sources register their loaders while it loads), so the wait for preloaded frames is inside the lock too.
     mDrawLock.wait();
@@ -518,8 +518,8 @@ std::string RenderManager::createImageSequenceSource(
     if (!mValid) {
         return std::string();
     }
-    return makeSource(this, FileResourceManager::shared()->createImageSequenceResource(paths), key,
-        [&](AVSource* source) {
+    return makeSource(
+        this, FileResourceManager::shared()->createImageSequenceResource(paths), key, [&](AVSource* source) {
             source->setFrameRate(fps);
             source->setConfigJson(configJson);
         });

@@ -84,7 +84,7 @@ public:
     bool isComeToEnd();
 
     // The frame preloader, made when the manager is valid and the source cache is on (the cache size is its
-    // budget); otherwise "do not create source manager" is written to standard output.
+    // budget); otherwise "do not create source manager" is logged at the debug level.
     void createSourceManager();
     // Preloading starts from frame 0.
     void startSourceManager();
@@ -115,8 +115,8 @@ public:
     void clearUnusedSource(bool onlyReplacementSources, bool alsoCompositions);
 
     // Source factories: each registers a new source and returns its key ("" on an invalid manager).
-    std::string createAVFileSource(const std::string& path, std::string key, double fps,
-        const std::string& configJson, bool sizeFromConfig);
+    std::string createAVFileSource(
+        const std::string& path, std::string key, double fps, const std::string& configJson, bool sizeFromConfig);
     std::string createImageSequenceSource(
         const std::vector<std::string>& paths, std::string key, double fps, const std::string& configJson);
     std::string createVideoSequenceSource(
@@ -154,10 +154,10 @@ public:
 
     // A caller's image, image sequence or video over the output (layer group 6, looping); returns its source
     // key, "" for an empty list. A duration of 0.001 s or less covers the whole composition.
-    std::string addWatermark(const std::vector<std::string>& paths, Vec2T<float> position, Vec2T<float> timeRange,
-        Vec2T<float> scale);
     std::string addWatermark(
-        const std::string& path, const Vec2T<float>& position, const Vec2T<float>& timeRange, const Vec2T<float>& scale);
+        const std::vector<std::string>& paths, Vec2T<float> position, Vec2T<float> timeRange, Vec2T<float> scale);
+    std::string addWatermark(const std::string& path, const Vec2T<float>& position, const Vec2T<float>& timeRange,
+        const Vec2T<float>& scale);
     // Removes the watermark layer showing the key and deletes its source; other keys change nothing.
     void removeWatermark(const std::string& key);
 

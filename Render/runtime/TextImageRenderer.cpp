@@ -7,8 +7,9 @@
 #include "core/TimeUnit.h"
 #include "core/Vec3T.h"
 #include "core/corelog.h"
-#include "gl/Driver.h"
+#include "gl/GLDrawState.h"
 #include "gl/GLFrameBufferManager.h"
+#include "gl/GLPixelReader.h"
 #include "gl/GLRenderDestination.h"
 #include "properties/KeyframeStream.h"
 #include "properties/PropertyValue.h"
@@ -54,31 +55,29 @@ bool renderDocument(const TextDocument& document, TextFontSource* fonts, const V
     }
     manager->addLayer(layer, false, LayerGroupContent);
     manager->draw();
-    OpenGLSuite* gl = Driver::GL();
-    gl->glFinish();
+    GLFinish();
 
     bool read = false;
     std::shared_ptr<GLRenderDestination> destination = manager->getDestination();
     std::shared_ptr<GLFrameBufferManager> buffers = layer->frameBufferManager();
     if (destination && buffers) {
-        while (gl->glGetError() != GL_NO_ERROR) { }
+        GLDrainErrors();
         buffers->pushDestination(destination);
         buffers->useCurrentDestination(false, ColorT<float>(0, 0, 0, 0));
-        gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        gl->glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        GLReadPixels(width, height, true, pixels);
         buffers->popDestination();
         const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
         for (size_t i = 0; i < count; ++i) {
             std::swap(pixels[i * 4], pixels[i * 4 + 2]);
         }
-        read = gl->glGetError() == GL_NO_ERROR;
+        read = GLDrainErrors();
     } else {
         JXLogError("text image: the text template has no render destination");
     }
     manager->clearLayer();
     delete layer;
     manager.reset();
-    gl->glFinish();
+    GLFinish();
     return read;
 }
 

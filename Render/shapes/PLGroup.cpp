@@ -8,7 +8,7 @@
 #include "core/TimeUnit.h"
 #include "core/Unique.h"
 #include "gl/CompositingRoad.h"
-#include "gl/Driver.h"
+#include "gl/GLDrawState.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLGlobalSettings.h"
 #include "gl/GLRenderDestination.h"
@@ -561,7 +561,7 @@ std::shared_ptr<GLTexture> PLGroup::blend(const std::shared_ptr<GLTexture>& prev
     destination->setTexture(out);
     const bool toggleDepth = PassDrawing::is3D(mLayer) && !PassDrawing::hasOwnDepthTexture(mLayer);
     if (toggleDepth) {
-        Driver::GL()->glDisable(GL_DEPTH_TEST);
+        GLSetDepthTest(false);
     }
     mBlendPass->setViewSize(width, height);
     mBlendPass->setSourceTextureSize(width, height);
@@ -570,7 +570,7 @@ std::shared_ptr<GLTexture> PLGroup::blend(const std::shared_ptr<GLTexture>& prev
     mBlendPass->draw(drawn, time);
     mBlendPass->setPreviousTexture(nullptr);
     if (toggleDepth) {
-        Driver::GL()->glEnable(GL_DEPTH_TEST);
+        GLSetDepthTest(true);
     }
     return out;
 }

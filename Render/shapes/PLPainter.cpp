@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/corelog.h"
-#include "gl/Driver.h"
+#include "gl/GLDrawState.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLGlobalSettings.h"
 #include "gl/GLRenderDestination.h"
@@ -196,10 +196,9 @@ void PLPainter::prepareAntiArrayBuffer()
 void PLPainter::prepareArrayBuffer()
 {
     const PLMeshConstruct& mesh = *mShape->meshConstruct();
-    mBuffers.bindInterior(mesh.vertices().data(), static_cast<int>(mesh.vertices().size()), mesh.indices().data(),
-        static_cast<int>(mesh.indices().size()), mesh.changed());
     // The interior does not read the fringe coordinates.
-    Driver::GL()->glDisableVertexAttribArray(1);
+    mBuffers.bindInterior(mesh.vertices().data(), static_cast<int>(mesh.vertices().size()), mesh.indices().data(),
+        static_cast<int>(mesh.indices().size()), mesh.changed(), false);
 }
 
 void PLPainter::draw()
@@ -242,7 +241,6 @@ void PLPainter::drawFill()
     if (!mProgram->useProgram()) {
         return;
     }
-    OpenGLSuite* gl = Driver::GL();
     std::shared_ptr<GLGlobalSettings> settings = PassDrawing::glSettings(layer);
     submitShaderData(*brush);
     prepareAntiArrayBuffer();
@@ -252,14 +250,13 @@ void PLPainter::drawFill()
             enableAttachment(layer, 1, true);
             bindAgain(layer);
         } else {
-            gl->glEnable(GL_POLYGON_OFFSET_FILL);
-            gl->glPolygonOffset(1, 1);
+            GLSetFillDepthOffset(true);
         }
     }
     // The parity mask is made in the shape's own cleared target; a shape blended over other pictures is not.
     if (mesh.parity() && settings && !mShape->allowedBlend()) {
         if (is3D && !mDepth) {
-            gl->glDisable(GL_POLYGON_OFFSET_FILL);
+            GLSetFillDepthOffset(false);
         }
         drawParity(*brush, *settings, is3D);
     } else {
@@ -269,7 +266,7 @@ void PLPainter::drawFill()
             mBuffers.endInterior(*settings);
         }
         if (is3D && !mDepth) {
-            gl->glDisable(GL_POLYGON_OFFSET_FILL);
+            GLSetFillDepthOffset(false);
         }
         mProgram->setUniform1f("strokeMult", -1.0f);
         prepareArrayBuffer();
@@ -309,7 +306,7 @@ void PLPainter::drawDepthAttachment(size_t commands)
     enableAttachment(layer, 0, false);
     enableAttachment(layer, 1, true);
     bindAgain(layer);
-    Driver::GL()->glBlendFunc(GL_ONE, GL_ZERO);
+    GLSetBlendFactors(GLBlendFactors::Replace);
     for (size_t i = 0; i < commands && i < mesh.drawCommands().size(); ++i) {
         mBuffers.drawTriangles(mesh.drawCommands()[i].first, mesh.drawCommands()[i].count);
     }
@@ -336,11 +333,9 @@ void PLPainter::drawParity(const PLBrush& brush, GLGlobalSettings& settings, boo
     if (!mask || !mask->useProgram()) {
         return;
     }
-    OpenGLSuite* gl = Driver::GL();
     // The mask leaves the depth as it was: fragments of the same plane would fail against each other.
-    GLboolean depthWrites = GL_FALSE;
-    gl->glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
-    gl->glDepthMask(GL_FALSE);
+    const bool depthWrites = GLDepthWrites();
+    GLSetDepthWrites(false);
     if (mDepth) {
         enableAttachment(layer, 1, false);
         bindAgain(layer);
@@ -355,8 +350,7 @@ void PLPainter::drawParity(const PLBrush& brush, GLGlobalSettings& settings, boo
     const float frag[9] = {0, 0, 1, 0, 0, 0, 1, 0, 0};
     mask->setUniform3fv("ufrag", frag, 3);
     settings.enableBlend();
-    gl->glBlendEquation(GL_FUNC_ADD);
-    gl->glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ONE_MINUS_SRC_COLOR);
+    GLSetBlendFactors(GLBlendFactors::Toggle);
     if (mBuffers.hasFringe()) {
         mask->setUniform1f("strokeMult", 0.5f);
         mBuffers.drawStrip(mFringeCount);
@@ -368,19 +362,19 @@ void PLPainter::drawParity(const PLBrush& brush, GLGlobalSettings& settings, boo
     if (mProgram->useProgram()) {
         submitShaderData(brush);
         mProgram->setUniform1f("strokeMult", -1.0f);
-        gl->glBlendFunc(GL_DST_ALPHA, GL_ZERO);
+        GLSetBlendFactors(GLBlendFactors::MaskedByTarget);
         mBuffers.drawTriangles(cover.first, cover.count);
     }
-    gl->glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    gl->glDepthMask(depthWrites);
+    GLSetBlendFactors(GLBlendFactors::Over);
+    GLSetDepthWrites(depthWrites);
     if (is3D && depthWrites) {
         // The depth of every group's interior, without colour.
-        gl->glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        GLSetColorWrites(false);
         mBuffers.drawTriangles(interior.first, interior.count);
-        gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        GLSetColorWrites(true);
     }
     drawDepthAttachment(1);
-    gl->glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    GLSetBlendFactors(GLBlendFactors::Over);
     settings.disableBlend();
 }
 

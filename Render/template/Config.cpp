@@ -224,17 +224,22 @@ void Config::usePlaceholderReader()
 
 void Config::resolveOtherProperty()
 {
-    mMusicFile = mFolder + "music.mp3";
-    for (const char* extension : {"mp3", "aac", "wav", "MP3", "AAC", "WAV"}) {
-        const std::string music = mFolder + "music." + extension;
-        if (FileManager::exist(music)) {
-            mMusicFile = music;
-            break;
+    // Empty when the folder holds no music file. Only a regular file is taken: a pipe under a music name would
+    // block the player that opens it.
+    mMusicFile.clear();
+    const auto usable = [](const std::string& path) {
+        if (FileManager::isSpecial(path)) {
+            JXLogError("Template music file is not a regular file: %s", path.c_str());
+            return false;
         }
-        const std::string bg = mFolder + "bg." + extension;
-        if (FileManager::exist(bg)) {
-            mMusicFile = bg;
-            break;
+        return FileManager::isFile(path);
+    };
+    for (const char* extension : {"mp3", "aac", "wav", "MP3", "AAC", "WAV"}) {
+        for (const char* stem : {"music.", "bg."}) {
+            const std::string music = mFolder + stem + extension;
+            if (mMusicFile.empty() && usable(music)) {
+                mMusicFile = music;
+            }
         }
     }
     const int type = templateType();

@@ -1,5 +1,6 @@
 #include "template/TemplatePath.h"
 
+#include "core/FileManager.h"
 #include "core/corelog.h"
 
 #include <filesystem>
@@ -114,6 +115,12 @@ std::string TemplatePath::join(const std::string& base, const std::string& folde
     }
     if (!within(root, target, true)) {
         JXLogError("Template file outside the template: %s", name.c_str());
+        return "";
+    }
+    // A pipe, a socket or a device would be opened as a file: a pipe blocks the load. A folder fails to open at
+    // once, and may become the file later.
+    if (FileManager::isSpecial(target.string())) {
+        JXLogError("Template file is not a regular file: %s", name.c_str());
         return "";
     }
     // The path checked, with no link left to follow again when the file is opened.

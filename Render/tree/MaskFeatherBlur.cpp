@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gl/Driver.h"
+#include "gl/GLDrawState.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLGlobalSettings.h"
 #include "gl/GLRenderDestination.h"
@@ -58,15 +58,6 @@ GLShader* makeProgram(const std::string& vertex, const std::string& fragment)
 float flipOf(const std::shared_ptr<GLTexture>& texture)
 {
     return texture ? PassDrawing::flipValue(*texture) : 1.0f;
-}
-
-void unbindTextures(int units)
-{
-    OpenGLSuite* gl = Driver::GL();
-    for (int unit = units - 1; unit >= 0; --unit) {
-        gl->glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-        gl->glBindTexture(GL_TEXTURE_2D, 0);
-    }
 }
 
 bool usable(RenderLayer* layer, const std::shared_ptr<GLTexture>& src, const std::shared_ptr<GLTexture>& dst)
@@ -244,7 +235,7 @@ void MaskFeatherBlur::drawPass(GLShader* program, int pairs, RenderLayer* layer,
         }
         PassDrawing::drawQuad(*program, layer->glGlobalSettings()->quadBuffer(), GL_TRIANGLE_FAN);
         program->unuseProgram();
-        unbindTextures(1);
+        GLUnbindTextures(1);
     }
     endTarget(layer);
 }
@@ -290,7 +281,7 @@ void MaskFeatherBlur::combine(RenderLayer* layer, const Vec2i& size, const std::
         mCombineProgram->setUniform1f("flip", flipOf(source));
         PassDrawing::drawQuad(*mCombineProgram, layer->glGlobalSettings()->quadBuffer(), GL_TRIANGLE_FAN);
         mCombineProgram->unuseProgram();
-        unbindTextures(2);
+        GLUnbindTextures(2);
     }
     endTarget(layer);
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <qopengl.h>
-
 #include <memory>
 #include <string>
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "gl/Driver.h"
 #include "gl/passes/AEBlendPass.h"
 #include "gl/passes/AEBlendPass2.h"
 #include "gl/passes/CompositeRenderPass.h"
@@ -113,7 +112,7 @@ void RenderAVLayer::setAVSource(AVSource* source)
     setSize(w, h);
     layerSizeExtendData().baseSize = Vec2i(w, h);
     source->useThisSource(this);
-    if (layerDuration().isZero()) {
+    if (layerDuration().isZero() && !mKeepsZeroDuration) {
         setLayerDuration(source->sourceDuration());
     }
 }

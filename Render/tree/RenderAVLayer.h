@@ -1,7 +1,5 @@
 #pragma once
 
-#include <qopengl.h>
-
 #include <map>
 #include <memory>
 #include <set>
@@ -63,7 +61,9 @@ public:
     RenderComp* nestedComp() const override;
     bool hasTimeDependentSource() const override;
 
+    // A zero duration is taken from the source attached, unless the layer keeps it: a layer that never shows.
     virtual void setAVSource(AVSource* source);
+    void keepZeroDuration() { mKeepsZeroDuration = true; }
     virtual bool updatesSourceOnPrepare() const;
     // Whether the layer must be drawn on its own rather than inside a shared depth test.
     virtual bool break3DDepthTest();
@@ -258,6 +258,7 @@ private:
     bool mMattePreRendered = false;
     AVSource* mSource = nullptr;
     std::string mSourceID;
+    bool mKeepsZeroDuration = false;
     int mMatteType = kMatteNone;
     BlendMode mBlendMode = static_cast<BlendMode>(0);
     std::shared_ptr<NamedGroupStream> mLayerStylesGroup;

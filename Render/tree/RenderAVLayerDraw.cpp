@@ -7,7 +7,7 @@
 
 #include "core/corelog.h"
 #include "gl/CompositingRoad.h"
-#include "gl/Driver.h"
+#include "gl/GLDrawState.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLGlobalSettings.h"
 #include "gl/GLRenderDestination.h"
@@ -58,7 +58,6 @@ void RenderAVLayer::prepareMatte(const TimeUnit& time)
     destination->save();
     destination->setTexture(texture);
     if (matte->is3D()) {
-        OpenGLSuite* gl = Driver::GL();
         if (is3D()) {
             mDepthStencil.make(destination->width(), destination->height(), textureManager());
             destination->setAttachment(
@@ -66,8 +65,7 @@ void RenderAVLayer::prepareMatte(const TimeUnit& time)
         }
         destination->setDepthBufferEnable(true);
         framebuffers->useCurrentDestination(true, kClear);
-        gl->glClearDepthf(1.0f);
-        gl->glClear(GL_DEPTH_BUFFER_BIT);
+        GLClearBound(false, kClear, true);
         destination->setDepthBufferEnable(false);
     }
     const bool savedNoCollapse = matte->noCollapse();

@@ -10,7 +10,7 @@
 #include "core/Unique.h"
 #include "core/corelog.h"
 #include "gl/CompositingRoad.h"
-#include "gl/Driver.h"
+#include "gl/GLDrawState.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLGlobalSettings.h"
 #include "gl/GLRenderDestination.h"
@@ -985,12 +985,9 @@ bool RenderComp::drawOne(RenderLayer* layer, const TimeUnit& t, bool clearDepth)
         inPlace ? mDestinationTexture : generateTexture(mDestination->width(), mDestination->height()));
     if (clearDepth) {
         std::shared_ptr<GLFrameBufferManager> framebuffers = frameBufferManager();
-        OpenGLSuite* gl = Driver::GL();
         mDestination->setDepthBufferEnable(true);
         framebuffers->useCurrentDestination(false, ColorT<float>(0, 0, 0, 0));
-        gl->glClearDepthf(1.0f);
-        gl->glClearColor(0, 0, 0, 0);
-        gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        GLClearBound(true, ColorT<float>(0, 0, 0, 0), true);
         mDestination->setDepthBufferEnable(false);
     }
     if (auto* av = dynamic_cast<RenderAVLayer*>(layer)) {
@@ -1056,9 +1053,7 @@ void RenderComp::swapOITReadAndWrite(bool init)
     std::shared_ptr<GLFrameBufferManager> framebuffers = frameBufferManager();
     framebuffers->pushDestination(read);
     framebuffers->useCurrentDestination(false, ColorT<float>(0, 0, 0, 0));
-    OpenGLSuite* gl = Driver::GL();
-    gl->glClearColor(9999.0f, 0, 0, 0);
-    gl->glClear(GL_COLOR_BUFFER_BIT);
+    GLClearBound(true, ColorT<float>(9999.0f, 0, 0, 0), false);
     read->setColorAttachmentEnable(0, true);
     read->setColorAttachmentEnable(1, false);
     framebuffers->popDestination();

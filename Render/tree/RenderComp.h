@@ -1,7 +1,5 @@
 #pragma once
 
-#include <qopengl.h>
-
 #include <list>
 #include <map>
 #include <memory>

@@ -7,6 +7,7 @@
 #include <string>
 
 #include <QDir>
+#include <QImage>
 #include <QString>
 #include <QVector>
 
@@ -58,8 +59,9 @@ public:
     // Copies replace files of the same name.
     bool copyUIAssetFile(const QString& source, const QString& name);
     bool copyAssetFile(const QString& source, const QString& name);
-    // Each non-empty files[i] as "<prefix>_<i>.<suffix>" in the assets folder, i counting empty entries too.
-    void copyAssetFiles(const QVector<QString>& files, const QString& prefix);
+    // Each non-empty files[i] as "<prefix>_<i>.<suffix>" in the assets folder, i counting empty entries too;
+    // false when one was not copied.
+    bool copyAssetFiles(const QVector<QString>& files, const QString& prefix);
     bool copyDecorationFile(const QString& source, const QString& name);
     // Creates or truncates name in the data folder of the cache (preview) or of the export.
     bool writeDataFile(const std::string& data, const QString& name, bool preview);
@@ -68,12 +70,27 @@ public:
     // no music file only the old ones are removed. False when there is no export folder or the copy fails.
     bool exportAudioFile(const QString& musicPath);
 
+    // The first write or copy into the export (or preview) folders that failed since prepareForExport, with the
+    // system's reason; empty when none did. Writers that reach the folders by path note theirs.
+    const QString& writeError() const { return mWriteError; }
+    void noteWriteError(const QString& reason);
+
     // Backslashes count as slashes; the same path is a success without copying; with overwrite an existing
-    // target is removed first.
-    static bool CopyFileToPath(QString source, QString target, bool overwrite);
+    // target is removed first. A source that is not a regular file (a folder, a device, a pipe, a socket) is
+    // refused by name; the copy is made with the source's permissions, and a copy that fails is removed. False
+    // with the reason (the system's words) in why.
+    static bool CopyFileToPath(QString source, QString target, bool overwrite, QString* why = nullptr);
+    // Creates or truncates path with the bytes, every write and the close checked; a file that was not written
+    // whole is removed. False with the reason in why.
+    static bool WriteWholeFile(const QString& path, const char* data, qint64 size, QString* why = nullptr);
+    // The picture encoded in the format of the path's suffix, written as WriteWholeFile writes.
+    static bool SaveImage(const QImage& image, const QString& path, QString* why = nullptr);
+    // What a path names when it is no regular file: "a folder", "a character device", "a block device", "a pipe",
+    // "a socket"; empty for a regular file (links followed) and for a path that names nothing.
+    static QString NonFileKind(const QString& path);
 
 private:
-    static bool CopyInto(const QDir* folder, const QString& source, const QString& name);
+    bool copyInto(const QDir* folder, const QString& source, const QString& name);
 
     std::unique_ptr<QDir> mExport;
     std::unique_ptr<QDir> mExportAssets;
@@ -82,11 +99,12 @@ private:
     std::unique_ptr<QDir> mCache;
     std::unique_ptr<QDir> mCacheData;
     std::unique_ptr<QDir> mDecoration;
+    QString mWriteError;
 };
 
 // The folder an export into a folder writes: made beside the export folder (inside it, hidden, when its
-// parent takes no folder), moved into the export folder by commit only when everything was written, and
-// removed with whatever it still holds when it goes.
+// parent takes no folder or lies on another mount, where no entry could be moved from), moved into the export
+// folder by commit only when everything was written, and removed with whatever it still holds when it goes.
 class ExportScratch {
 public:
     // Fails, with the reason in error(), when folder is not an existing folder this user can write into or no
@@ -103,8 +121,10 @@ public:
     const QString& target() const { return mTarget; }
     const QString& error() const { return mError; }
     // Each entry of the scratch folder replaces the entry of that name in the export folder, and every
-    // "music.*" there goes; an entry that is a link is replaced, never written through. Entries of other
-    // names stay. False, with the reason in error() and the export folder as it was, when a move fails.
+    // "music.*" there goes; a folder the export folder already holds (not a link to one) takes the entries of
+    // the scratch's folder of that name in the same way, keeping its others. An entry that is a link is
+    // replaced, never written through. Entries of other names stay. False, with the reason in error() and the
+    // export folder as it was, when a move fails.
     bool commit();
 
     // The scratch folder of this process's export in progress; empty when none. Safe from any thread.
@@ -114,8 +134,8 @@ public:
     static void RemoveCurrent();
 
 private:
-    // With the lock held.
-    void remove();
+    // With the lock held; never throws.
+    void remove() noexcept;
 
     QString mTarget;
     QString mPath;

@@ -293,9 +293,10 @@ void AssetEditorDataModel::writeDecoration(JsonWriter& writer, const char* key, 
         FileBin* files = BinOf(mAsset)->fileBin();
         const QString path = files ? files->getUIAssetFile(value) : QString();
         const QSize size = BinOf(mAsset)->getGroupSize(mAsset ? static_cast<int>(mAsset->getGroup()) : 0);
-        if (path.isEmpty() || !decoration.compileToPath(path, size.width(), size.height())) {
-            JXLogError("asset edit data: decoration %s was not written (no UI folder, or the save failed)",
-                value.toUtf8().constData());
+        if (path.isEmpty()) {
+            JXLogError("asset edit data: decoration %s was not written (no UI folder)", value.toUtf8().constData());
+        } else if (!decoration.compileToPath(path, size.width(), size.height())) {
+            files->noteWriteError(QString("the decoration %1 was not written").arg(path));
         }
         exportName = value;
     }

@@ -18,10 +18,12 @@
 #include "Model/DOM.h"
 #include "Model/DocumentFolders.h"
 #include "Model/DocumentModel.h"
+#include "Model/TemplateLimits.h"
 #include "Model/TextAnimator/TextDataModel.h"
 #include "Model/TextDataPainter.h"
 #include "Model/TextLayerData.h"
 #include "core/corelog.h"
+#include "template/jx2/JX2_ConfigUtils.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
@@ -87,16 +89,33 @@ AssetModel::AssetModel(
         JXLogWarn("text asset %s: no cache folder for the image of its text", mKey.toUtf8().constData());
         return;
     }
-    std::unique_ptr<QImage> image(TextDataPainter::paintTextData(mTextLayerData->bounds, mTextLayerData.get()));
+    // A picture the engine would cap or refuse is not painted: the export is refused with the reason.
+    const QRect& bounds = mTextLayerData->bounds;
+    const int largest = Core::JX2_ConfigUtils::kMaxSide;
+    if (bounds.width() > largest || bounds.height() > largest) {
+        mPictureError = QString("its picture of %1 x %2 pixels is %3 than the engine's largest side of %4 pixels")
+                            .arg(bounds.width())
+                            .arg(bounds.height())
+                            .arg(bounds.width() > largest ? "wider" : "taller")
+                            .arg(largest);
+    } else {
+        mPictureError = RefusedTexture(bounds.width(), bounds.height(), "the picture of text", mKey);
+    }
+    if (!mPictureError.isEmpty()) {
+        JXLogError("text asset %s: %s", mKey.toUtf8().constData(), mPictureError.toUtf8().constData());
+        return;
+    }
+    std::unique_ptr<QImage> image(TextDataPainter::paintTextData(bounds, mTextLayerData.get()));
     if (image->isNull()) {
         JXLogWarn("text asset %s: its layer has no bounds; no image of its text", mKey.toUtf8().constData());
         return;
     }
     mFilePath = QDir(cacheFolder).filePath(QString("%1.png").arg(mName));
     mFilePath.replace('\\', '/');
-    if (!image->save(mFilePath)) {
-        JXLogError("text asset %s: the image of its text was not written to %s", mKey.toUtf8().constData(),
-            mFilePath.toUtf8().constData());
+    QString why;
+    if (!FileBin::SaveImage(*image, mFilePath, &why)) {
+        mPictureError = "its picture was not written: " + why;
+        JXLogError("text asset %s: %s", mKey.toUtf8().constData(), mPictureError.toUtf8().constData());
     }
 }
 
@@ -363,8 +382,7 @@ bool AssetModel::collectAssetFile(QString* reason) const
         return fail(QString("its bin has no file bin to copy %1 into").arg(mFilePath));
     }
     if (isImageSequence()) {
-        files->copyAssetFiles(mSequenceFiles, mName);
-        return true;
+        return files->copyAssetFiles(mSequenceFiles, mName) || fail(files->writeError());
     }
     const QFileInfo source(mFilePath);
     if (source.isDir()) {
@@ -374,9 +392,28 @@ bool AssetModel::collectAssetFile(QString* reason) const
         return fail(QString("the source file %1 does not exist").arg(mFilePath));
     }
     if (!files->copyAssetFile(mFilePath, getName())) {
-        return fail(QString("the source file %1 was not copied").arg(mFilePath));
+        return fail(files->writeError().isEmpty() ? QString("the source file %1 was not copied").arg(mFilePath)
+                                                  : files->writeError());
     }
     return true;
+}
+
+QString AssetModel::exportRefusal() const
+{
+    if (!mPictureError.isEmpty()) {
+        return QString("the text \"%1\" cannot be exported: %2").arg(mDisplayName, mPictureError);
+    }
+    if (mType != kTypeFile) {
+        return QString();
+    }
+    for (const QString& path : isImageSequence() ? mSequenceFiles : QVector<QString>{mFilePath}) {
+        const QString kind = path.isEmpty() ? QString() : FileBin::NonFileKind(path);
+        if (!kind.isEmpty()) {
+            return QString("the footage \"%1\" cannot be exported: the source %2 is %3, not a file")
+                .arg(mDisplayName, path, kind);
+        }
+    }
+    return QString();
 }
 
 void AssetModel::setGroup(unsigned group)

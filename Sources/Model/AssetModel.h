@@ -112,6 +112,11 @@ public:
     // Copies the file (or the sequence's files) of a file or text asset into the template folder being
     // written; true for other types. False, with the reason in reason when given, when a copy fails.
     bool collectAssetFile(QString* reason = nullptr) const;
+    // Why the asset cannot go into a template, in one line naming it; empty when it can: a file asset whose
+    // source (or a file of its sequence) is a folder, a device, a pipe or a socket, or a text asset whose
+    // picture the engine would not draw whole (a side above its largest, or above its texture budget) or that
+    // could not be written.
+    QString exportRefusal() const;
 
     // One object of the document's "assets" array: "key", "ui_key", "ui_extra", "name" (empty for an editable
     // asset in a newer-format package that leaves such files out), "fps" (only when not 0: an integer when
@@ -178,6 +183,8 @@ private:
     QString mName;
     QString mDisplayName;
     QString mFilePath;
+    // Why a text asset's picture was not made or not written; empty when it was.
+    QString mPictureError;
     AEGP_ItemH mItem = nullptr;
     AEGP_LayerH mLayer = nullptr;
     int mWidth = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 
 #include <QColor>
@@ -222,11 +223,30 @@ AssetModel* AssetsBin::addPreCompAsset(DOM* dom, AEGP_ItemH item, int itemId, Ba
 AssetModel* AssetsBin::addTextAsset(
     DOM* dom, AEGP_LayerH layer, int layerId, BaseLayerModel* layerModel, const QString& displayName)
 {
-    if (AssetModel* existing = getAssetFromLayer(layerId)) {
+    // Layer ids are unique only within a composition: the asset is the host layer's, by composition and id.
+    A_long compId = 0;
+    {
+        SuiteScoper<AEGP_LayerSuite13> layers(suite(), kAEGPLayerSuite, 13);
+        AEGP_CompH comp = nullptr;
+        layers->AEGP_GetLayerParentComp(layer, &comp);
+        AEGP_ItemH item = nullptr;
+        if (comp) {
+            SuiteScoper<AEGP_CompSuite21> comps(suite(), kAEGPCompSuite, 21);
+            comps->AEGP_GetItemFromComp(comp, &item);
+        }
+        if (item) {
+            SuiteScoper<AEGP_ItemSuite13> items(suite(), kAEGPItemSuite, 13);
+            items->AEGP_GetItemID(item, &compId);
+        }
+    }
+    const auto hostLayer = std::make_pair(static_cast<int>(compId), layerId);
+    const auto known = mTextAssets.find(hostLayer);
+    if (AssetModel* existing = known != mTextAssets.end() ? getAsset(known->second) : nullptr) {
         return registered(existing, layerModel);
     }
     AssetModel* asset
         = insertAsset(AssetModel::TextAsset(this, dom, layer, layerId, displayName, DocumentFolders::cacheFolder()));
+    mTextAssets[hostLayer] = asset->getKey();
     const QRect bounds = asset->getTextData()->bounds;
     asset->setSize(bounds.width(), bounds.height());
     return registered(asset, layerModel);
@@ -241,7 +261,7 @@ void AssetsBin::captureSourceTimes(DOM* dom)
     for (CompModel* comp : dom->comps()) {
         for (BaseLayerModel* model : comp->layers()) {
             AssetModel* asset = model ? getAsset(model->asset()) : nullptr;
-            if (!asset || dom->sourceTimes(model->aeID(), asset->getKey())) {
+            if (!asset || dom->sourceTimes(comp->aeID(), model->aeID(), asset->getKey())) {
                 continue;
             }
             AEGP_LayerH layer = nullptr;
@@ -253,7 +273,7 @@ void AssetsBin::captureSourceTimes(DOM* dom)
                     asset->getKey().toUtf8().constData());
                 continue;
             }
-            dom->setSourceTimes(model->aeID(), asset->getKey(), sampleSourceTimes(layer, model, asset));
+            dom->setSourceTimes(comp->aeID(), model->aeID(), asset->getKey(), sampleSourceTimes(layer, model, asset));
         }
     }
 }
@@ -354,6 +374,51 @@ std::vector<double> AssetsBin::sampleSourceTimes(AEGP_LayerH layer, BaseLayerMod
     return samples;
 }
 
+void AssetsBin::visitSourceExtents(const DOM& dom, const AssetModel& asset,
+    const std::function<void(const BaseLayerModel&, double, double)>& visit) const
+{
+    for (CompModel* comp : dom.comps()) {
+        for (BaseLayerModel* layer : comp->layers()) {
+            if (layer->asset() != asset.getKey()) {
+                continue;
+            }
+            const std::vector<double>* samples = dom.sourceTimes(comp->aeID(), layer->aeID(), asset.getKey());
+            if (!samples || samples->empty()) {
+                continue;
+            }
+            const auto extent = std::minmax_element(samples->begin(), samples->end());
+            visit(*layer, *extent.first, *extent.second);
+        }
+    }
+}
+
+AssetsBin::DurationFrames AssetsBin::durationFrames(const DOM& dom, const AssetModel& asset) const
+{
+    double maximum = 0;
+    visitSourceExtents(
+        dom, asset, [&](const BaseLayerModel&, double, double last) { maximum = std::max(maximum, last); });
+    const double rate = dom.mainComp() ? dom.mainComp()->frameRate() : 0.0;
+    if (!dom.mainComp()) {
+        return DurationFrames{0, 0};
+    }
+    return DurationFrames{std::ceil(maximum * rate - 0.001), std::ceil(asset.sourceDuration() * rate - 0.001)};
+}
+
+QString AssetsBin::refusedDuration(const DOM& dom, const AssetModel& asset) const
+{
+    const DurationFrames frames = durationFrames(dom, asset);
+    const int largest = std::numeric_limits<int>::max();
+    const bool usedFits = std::fabs(frames.used) <= largest;
+    if (usedFits && std::fabs(frames.own) <= largest) {
+        return QString();
+    }
+    return QString("the asset \"%1\" cannot be exported: %2 %3 frames at %4 fps, more than the %5 a duration holds")
+        .arg(asset.getDisplayName(), usedFits ? "its source lasts" : "its layers show its source up to")
+        .arg(usedFits ? frames.own : frames.used, 0, 'f', 0)
+        .arg(dom.mainComp() ? dom.mainComp()->frameRate() : 0.0)
+        .arg(largest);
+}
+
 void AssetsBin::exportAssetDurationData(DOM* dom, JsonWriter& writer, AssetModel* asset)
 {
     if (!dom) {
@@ -365,38 +430,23 @@ void AssetsBin::exportAssetDurationData(DOM* dom, JsonWriter& writer, AssetModel
     if (detailed) {
         writer.Key("range");
         writer.StartArray();
-    }
-    double maximum = 0;
-    for (CompModel* comp : dom->comps()) {
-        for (BaseLayerModel* layer : comp->layers()) {
-            if (layer->asset() != asset->getKey()) {
-                continue;
-            }
-            const std::vector<double>* samples = dom->sourceTimes(layer->aeID(), asset->getKey());
-            if (!samples || samples->empty()) {
-                continue;
-            }
-            const auto extent = std::minmax_element(samples->begin(), samples->end());
-            if (detailed) {
-                writer.StartObject();
-                writer.Key("id");
-                writer.Int(layer->aeID());
-                writer.Key("time");
-                writer.StartArray();
-                writer.Double(*extent.first);
-                writer.Double(*extent.second);
-                writer.EndArray();
-                writer.EndObject();
-            }
-            maximum = std::max(maximum, *extent.second);
-        }
-    }
-    if (detailed) {
+        visitSourceExtents(*dom, *asset, [&](const BaseLayerModel& layer, double first, double last) {
+            writer.StartObject();
+            writer.Key("id");
+            writer.Int(layer.aeID());
+            writer.Key("time");
+            writer.StartArray();
+            writer.Double(first);
+            writer.Double(last);
+            writer.EndArray();
+            writer.EndObject();
+        });
         writer.EndArray();
     }
-    const double rate = dom->mainComp() ? dom->mainComp()->frameRate() : 0.0;
-    const int own = dom->mainComp() ? static_cast<int>(std::ceil(asset->sourceDuration() * rate - 0.001)) : 0;
-    const int used = dom->mainComp() ? static_cast<int>(std::ceil(maximum * rate - 0.001)) : 0;
+    // A document whose durations an int cannot hold is refused before it is written (refusedDuration).
+    const DurationFrames frames = durationFrames(*dom, *asset);
+    const int own = static_cast<int>(frames.own);
+    const int used = static_cast<int>(frames.used);
     if (detailed) {
         const std::string key = asset->getKey().toStdString();
         for (const Core::TemplateAssetTimeRange& record : mTimeRanges) {
@@ -842,6 +892,7 @@ void AssetsBin::clear()
     mAudioFile.clear();
     mGroups.clear();
     mAssets.clear();
+    mTextAssets.clear();
     mTimeRanges.clear();
 }
 

@@ -119,8 +119,9 @@ public:
     void setAudioFile(const QString& path) { mAudioFile = path; }
     const QString& audioFile() const { return mAudioFile; }
 
-    // Registrations: the asset of the source (an existing one of the same item, or of the same text layer,
-    // is reused), with the layer model added to its users; nullptr when the item is not of the kind.
+    // Registrations: the asset of the source (an existing one of the same item, or of the same host text layer, by
+    // its composition and layer id, is reused), with the layer model added to its users; nullptr when the item is
+    // not of the kind.
     AssetModel* addAVFileAsset(DOM* dom, AEGP_ItemH item, int itemId, BaseLayerModel* layer, float fps);
     AssetModel* addImageSequenceAsset(DOM* dom, AEGP_ItemH item, int itemId, BaseLayerModel* layer, float fps);
     AssetModel* addSolidColorAsset(DOM* dom, AEGP_ItemH item, int itemId, BaseLayerModel* layer);
@@ -139,6 +140,15 @@ public:
     // source time used, in frames. A layer without captured samples is left out; without dom only "duration"
     // is written, 0.
     void exportAssetDurationData(DOM* dom, JsonWriter& writer, AssetModel* asset);
+    // The asset's "duration" and "duration_o" of dom, in frames of the main composition, before they are written
+    // as ints (0 without a main composition).
+    struct DurationFrames {
+        double used;
+        double own;
+    };
+    DurationFrames durationFrames(const DOM& dom, const AssetModel& asset) const;
+    // Why the asset's durations cannot be written (an int cannot hold one of them); empty when they can.
+    QString refusedDuration(const DOM& dom, const AssetModel& asset) const;
     // Replaces the time ranges by those of dom's editable assets, in the order of assets(true): the spans of
     // the main composition's time in which the layers of dom's compositions show each (Core::SourceTimeRanges).
     // Nothing changes without a main composition.
@@ -187,11 +197,18 @@ private:
     // Counts the clears; deferred tasks hold it weakly, to know whether the bin and its assets still exist.
     std::shared_ptr<unsigned> mGeneration = std::make_shared<unsigned>(0);
 
+    // Calls visit with every layer of dom's compositions that shows the asset and has captured source times, and
+    // the smallest and largest of them.
+    void visitSourceExtents(const DOM& dom, const AssetModel& asset,
+        const std::function<void(const BaseLayerModel&, double, double)>& visit) const;
+
     // The source times in seconds at which the host layer of the layer model shows its source.
     std::vector<double> sampleSourceTimes(AEGP_LayerH layer, BaseLayerModel* layerModel, AssetModel* asset);
 
     std::map<QString, std::unique_ptr<AssetModel>> mAssets;
     std::vector<Core::TemplateAssetTimeRange> mTimeRanges;
+    // The key of each host text layer's asset, by the host id of its composition and its layer id.
+    std::map<std::pair<int, int>, QString> mTextAssets;
     static std::atomic<int> kAssetCountor;
     static std::atomic<int> kUIAssetCountor;
     static QMap<QString, QString> kUIAssetNames;

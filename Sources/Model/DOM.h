@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <QMap>
@@ -148,15 +149,16 @@ public:
     const HostFacts* hostFacts() const { return mHasHostFacts ? &mHostFacts : nullptr; }
 
     // The source times, in seconds, at which a layer of the capture shows its asset (AssetsBin::sampleSourceTimes),
-    // by host layer id and asset key; reload captures them for every layer that shows an asset.
-    void setSourceTimes(int layerId, const QString& assetKey, std::vector<double> seconds)
+    // by the host id of the layer's composition, the host layer id (unique only within its composition) and the
+    // asset key; reload captures them for every layer that shows an asset.
+    void setSourceTimes(int compId, int layerId, const QString& assetKey, std::vector<double> seconds)
     {
-        mSourceTimes[std::make_pair(layerId, assetKey)] = std::move(seconds);
+        mSourceTimes[std::make_tuple(compId, layerId, assetKey)] = std::move(seconds);
     }
     // Null when nothing was captured for the layer and asset.
-    const std::vector<double>* sourceTimes(int layerId, const QString& assetKey) const
+    const std::vector<double>* sourceTimes(int compId, int layerId, const QString& assetKey) const
     {
-        const auto found = mSourceTimes.find(std::make_pair(layerId, assetKey));
+        const auto found = mSourceTimes.find(std::make_tuple(compId, layerId, assetKey));
         return found == mSourceTimes.end() ? nullptr : &found->second;
     }
 
@@ -218,7 +220,7 @@ private:
     int mRenderOptions = 0;
     HostFacts mHostFacts;
     bool mHasHostFacts = false;
-    std::map<std::pair<int, QString>, std::vector<double>> mSourceTimes;
+    std::map<std::tuple<int, int, QString>, std::vector<double>> mSourceTimes;
     QString mEditablePropsText;
     // The compositions whose layers are being captured, outermost first: id and display name.
     std::vector<std::pair<int, QString>> mCapturing;

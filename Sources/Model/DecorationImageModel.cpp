@@ -16,6 +16,7 @@
 
 #include "Fennick.h"
 #include "Helper/BatchAssetHandler.h"
+#include "Helper/CacheUtils.h"
 #include "Helper/IdleQueue.h"
 #include "Helper/PathGuard.h"
 #include "Helper/SuiteScoper.h"
@@ -262,7 +263,7 @@ bool DecorationImageModel::compileToPath(const QString& path, int width, int hei
             painter.drawImage(0, 0, *image);
         }
     }
-    return canvas.save(path);
+    return FileBin::SaveImage(canvas, path);
 }
 
 QMatrix DecorationImageModel::ComposeTransformMatrix(

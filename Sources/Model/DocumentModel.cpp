@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <new>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <QSet>
 
 #include "Helper/CacheUtils.h"
+#include "Helper/CaptureRefusal.h"
 #include "Helper/PathGuard.h"
 #include "Model/AssetEvents.h"
 #include "Model/AssetModel.h"
@@ -59,11 +61,28 @@ void ReportRejectedDocument()
     box.exec();
 }
 
-bool Parses(const QByteArray& text)
+// What Qt's JSON reader makes of a written document named name.
+struct JsonCheck {
+    bool parses = true;
+    // Why the document fails the export; empty when it parses.
+    QString problem;
+};
+
+JsonCheck CheckJson(const QByteArray& text, const QString& name)
 {
-    QJsonParseError error;
-    QJsonDocument::fromJson(text, &error);
-    return error.error == QJsonParseError::NoError;
+    JsonCheck check;
+    try {
+        QJsonParseError error;
+        QJsonDocument::fromJson(text, &error);
+        if (error.error != QJsonParseError::NoError) {
+            check.parses = false;
+            check.problem = QString("the exported %1 does not parse as JSON").arg(name);
+        }
+    } catch (const std::bad_alloc&) {
+        // Thrown inside the reader; the document may be whole, but the export cannot vouch for it.
+        check.problem = QString("the exported %1 could not be checked: the export ran out of memory").arg(name);
+    }
+    return check;
 }
 
 // progress scaled to offset + scale x p; empty when progress is.
@@ -187,6 +206,7 @@ bool DocumentModel::reload(const Progress& progress, AEGP_CompH comp)
 bool DocumentModel::reload(const Progress& progress, AEGP_CompH comp, const ExportOptions& options)
 {
     clear();
+    CaptureRefusal::Clear();
     mLoadFailure = kLoadSucceeded;
     SPBasicSuite* suite = mAssetsBin->suite();
     const int pluginId = mAssetsBin->pluginId();
@@ -273,32 +293,34 @@ bool DocumentModel::exportDOM(class DOM* dom, const Progress& progress, bool pre
     const QByteArray text(buffer.GetString(), static_cast<int>(buffer.GetSize()));
     const QString path = mFileBin->configPath(dom->type(), preview);
     // A document that does not parse fails the export; into a folder, the scratch folder it goes to is removed.
-    const bool parses = Parses(text);
-    if (!parses) {
-        failed(QString("the exported %1 does not parse as JSON").arg(QFileInfo(path).fileName()));
+    const JsonCheck check = CheckJson(text, QFileInfo(path).fileName());
+    if (!check.parses) {
+        failed(check.problem);
         ReportRejectedDocument();
+    } else if (!check.problem.isEmpty()) {
+        return failed(check.problem);
     }
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size()) {
-        const QString why = file.errorString().isEmpty() ? QString() : ": " + file.errorString();
-        return failed(
-            QString("the main document %1 could not be written%2").arg(path.isEmpty() ? "(no folder)" : path, why));
+    QString why;
+    if (path.isEmpty() || !FileBin::WriteWholeFile(path, text.constData(), text.size(), &why)) {
+        return failed("the main document " + (path.isEmpty() ? QString("could not be written (no folder)") : why));
     }
-    file.close();
-    bool written = parses;
+    bool written = check.parses;
     if (dom->type() == kDOMTypeJX2 && !mData->animationDataInplace()) {
         rapidjson::StringBuffer animationBuffer;
         JsonWriter animationWriter(animationBuffer);
         animationWriter.SetMaxDecimalPlaces(5);
         exporter->exportAnimationInfos(dom, animationWriter, preview);
         const QByteArray animation(animationBuffer.GetString(), static_cast<int>(animationBuffer.GetSize()));
-        if (!Parses(QString::fromLocal8Bit(animation).toUtf8())) {
-            failed("the exported animation.json does not parse as JSON");
+        const JsonCheck animationCheck = CheckJson(QString::fromLocal8Bit(animation).toUtf8(), "animation.json");
+        if (!animationCheck.parses) {
+            failed(animationCheck.problem);
             ReportRejectedDocument();
             written = false;
+        } else if (!animationCheck.problem.isEmpty()) {
+            return failed(animationCheck.problem);
         }
         if (!mFileBin->writeDataFile(animation.toStdString(), "animation.json", preview)) {
-            written = failed("the animation document could not be written");
+            written = failed(mFileBin->writeError());
         }
     }
     if (collectFiles) {
@@ -315,8 +337,13 @@ bool DocumentModel::exportDOM(class DOM* dom, const Progress& progress, bool pre
             mFileBin->exportAudioFile(QString());
             written = false;
         } else if (!mFileBin->exportAudioFile(music)) {
-            written = failed("the music file could not be written");
+            written = failed(mFileBin->writeError().isEmpty() ? QString("the music file could not be written")
+                                                              : mFileBin->writeError());
         }
+    }
+    // Data files, pictures and copies the writers made through the file bin, each checked to its close.
+    if (!mFileBin->writeError().isEmpty()) {
+        written = failed(mFileBin->writeError());
     }
     return written;
 }
@@ -332,8 +359,24 @@ bool DocumentModel::exportDocumentToFolder(
     // What the engine would refuse is refused before anything is written.
     const bool newer = format != 0;
     const bool older = (format == 0 || format == 2) && mOlder && mOlder->mainComp();
+    const std::unique_ptr<BaseZudezoda> kind(BaseZudezoda::Zudezoda(mData));
     for (class DOM* dom : {newer ? mDOM : nullptr, older ? mOlder : nullptr}) {
-        const QString refused = dom ? RefusedDocument(*dom, mAssetsBin) : QString();
+        QString refused = dom ? RefusedDocument(*dom, mAssetsBin) : QString();
+        // A preview shows what the engine makes of the kind's document; a template folder it cannot play is not
+        // written.
+        if (refused.isEmpty() && dom && kind && !preview) {
+            refused = kind->refusal(mAssetsBin, dom);
+        }
+        if (!refused.isEmpty()) {
+            return failed(refused);
+        }
+    }
+    if (!CaptureRefusal::First().isEmpty()) {
+        return failed(QString("the composition \"%1\" cannot be exported: %2")
+                          .arg(mDOM->mainComp()->displayName(), CaptureRefusal::First()));
+    }
+    for (const AssetModel* asset : mAssetsBin->assets(true)) {
+        const QString refused = asset->exportRefusal();
         if (!refused.isEmpty()) {
             return failed(refused);
         }

@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include <QFile>
 #include <QString>
 
 #include "Fennick.h"
@@ -48,7 +49,7 @@ int ExportWith(ZudezodaExtraData* data, const char* folder)
         }
         EditorDataLoader::LoadEditData(
             DocumentModel::AssetsBin(), DocumentModel::DOM(), Fennick::Pica(), Fennick::PluginId());
-        if (!model->exportDocumentToFolder(QString::fromUtf8(folder ? folder : ""), nullptr, 2, false)) {
+        if (!model->exportDocumentToFolder(QFile::decodeName(folder ? folder : ""), nullptr, 2, false)) {
             const QString reason = model->exportError();
             LastError() = reason.isEmpty() ? "the template was not written" : reason.toStdString();
             return 3;

@@ -3,7 +3,8 @@
 #pragma once
 
 extern "C" {
-// kind: "normal", "dynamic", "filter", "sticker" or "camera"; folder: an existing folder. Both documents are written
+// kind: "normal", "dynamic", "filter", "sticker" or "camera"; folder: an existing folder, its name in the file
+// system's encoding. Both documents are written
 // (format 2), with the default export and render options whatever the designer stored. 0 on success; 1 for an unknown
 // kind, 2 when the composition could not be loaded, 3 when the export failed (a document that does not parse fails it,
 // and so does any exception, which is caught). Reasons are logged and kept for ZudezodaExportError. No dialog is shown.

@@ -19,6 +19,7 @@ namespace Fennick {
 namespace {
 
 const char* const kEffectParade = "ADBE Effect Parade";
+const char* const kTimeRemap = "ADBE Time Remapping";
 
 double Seconds(const A_Time& time)
 {
@@ -210,6 +211,12 @@ void LayerModel2::loadStreams(SPBasicSuite* suite, int pluginId)
         return;
     }
     group->loadStream(suite, pluginId, mStretch);
+    // The engine maps a layer's time through its remap only when the stream is switched on as well as the layer's
+    // flag; a host's remap stream has no switch of its own, and is on while the layer's flag is.
+    BaseStream* remap = group->getStream(kTimeRemap);
+    if (remap && (mLayerFlags & AEGP_LayerFlag_TIME_REMAPPING)) {
+        remap->switchOn();
+    }
     mLayerStream = group;
     node.release();
 }

@@ -127,6 +127,10 @@ QString RefusedDocument(const DOM& dom, const AssetsBin* bin)
     }
     if (bin) {
         for (const AssetModel* asset : bin->assets(false)) {
+            const QString duration = asset->isAssetEditable() ? bin->refusedDuration(dom, *asset) : QString();
+            if (!duration.isEmpty()) {
+                return duration;
+            }
             if (asset->getType() != AssetModel::kTypeSolid) {
                 continue;
             }

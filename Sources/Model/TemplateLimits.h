@@ -31,8 +31,9 @@ Core::CompositionGraph::Walk CompositionWalk(const DOM& dom, const AssetsBin* bi
 
 // Why the engine would refuse the document, in the engine's words after what it names; empty when it would open
 // it. Checked: the main composition, the nesting depth and appearances of the compositions, the length of
-// each composition against the duration ceiling, and the texture of each composition and solid against the
-// default texture budget (sides capped as the engine caps them).
+// each composition against the duration ceiling, the texture of each composition and solid against the default
+// texture budget (sides capped as the engine caps them), and the durations each editable asset writes
+// (AssetsBin::refusedDuration).
 QString RefusedDocument(const DOM& dom, const AssetsBin* bin);
 
 } // namespace Fennick

@@ -434,11 +434,14 @@ A_Err GetNewEffectStreamByIndex(AEGP_PluginID, AEGP_EffectRefH effect, PF_ParamI
     return Call("AEGP_GetNewEffectStreamByIndex", std::to_string(index), [&] {
         *stream = nullptr;
         StreamRef* ref = Host().effectRef(effect);
-        // Parameter 0 is the effect's input layer, which has no stream here.
-        if (!ref || index < 1 || index > static_cast<PF_ParamIndex>(ref->node->children.size())) {
+        // Parameter 0 is the effect's input layer, which has no stream here; nor has the end of a group.
+        StreamNode* group = nullptr;
+        int depth = 0;
+        StreamNode* parameter = ref && index >= 1 ? ref->node->parameter(index, &group, &depth) : nullptr;
+        if (!parameter) {
             return Bad();
         }
-        *stream = Host().newStreamRef(ref->layer, &ref->node->children[index - 1], ref->node, 3);
+        *stream = Host().newStreamRef(ref->layer, parameter, group, 2 + depth);
         return A_Err_NONE;
     });
 }
@@ -1299,6 +1302,12 @@ A_Err GetLayerFlags(AEGP_LayerH handle, AEGP_LayerFlags* flags)
             if (layer.flags.contains(bit.first)) {
                 *flags |= bit.second;
             }
+        }
+        // A host's time remap is on exactly while its stream has keys.
+        StreamNode* parent = nullptr;
+        const StreamNode* remap = FindLayerStream(layer, AEGP_LayerStream_TIME_REMAP, &parent);
+        if (remap && KeyCount(*remap) > 0) {
+            *flags |= AEGP_LayerFlag_TIME_REMAPPING;
         }
         return A_Err_NONE;
     });

@@ -550,8 +550,9 @@ public:
         return true;
     }
 
-    // isEffect: the node is an effect. effect: the match name of the effect whose parameter index (from 1) the
-    // node is; a parameter without "match_name" is named as a host names it, "<effect>-<index in four digits>".
+    // isEffect: the node is an effect. effect: the match name of the effect whose parameter of host index `index`
+    // (from 1) the node is; a parameter without "match_name" is named as a host names it, "<effect>-<index in four
+    // digits>".
     bool stream(const QJsonObject& object, const QString& where, StreamNode* node, bool isEffect = false,
         const QString& effect = QString(), int index = 0)
     {
@@ -670,16 +671,21 @@ public:
             return fail(where, "\"children\" is not an array");
         }
         int i = 0;
+        // The children of an effect are its parameters, and so are those of a group of parameters: each has the
+        // host index that follows its elder siblings' (a group's end takes one too).
+        const QString parameterOf = isEffect ? node->matchName : effect;
+        int parameterIndex = isEffect ? 1 : index + 1;
         for (const QJsonValue& entry : children.toArray()) {
             const QString at = where + QString(".children[%1]").arg(i++);
             if (!entry.isObject()) {
                 return fail(at, "not an object");
             }
             StreamNode child;
-            if (!stream(entry.toObject(), at, &child, node->matchName == "ADBE Effect Parade",
-                    isEffect ? node->matchName : QString(), i)) {
+            if (!stream(entry.toObject(), at, &child, node->matchName == "ADBE Effect Parade", parameterOf,
+                    parameterIndex)) {
                 return false;
             }
+            parameterIndex += child.parameterSpan();
             // A host gives every effect as a named group, with or without parameters.
             if (node->matchName == "ADBE Effect Parade") {
                 if (child.grouping == "indexed") {
@@ -990,6 +996,38 @@ const StreamNode* StreamNode::child(const QString& match) const
         }
     }
     return nullptr;
+}
+
+StreamNode* StreamNode::parameter(int index, StreamNode** group, int* depth)
+{
+    int next = 1;
+    for (StreamNode& node : children) {
+        if (next == index) {
+            *group = this;
+            *depth = 1;
+            return &node;
+        }
+        const int span = node.parameterSpan();
+        if (index > next && index < next + span - 1) {
+            StreamNode* found = node.parameter(index - next, group, depth);
+            *depth += found ? 1 : 0;
+            return found;
+        }
+        next += span;
+    }
+    return nullptr;
+}
+
+int StreamNode::parameterSpan() const
+{
+    if (children.empty() && grouping == "leaf") {
+        return 1;
+    }
+    int span = 2;
+    for (const StreamNode& node : children) {
+        span += node.parameterSpan();
+    }
+    return span;
 }
 
 // A description of a composition that shows itself through its layers (directly or through other

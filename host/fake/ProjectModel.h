@@ -92,6 +92,13 @@ struct StreamNode {
     // A text document's style with a key in force: the leaf's, with the key's own entries over it.
     QJsonObject styleOf(const Keyframe* key) const;
     const StreamNode* child(const QString& matchName) const;
+    // Of an effect: its parameter of host index `index` (from 1), numbered as a host numbers them: a group of
+    // parameters is the parameter of its own index, its children follow it and its end takes the next index (a
+    // group's end has no node: null, as for an index past the last). group gets the node holding the parameter
+    // (the effect or a group in it), depth the parameter's nesting below the effect (1 for the effect's own).
+    StreamNode* parameter(int index, StreamNode** group, int* depth);
+    // The host indices a parameter takes: 1, or a group's own, its children's and its end's.
+    int parameterSpan() const;
 };
 
 // The glyph outlines a text layer shows from a layer time on.

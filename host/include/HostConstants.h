@@ -100,6 +100,7 @@
 #define AEGP_LayerFlag_SHY 0x40
 #define AEGP_LayerFlag_COLLAPSE 0x80
 #define AEGP_LayerFlag_ADJUSTMENT_LAYER 0x200
+#define AEGP_LayerFlag_TIME_REMAPPING 0x400
 #define AEGP_LayerFlag_LAYER_IS_3D 0x800
 #define AEGP_LayerFlag_LOOK_AT_POI 0x2000
 #define AEGP_LayerFlag_NULL_LAYER 0x10000

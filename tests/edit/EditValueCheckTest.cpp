@@ -82,8 +82,21 @@ rapidjson::Value& trackWithId(rapidjson::Document& document, const std::string& 
     return document;
 }
 
-// An edit of 3 s at 25 fps: a 4 s picture track with a 1 s transition and two opacity keyframes, a 2 s clip with
-// sound frozen at 0.5 s, a text track, a tone track and a 2 s sub-composite of one picture.
+// The square mask of the picture, its first point at (x, 0).
+NQJXShape maskSquare(float x)
+{
+    NQJXShape shape;
+    shape.moveTo(x, 0.0f);
+    shape.lineTo(0.0f, 40.0f);
+    shape.lineTo(40.0f, 40.0f);
+    shape.lineTo(40.0f, 0.0f);
+    shape.closePath();
+    return shape;
+}
+
+// An edit of 3 s at 25 fps: a 4 s picture track, cropped and masked, with a 1 s transition and two opacity
+// keyframes, a 2 s clip with sound frozen at 0.5 s, a text track with a character space, a tone track and a 2 s
+// sub-composite of one picture.
 struct Scene {
     std::string folder = edittest::scratchDir();
     NQJXEditManager edit{editOptions(), false, 0, -1};
@@ -105,6 +118,11 @@ struct Scene {
                 NQJXResource(NQJXResourceTypeTransition, edittest::transitionPackage("value-check")), 1.0));
             EXPECT_TRUE(picture->addKeyframeData(NQJXKeyframeTypeOpacity, 0, NQJXVariant(1.0), kLinear));
             EXPECT_TRUE(picture->addKeyframeData(NQJXKeyframeTypeOpacity, 1000, NQJXVariant(0.5), kLinear));
+            picture->setCropData(48, 36, NQJXAffine{1.0f, 0.0f, 0.0f, 1.0f, 4.0f, 2.0f});
+            picture->setMaskShape(maskSquare(0.0f));
+            picture->setMaskFeather(2.0f);
+            picture->setMaskTransform(NQJXAffine{1.0f, 0.0f, 0.0f, 1.0f, 6.0f, 3.0f});
+            picture->setBackgroundEnable(true);
         }
         clip = s->createMediaTrack(NQJXResource(NQJXResourceTypeMedia, edittest::media("rgb.mp4")), 2.0, &error);
         if (clip != nullptr) {
@@ -117,6 +135,7 @@ struct Scene {
             s->addGroupAtIndex(-1)->addTrack(text, 0.0);
             text->setContent("Hi");
             text->setFontSize(30.0f);
+            text->setCharacterSpace(2);
         }
         tone = s->createAudioTrack(NQJXResource(NQJXResourceTypeAudio, edittest::media("tone.wav")), 1.0, &error);
         if (tone != nullptr) {
@@ -185,6 +204,16 @@ struct Value {
     const char* replaceKey = nullptr;
 };
 
+// Sets a whole number as the integer a document holds it as (one that does not fit 64 bits as a number).
+void writeWhole(rapidjson::Value& field, double value, rapidjson::Document& document)
+{
+    if (value == std::floor(value) && value >= -kTwoTo63 && value < kTwoTo63) {
+        field.SetInt64(static_cast<long long>(value));
+    } else {
+        writeNumber(field, value, document);
+    }
+}
+
 // Refused for every time; negatives where a time is a length.
 std::vector<double> badTimes(bool nonNegative)
 {
@@ -195,8 +224,14 @@ std::vector<double> badTimes(bool nonNegative)
     return bad;
 }
 
-// Refused for a size, a width or a line height kept as a float: what is not finite as one, and negatives.
-const std::vector<double> kBadFloatSizes = {kNaN, kInf, -kInf, 1e308, -1e308, 1e39, -1.0};
+// Refused for a size, a width or a line height kept as a float: what is not finite as one, negatives and what
+// no text picture holds.
+const std::vector<double> kBadFloatSizes = {kNaN, kInf, -kInf, 1e308, -1e308, 1e39, 1e30, -1.0};
+// Refused for a coordinate (a position, a translation, a point, a rotation in degrees) and for a factor.
+const std::vector<double> kBadCoordinates = {kNaN, kInf, -kInf, 1e308, 1e39, 1e30, -1e30, 1.0e7, -1.0e7};
+const std::vector<double> kBadFactors = {kNaN, kInf, -kInf, 1e308, 1e39, 1e30, -1e30, 1.0e5, -1.0e5};
+// Refused for a speed or a pitch factor.
+const std::vector<double> kBadRates = {kNaN, kInf, -kInf, 1e308, 3e38, 1e30, 1000.0, 0.001, 0.0, -1.0};
 
 std::vector<Value> values(Scene& scene)
 {
@@ -223,6 +258,38 @@ std::vector<Value> values(Scene& scene)
     auto textRecord
         = [textId](rapidjson::Document& d) -> rapidjson::Value& { return trackWithId(d, textId)["text_o"]["t_attr"]; };
     auto toneObject = [](rapidjson::Document& d) -> rapidjson::Value& { return baseTrack(d, NQJXTrackTypeAudio); };
+    auto pictureMedia
+        = [pictureId](rapidjson::Document& d) -> rapidjson::Value& { return trackWithId(d, pictureId)["media"]; };
+    auto clipBase = [clipId](rapidjson::Document& d) -> rapidjson::Value& { return trackWithId(d, clipId)["base"]; };
+    auto media = [pictureId](NQJXEditManager& e) { return dynamic_cast<NQJXMediaTrack*>(e.track(pictureId)); };
+    // Element i of an array member.
+    auto element = [](auto object, const char* key, rapidjson::SizeType i) {
+        return [object, key, i](rapidjson::Document& d) -> rapidjson::Value* { return &object(d)[key][i]; };
+    };
+    // The picture's mask transform, crop transform and track transform with one number changed.
+    auto maskWith = [](NQJXAffine m, int i, float v) {
+        float* f[] = {&m.a, &m.b, &m.c, &m.d, &m.tx, &m.ty};
+        *f[i] = v;
+        return m;
+    };
+    // The opacity keyframe times, in the composite's milliseconds: the latest one.
+    auto lastKeyTime = [](NQJXRenderTrack* t) {
+        const auto keys = t->keyframes(NQJXKeyframeTypeOpacity);
+        return keys.empty() ? -1.0 : static_cast<double>(keys.rbegin()->first);
+    };
+    auto opacityKey = [pictureBase](rapidjson::Document& d) -> rapidjson::Value* {
+        for (rapidjson::Value& channel : pictureBase(d)["keyframe"].GetArray()) {
+            if (channel.IsObject()) {
+                for (rapidjson::Value& key : channel["map"].GetArray()) {
+                    if (key["time"].GetInt64() == 1000) {
+                        return &key;
+                    }
+                }
+            }
+        }
+        ADD_FAILURE() << "no keyframe at 1 s";
+        return nullptr;
+    };
     auto member = [](auto object, const char* key) {
         return [object, key](rapidjson::Document& d) -> rapidjson::Value* { return &object(d)[key]; };
     };
@@ -251,27 +318,148 @@ std::vector<Value> values(Scene& scene)
             [=](NQJXEditManager& e) { return of(picture(e), [](auto* t) { return t->transitionDuration(); }); },
             [pictureBase](
                 rapidjson::Document& d) -> rapidjson::Value* { return &pictureBase(d)["tran"]["base"]["dur"]; }},
-        {"opacity keyframe value", {kNaN, kInf, -kInf, 1e308, -1e308, 1e39}, 0.25,
+        {"opacity keyframe value", {kNaN, kInf, -kInf, 1e308, -1e308, 1e39, 1e30, 1.5, -0.5}, 0.25,
             [](Scene& s, double v) {
                 s.picture->addKeyframeData(NQJXKeyframeTypeOpacity, 1000, NQJXVariant(v), Scene::kLinear);
             },
             [=](NQJXEditManager& e) { return of(picture(e), keyAt1s); },
-            [pictureBase](rapidjson::Document& d) -> rapidjson::Value* {
-                for (rapidjson::Value& channel : pictureBase(d)["keyframe"].GetArray()) {
-                    if (channel.IsObject()) {
-                        for (rapidjson::Value& key : channel["map"].GetArray()) {
-                            if (key["time"].GetInt64() == 1000) {
-                                return &key["value"];
-                            }
-                        }
-                    }
-                }
-                ADD_FAILURE() << "no keyframe at 1 s";
-                return nullptr;
+            [opacityKey](rapidjson::Document& d) -> rapidjson::Value* {
+                rapidjson::Value* key = opacityKey(d);
+                return key != nullptr ? &(*key)["value"] : nullptr;
             },
             [](rapidjson::Value& field, double v, rapidjson::Document& d) {
                 field.SetString(NQJXVariant(v).toJsonString().c_str(), d.GetAllocator());
             }},
+        // A time the setter refuses reads as an absent time (0 ms) from a document.
+        {"opacity keyframe time", {-kTwoTo63, -2.0e15, 2.0e15, 9.2e18}, 2000.0,
+            [](Scene& s, double v) {
+                s.picture->addKeyframeData(
+                    NQJXKeyframeTypeOpacity, static_cast<long long>(v), NQJXVariant(0.75), Scene::kLinear);
+            },
+            [=](NQJXEditManager& e) { return of(picture(e), lastKeyTime); },
+            [opacityKey](rapidjson::Document& d) -> rapidjson::Value* {
+                rapidjson::Value* key = opacityKey(d);
+                return key != nullptr ? &(*key)["time"] : nullptr;
+            },
+            writeWhole},
+        {"opacity keyframe interpolator", {-1.0, 33.0, 2147483647.0}, 0.0,
+            [](Scene& s, double v) {
+                s.picture->setKeyframeInterpolator(
+                    NQJXKeyframeTypeOpacity, 1000, static_cast<NQJXProgressInterpolatorType>(static_cast<int>(v)));
+            },
+            [=](NQJXEditManager& e) {
+                return of(picture(e), [](auto* t) {
+                    const auto keys = t->keyframes(NQJXKeyframeTypeOpacity);
+                    const auto key = keys.find(1000);
+                    return key == keys.end() ? -1.0 : static_cast<double>(key->second.interpolator);
+                });
+            },
+            [opacityKey](rapidjson::Document& d) -> rapidjson::Value* {
+                rapidjson::Value* key = opacityKey(d);
+                return key != nullptr ? &(*key)["type"] : nullptr;
+            },
+            writeWhole},
+        {"picture position x", kBadCoordinates, 100.0,
+            [](Scene& s, double v) {
+                s.picture->setTrackPosition(static_cast<float>(v), s.picture->trackPosition().y);
+            },
+            [=](NQJXEditManager& e) { return of(picture(e), [](auto* t) { return t->trackPosition().x; }); },
+            element(pictureBase, "mat", 0)},
+        {"picture position y", kBadCoordinates, -20.0,
+            [](Scene& s, double v) {
+                s.picture->setTrackPosition(s.picture->trackPosition().x, static_cast<float>(v));
+            },
+            [=](NQJXEditManager& e) { return of(picture(e), [](auto* t) { return t->trackPosition().y; }); },
+            element(pictureBase, "mat", 1)},
+        {"picture scale x", kBadFactors, 1.5,
+            [](Scene& s, double v) { s.picture->setTrackScale(static_cast<float>(v), s.picture->trackScale().y); },
+            [=](NQJXEditManager& e) { return of(picture(e), [](auto* t) { return t->trackScale().x; }); },
+            element(pictureBase, "mat", 2)},
+        {"picture scale y", kBadFactors, -0.5,
+            [](Scene& s, double v) { s.picture->setTrackScale(s.picture->trackScale().x, static_cast<float>(v)); },
+            [=](NQJXEditManager& e) { return of(picture(e), [](auto* t) { return t->trackScale().y; }); },
+            element(pictureBase, "mat", 3)},
+        {"picture rotation", kBadCoordinates, 30.0,
+            [](Scene& s, double v) { s.picture->setTrackRotation(static_cast<float>(v)); },
+            [=](NQJXEditManager& e) { return of(picture(e), [](auto* t) { return t->trackRotation(); }); },
+            element(pictureBase, "mat", 4)},
+        // The picture's opacity is keyframed: its "mat" entry is the keyframes' value, so the clip's is checked.
+        {"clip opacity", {kNaN, kInf, -kInf, 1e308, 1e39, 1e30, 1.5, -0.5}, 0.5,
+            [](Scene& s, double v) { s.clip->setTrackOpacity(static_cast<float>(v)); },
+            [=](NQJXEditManager& e) { return of(clip(e), [](auto* t) { return t->trackOpacity(); }); },
+            element(clipBase, "mat", 5)},
+        // A visual track's offset may lie before its start.
+        {"clip offset", badTimes(false), 0.25, [](Scene& s, double v) { s.clip->setOffsetTime(v); },
+            [=](NQJXEditManager& e) { return of(clip(e), [](auto* t) { return t->trackOffsetTime(); }); },
+            member(clipBase, "t_off")},
+        {"mask feather", {kNaN, kInf, -kInf, 1e308, 1e39, 1e30, 1.0e7, -1.0}, 5.0,
+            [](Scene& s, double v) { s.picture->setMaskFeather(static_cast<float>(v)); },
+            [=](NQJXEditManager& e) { return of(media(e), [](auto* t) { return t->maskFeather(); }); },
+            [pictureMedia](
+                rapidjson::Document& d) -> rapidjson::Value* { return &pictureMedia(d)["mask"]["feather"]; }},
+        {"mask point", kBadCoordinates, 10.0,
+            [](Scene& s, double v) { s.picture->setMaskShape(maskSquare(static_cast<float>(v))); },
+            [=](NQJXEditManager& e) {
+                return of(media(e), [](auto* t) {
+                    const NQJXShape shape = t->maskShape();
+                    return shape.segments().empty() ? -1.0 : shape.segments()[0]->points()[0].x;
+                });
+            },
+            [pictureMedia](rapidjson::Document& d) -> rapidjson::Value* {
+                return &pictureMedia(d)["mask"]["shape"][0]["points"][0][0];
+            }},
+        {"mask transform factor", kBadFactors, 2.0,
+            [=](Scene& s, double v) {
+                s.picture->setMaskTransform(maskWith(s.picture->maskTransform(), 0, static_cast<float>(v)));
+            },
+            [=](NQJXEditManager& e) { return of(media(e), [](auto* t) { return t->maskTransform().a; }); },
+            [pictureMedia](
+                rapidjson::Document& d) -> rapidjson::Value* { return &pictureMedia(d)["mask"]["affine"][0]; }},
+        {"mask transform translation", kBadCoordinates, -8.0,
+            [=](Scene& s, double v) {
+                s.picture->setMaskTransform(maskWith(s.picture->maskTransform(), 4, static_cast<float>(v)));
+            },
+            [=](NQJXEditManager& e) { return of(media(e), [](auto* t) { return t->maskTransform().tx; }); },
+            [pictureMedia](
+                rapidjson::Document& d) -> rapidjson::Value* { return &pictureMedia(d)["mask"]["affine"][4]; }},
+        // The crop's "affine" is written by rows: a, c, tx, b, d, ty.
+        {"crop transform factor", kBadFactors, 0.5,
+            [=](Scene& s, double v) {
+                s.picture->setCropData(48, 36, maskWith(s.picture->cropTransform(), 3, static_cast<float>(v)));
+            },
+            [=](NQJXEditManager& e) { return of(media(e), [](auto* t) { return t->cropTransform().d; }); },
+            [pictureMedia](
+                rapidjson::Document& d) -> rapidjson::Value* { return &pictureMedia(d)["crop"]["affine"][4]; }},
+        {"crop transform translation", kBadCoordinates, 7.0,
+            [=](Scene& s, double v) {
+                s.picture->setCropData(48, 36, maskWith(s.picture->cropTransform(), 4, static_cast<float>(v)));
+            },
+            [=](NQJXEditManager& e) { return of(media(e), [](auto* t) { return t->cropTransform().tx; }); },
+            [pictureMedia](
+                rapidjson::Document& d) -> rapidjson::Value* { return &pictureMedia(d)["crop"]["affine"][2]; }},
+        {"crop width", {-1.0, -2147483648.0, 1.0e7}, 40.0,
+            [](Scene& s, double v) { s.picture->setCropData(static_cast<int>(v), 36, s.picture->cropTransform()); },
+            [=](NQJXEditManager& e) { return of(media(e), [](auto* t) { return t->trackWidth(); }); },
+            [pictureMedia](rapidjson::Document& d) -> rapidjson::Value* { return &pictureMedia(d)["crop"]["width"]; },
+            writeWhole},
+        {"background blur", {4294967295.0, 2147483648.0, -1.0}, 20.0,
+            [](Scene& s, double v) {
+                if (v >= 0) {
+                    s.picture->setBackgroundBlurAmount(static_cast<unsigned>(v));
+                }
+            },
+            [=](NQJXEditManager& e) { return of(media(e), [](auto* t) { return t->backgroundBlurAmount(); }); },
+            member(pictureMedia, "bg_blur"), writeWhole},
+        {"clip pitch", kBadRates, 2.0,
+            [](Scene& s, double v) { s.clip->mediaAudio()->setPitch(static_cast<float>(v)); },
+            [=](NQJXEditManager& e) { return of(clip(e), [](auto* t) { return t->mediaAudio()->pitch(); }); },
+            [clipMedia](rapidjson::Document& d) -> rapidjson::Value* { return &clipMedia(d)["audio"]["pitch"]; }},
+        {"clip fade-in", badTimes(true), 0.25, [](Scene& s, double v) { s.clip->mediaAudio()->setFadeInDuration(v); },
+            [=](NQJXEditManager& e) { return of(clip(e), [](auto* t) { return t->mediaAudio()->fadeInDuration(); }); },
+            [clipMedia](rapidjson::Document& d) -> rapidjson::Value* { return &clipMedia(d)["audio"]["fade_in"]; }},
+        {"clip fade-out", badTimes(true), 0.25, [](Scene& s, double v) { s.clip->mediaAudio()->setFadeOutDuration(v); },
+            [=](NQJXEditManager& e) { return of(clip(e), [](auto* t) { return t->mediaAudio()->fadeOutDuration(); }); },
+            [clipMedia](rapidjson::Document& d) -> rapidjson::Value* { return &clipMedia(d)["audio"]["fade_out"]; }},
         {"clip speed", badSpeeds, 2.0, [](Scene& s, double v) { s.clip->setSpeed(v); },
             [=](NQJXEditManager& e) { return of(clip(e), [](auto* t) { return t->speed(); }); },
             member(clipMedia, "speed")},
@@ -297,10 +485,19 @@ std::vector<Value> values(Scene& scene)
             [](Scene& s, double v) { s.text->setLineHeight(static_cast<float>(v)); },
             [=](NQJXEditManager& e) { return of(text(e), [](auto* t) { return t->lineHeight(); }); }, nullptr,
             writeNumber, "line_height"},
-        {"text box width", {-1.0, -2147483648.0}, 300.0,
-            [](Scene& s, double v) { s.text->setBoxSize(static_cast<int>(v), static_cast<int>(v)); },
+        {"text box width", {-1.0, -2147483648.0, 2147483647.0, 16385.0}, 300.0,
+            [](Scene& s, double v) { s.text->setBoxSize(static_cast<int>(v), s.text->boxHeight()); },
             [=](NQJXEditManager& e) { return of(text(e), [](auto* t) { return t->boxWidth(); }); },
-            member(textRecord, "b_w"), writeNumber, "b_w"},
+            member(textRecord, "b_w"), writeWhole, "b_w"},
+        {"text box height", {-1.0, -2147483648.0, 2147483647.0, 16385.0}, 120.0,
+            [](Scene& s, double v) { s.text->setBoxSize(s.text->boxWidth(), static_cast<int>(v)); },
+            [=](NQJXEditManager& e) { return of(text(e), [](auto* t) { return t->boxHeight(); }); },
+            member(textRecord, "b_h"), writeWhole, "b_h"},
+        // At size 30 the space is kept in thousandths of the size: 5 pixels must come back as 5.
+        {"text character space", {1e9, -2147483648.0, 2147483647.0, 16385.0, -16385.0}, 5.0,
+            [](Scene& s, double v) { s.text->setCharacterSpace(static_cast<int>(v)); },
+            [=](NQJXEditManager& e) { return of(text(e), [](auto* t) { return t->characterSpace(); }); },
+            member(textRecord, "char_space"), writeWhole, "word_space"},
         {"tone start", badTimes(false), 0.5, [](Scene& s, double v) { s.tone->setStartTime(v); },
             [=](NQJXEditManager& e) { return of(tone(e), [](auto* t) { return t->trackStartTime(); }); },
             member(toneObject, "start")},
@@ -316,6 +513,15 @@ std::vector<Value> values(Scene& scene)
         {"tone volume", badVolumes, 0.5, [](Scene& s, double v) { s.tone->setVolume(static_cast<float>(v)); },
             [=](NQJXEditManager& e) { return of(tone(e), [](auto* t) { return t->volume(); }); },
             member(toneObject, "vol")},
+        {"tone fade-out", badTimes(true), 0.25, [](Scene& s, double v) { s.tone->setFadeOutDuration(v); },
+            [=](NQJXEditManager& e) { return of(tone(e), [](auto* t) { return t->fadeOutDuration(); }); },
+            member(toneObject, "fade_out")},
+        {"tone speed", kBadRates, 2.0, [](Scene& s, double v) { s.tone->setSpeed(static_cast<float>(v)); },
+            [=](NQJXEditManager& e) { return of(tone(e), [](auto* t) { return t->speed(); }); },
+            member(toneObject, "speed")},
+        {"tone pitch", kBadRates, 0.5, [](Scene& s, double v) { s.tone->setPitch(static_cast<float>(v)); },
+            [=](NQJXEditManager& e) { return of(tone(e), [](auto* t) { return t->pitch(); }); },
+            member(toneObject, "pitch")},
         // Only documents give a sub-composite its rate; one without a usable rate is refused with its tracks.
         {"sub-composite frame rate", {1e308, -1e308, kTwoTo63, -kTwoTo63, 1e13, 9001.0, 0.5, 0.0, -1.0}, 30.0, nullptr,
             [subId](NQJXEditManager& e) {

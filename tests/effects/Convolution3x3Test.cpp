@@ -162,6 +162,10 @@ TEST_F(Convolution3x3GLTest, AWeightThatIsNotFiniteIsRefusedWithOneLogLine)
     Picture input(width, height);
     input.set(4, 4, 255, 255, 255, 255);
     const Texture in = upload(input);
+    Convolution3x3 doubling(layer);
+    setWeight(doubling, 1, 1, 2.0f);
+    const Picture doubled = drawEffect(&doubling, in);
+    ASSERT_FALSE(doubled.bytes.empty());
     for (float bad : {nan, inf, -inf}) {
         SCOPED_TRACE(bad);
         Convolution3x3 effect(layer);
@@ -172,9 +176,10 @@ TEST_F(Convolution3x3GLTest, AWeightThatIsNotFiniteIsRefusedWithOneLogLine)
             out = drawEffect(&effect, in);
             out = drawEffect(&effect, in);
         });
-        EXPECT_TRUE(out.bytes.empty()) << "the layer keeps its image instead of turning black";
-        EXPECT_NE(log.find("not finite"), std::string::npos) << log;
-        EXPECT_EQ(log.find("not finite"), log.rfind("not finite")) << "one line for frames alike: " << log;
+        EXPECT_EQ(out.bytes, doubled.bytes) << "the weight keeps its default, 0, instead of turning the layer black";
+        EXPECT_NE(log.find("not a finite number"), std::string::npos) << log;
+        EXPECT_EQ(log.find("not a finite number"), log.rfind("not a finite number"))
+            << "one line for frames alike: " << log;
     }
 }
 

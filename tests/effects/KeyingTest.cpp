@@ -278,10 +278,11 @@ TEST_F(KeyingTest, TemplateFeatherAndThinBeyondTheirRangesDrawAsTheClampedSetter
     const Picture none = drawn([](ChromaKeyEffect&) {});
     ASSERT_EQ(widest.width, width);
     ASSERT_EQ(none.width, width);
+    // A feather beyond the range draws as the clamped setter value; one that is not finite keeps the default, none.
     const struct {
         double feather;
         const Picture* want;
-    } cases[] = {{102.5, &widest}, {1e6, &widest}, {INFINITY, &widest}, {-5, &none}, {NAN, &none}};
+    } cases[] = {{102.5, &widest}, {1e6, &widest}, {INFINITY, &none}, {-5, &none}, {NAN, &none}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.feather);
         const Picture got

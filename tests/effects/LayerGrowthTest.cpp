@@ -107,6 +107,9 @@ TEST_F(GrowingEffectsGL, ProbeValuesKeepTheGrownLayerWithinTheTextureLimitsAndVi
         });
     };
     const auto upperRightAt = [&](float x, float y) { return cornerPin({0, 0}, {x, y}, {0, kSide}, {kSide, kSide}); };
+    const auto upperLeftAt = [&](float x, float y) {
+        return cornerPin({x, y}, {kSide, 0}, {0, kSide}, {kSide, kSide});
+    };
     const auto reflect = [](float skew, float blur) {
         return Make([skew, blur](RenderLayer* host) {
             auto effect = std::make_unique<Reflect>(host);
@@ -145,14 +148,15 @@ TEST_F(GrowingEffectsGL, ProbeValuesKeepTheGrownLayerWithinTheTextureLimitsAndVi
             return std::unique_ptr<RenderEffect>(std::move(effect));
         });
     };
-    // Top, bottom, left and right margins around the layer, framed by a layer the composition does not hold.
-    const auto dynamicFrame = [](double margin) {
-        return Make([margin](RenderLayer* host) {
+    // Top, bottom, left and right margins around the layer (the first sides of them), framed by a layer the
+    // composition does not hold.
+    const auto dynamicFrame = [](double margin, int sides = 4) {
+        return Make([margin, sides](RenderLayer* host) {
             auto effect = std::make_unique<DynamicFrame>(host);
             effect->rootStream()
                 ->getKeyframeStreamByMatchName("JX_Dynamic_Frame-0002")
                 ->setDefaultValue(PropertyValue(std::string("frame")));
-            for (int id : {6, 7, 8, 9}) {
+            for (int id = 6; id < 6 + sides; ++id) {
                 setNumberStream(*effect, numberedStreamName("JX_Dynamic_Frame", id), margin);
             }
             setNumberStream(*effect, "JX_Dynamic_Frame-0018", 1);
@@ -169,22 +173,24 @@ TEST_F(GrowingEffectsGL, ProbeValuesKeepTheGrownLayerWithinTheTextureLimitsAndVi
     } cases[] = {
         {"corner at 3e9", upperRightAt(3e9f, 0), kCut, "grown layer of"},
         {"corner at x = 30000", upperRightAt(30000, 0), kCut, "grown layer of"},
-        {"corner at -inf", upperRightAt(-kInf, 0), kShown, "not finite"},
-        {"corner not a number", upperRightAt(kNaN, 0), kShown, nullptr},
+        // A corner that is not finite is drawn at its default, (0, 0).
+        {"corner at -inf", upperLeftAt(-kInf, 0), kShown, "not a finite number"},
+        {"corner not a number", upperLeftAt(kNaN, 0), kShown, "not a finite number"},
         {"all four corners at one point", cornerPin({20, 20}, {20, 20}, {20, 20}, {20, 20}), kEmpty, "no area"},
         {"a pin 0.4 pixels high", cornerPin({0, 10}, {kSide, 10}, {0, 10.4f}, {kSide, 10.4f}), kEmpty, "no area"},
         {"a Bezier-warp mesh folded flat", flatWarp(30), kEmpty, "no area"},
         {"reflection skewed 90 degrees", reflect(90, 0), kCut, "grown layer of"},
         {"reflection blur 1e8", reflect(0, 1e8f), kCut, "grown layer of"},
         {"reflection blur 1e9", reflect(0, 1e9f), kCut, "grown layer of"},
-        {"reflection skew not a number", reflect(kNaN, 0), kShown, nullptr},
+        {"reflection skew not a number", reflect(kNaN, 0), kShown, "not a finite number"},
         {"motion tile output 100000 %", motionTile(100000), kCut, "grown layer of"},
-        {"motion tile output not a number", motionTile(std::nan("")), kShown, nullptr},
+        {"motion tile output not a number", motionTile(std::nan("")), kShown, "not a finite number"},
         {"motion tile output 0 %", motionTile(0), kEmpty, nullptr},
-        {"camera-blur focal distance 1e39", cameraBlur(1e39), kShown, "bounded"},
-        {"camera-blur focal distance -1e39", cameraBlur(-1e39), kShown, "bounded"},
-        {"dynamic-frame margins 1e39", dynamicFrame(1e39), kShown, "framed size"},
-        {"dynamic-frame margins -1e9", dynamicFrame(-1e9), kShown, "framed size"},
+        {"camera-blur focal distance 1e38", cameraBlur(1e38), kShown, "bounded"},
+        {"camera-blur focal distance -1e38", cameraBlur(-1e38), kShown, "bounded"},
+        // A margin beyond whole numbers in single precision is refused.
+        {"dynamic-frame top margin 1e12", dynamicFrame(1e12, 1), kShown, "lies outside"},
+        {"dynamic-frame margins -1e6", dynamicFrame(-1e6), kShown, "framed size"},
     };
     int row = 0;
     for (const auto& c : cases) {

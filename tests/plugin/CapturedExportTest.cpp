@@ -1,5 +1,7 @@
 // The export as capture, then write: every writer on a document built without a host, the headless export's
 // options, and a definition file added to the definition folder reaching the older document.
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <regex>
 #include <set>
@@ -31,6 +33,7 @@
 #include "Model/Zudezoda/BaseZudezoda.h"
 #include "Model/ZudezodaExtraData.h"
 #include "PluginTestSupport.h"
+#include "RenderTestSupport.h"
 #include "StartedPlugin.h"
 #include "StubLayerModel.h"
 #include "support/LogCapture.h"
@@ -60,10 +63,20 @@ struct StartedHost {
     FakeHost host;
 };
 
-// A project of one composition whose footage layer shows a clip (4 s of video at 25 fps, made with ffmpeg)
-// through a time remap keyed from 0 s at 0 s to 2 s at 2 s, the clip made editable by the designer data the
-// project keeps, as a host saves it. Its fixture file in folder.
-QString RemappedClipFixture(const QString& folder)
+// A layer of the given id showing the clip (item 3) for 4 s through a time remap keyed from 0 s at 0 s to `to` s at
+// 2 s.
+QJsonObject RemappedClipLayer(int id, double to)
+{
+    const QJsonArray remapKeys{QJsonObject{{"time", 0}, {"value", 0}}, QJsonObject{{"time", 2}, {"value", to}}};
+    const QJsonObject remap{{"match_name", "ADBE Time Remapping"}, {"type", 5}, {"value", 0}, {"keys", remapKeys}};
+    return QJsonObject{{"id", id}, {"name", "Clip"}, {"duration", 4}, {"flags", QJsonArray{"video"}},
+        {"source_item", 3}, {"streams", QJsonArray{remap}}};
+}
+
+// A project whose main composition (id 1, 320 x 180, 4 s at 25 fps) holds the layers given, with a clip (item 3,
+// 4 s of video at 25 fps, made with ffmpeg) made editable by the designer data the project keeps, as a host saves
+// it, and the other items given. Its fixture file in folder.
+QString ClipProject(const QString& folder, QJsonArray layers, const QJsonArray& others = {})
 {
     const QString clip = folder + "/clip.mp4";
     std::string output;
@@ -75,20 +88,27 @@ QString RemappedClipFixture(const QString& folder)
         << output;
     const QString data = R"({"JX_ASSETS": [{"JX_AE_ID": 3, "JX_EDITABLE_TYPE": 1, "JX_GROUP": 1, "JX_GROUP_INDEX": 0,
         "JX_GROUP_EDITOR": {"EDITRECT": [0, 0, 64, 36]}}], "JX_GROUPS": [{"JX_GROUP_SIZE": [64, 36]}]})";
-    const QJsonArray remapKeys{QJsonObject{{"time", 0}, {"value", 0}}, QJsonObject{{"time", 2}, {"value", 2}}};
-    const QJsonObject remap{{"match_name", "ADBE Time Remapping"}, {"type", 5}, {"value", 0}, {"keys", remapKeys}};
-    const QJsonObject layer{{"id", 12}, {"name", "Clip"}, {"duration", 4}, {"flags", QJsonArray{"video"}},
-        {"source_item", 3}, {"streams", QJsonArray{remap}}};
-    const QJsonObject comp{
-        {"frame_rate", 25}, {"duration", 4}, {"layers", QJsonArray{layer, PluginTest::EditDataHolderLayer(data)}}};
+    layers.append(PluginTest::EditDataHolderLayer(data));
+    const QJsonObject comp{{"frame_rate", 25}, {"duration", 4}, {"layers", layers}};
     const QJsonObject main{
         {"id", 1}, {"name", "Main"}, {"type", "comp"}, {"width", 320}, {"height", 180}, {"comp", comp}};
     const QJsonObject footage{
         {"id", 3}, {"name", "Clip"}, {"type", "footage"}, {"width", 64}, {"height", 36}, {"file", clip}, {"fps", 25}};
-    const QJsonObject project{{"path", "clip.aep"}, {"active_item", 1}, {"items", QJsonArray{main, footage}}};
+    QJsonArray items{main, footage};
+    for (const QJsonValue& item : others) {
+        items.append(item);
+    }
+    const QJsonObject project{{"path", "clip.aep"}, {"active_item", 1}, {"items", items}};
     const QString fixture = folder + "/clip.json";
     PluginTest::WriteFile(fixture, QJsonDocument(project).toJson());
     return fixture;
+}
+
+// One composition whose footage layer (id 12) shows the clip through a time remap keyed from 0 s at 0 s to 2 s at
+// 2 s.
+QString RemappedClipFixture(const QString& folder)
+{
+    return ClipProject(folder, {RemappedClipLayer(12, 2)});
 }
 
 // The "ui" objects of a written document's editable assets.
@@ -101,6 +121,17 @@ std::vector<QJsonObject> EditableAssets(const QJsonObject& document)
         }
     }
     return found;
+}
+
+// The exported folder's one editable asset has that "duration" in both documents.
+void ExpectEditableDuration(const QString& folder, int frames)
+{
+    for (const char* name : {"jx.json", "config.json"}) {
+        SCOPED_TRACE(name);
+        const std::vector<QJsonObject> editable = EditableAssets(ReadJson(folder + "/" + name).object());
+        ASSERT_EQ(editable.size(), 1u);
+        EXPECT_EQ(editable[0].value("duration").toInt(), frames);
+    }
 }
 
 // The time remap of the clip's layer, keyed from 0 s to 2 s, is sampled by the load: doubling its key values in
@@ -123,11 +154,129 @@ TEST(PluginCapturedExport, AnEditableAssetsDurationIsWhatTheLoadSampled)
         QDir().mkpath(out);
         ASSERT_TRUE(DocumentModel::Current()->exportDocumentToFolder(out, nullptr, 2, false))
             << DocumentModel::Current()->exportError().toStdString();
-        for (const char* name : {"jx.json", "config.json"}) {
-            SCOPED_TRACE(name);
-            const std::vector<QJsonObject> editable = EditableAssets(ReadJson(out + "/" + name).object());
-            ASSERT_EQ(editable.size(), 1u);
-            EXPECT_EQ(editable[0].value("duration").toInt(), 50);
+        ExpectEditableDuration(out, 50);
+    });
+}
+
+// Layer ids are unique only within a composition: the main composition shows the clip through layer 12 (up to 2 s
+// of its source, 50 frames) and a precomposition through a layer of its own (up to 4 s, 100 frames). Whether that
+// layer's id is 14 or, as in the main composition, 12, both documents give the clip the duration of both layers.
+TEST(PluginCapturedExport, AClipShownByTwoCompositionsThroughLayersOfOneIdHasTheDurationOfBoth)
+{
+    PluginTest::RunInChild([](const QString& temp) {
+        for (const int inner : {14, 12}) {
+            SCOPED_TRACE("the precomposition's layer " + std::to_string(inner));
+            const QString folder = temp + "/" + QString::number(inner);
+            QDir().mkpath(folder);
+            const QJsonObject precomp{{"id", 4}, {"name", "Inner"}, {"type", "comp"}, {"width", 320}, {"height", 180},
+                {"comp",
+                    QJsonObject{
+                        {"frame_rate", 25}, {"duration", 4}, {"layers", QJsonArray{RemappedClipLayer(inner, 4)}}}}};
+            const QJsonObject shown{{"id", 13}, {"name", "Inner"}, {"duration", 4}, {"source_item", 4}};
+            const QString fixture = ClipProject(folder, {RemappedClipLayer(12, 2), shown}, {precomp});
+            std::string output;
+            ASSERT_EQ(PluginTest::HeadlessExport(fixture.toStdString(), (folder + "/out").toStdString(), &output), 0)
+                << output;
+            ExpectEditableDuration(folder + "/out", 100);
+        }
+    });
+}
+
+// A text layer of id 5 in the main composition ("Hello", near the top) and one of the same id in a precomposition
+// ("World", near the bottom): each is its own text asset, and both documents draw both texts.
+TEST(PluginCapturedExport, TextLayersOfOneIdInTwoCompositionsKeepTheirOwnTexts)
+{
+    const auto text = [](const char* characters, int y) {
+        const QJsonObject document{
+            {"fontFamily", "DejaVu Sans"}, {"fontSize", 40}, {"applyFill", true}, {"fillColor", QJsonArray{1, 0, 0}}};
+        return QJsonObject{{"id", 5}, {"name", characters}, {"object_type", "text"}, {"duration", 2},
+            {"streams",
+                QJsonArray{QJsonObject{{"match_name", "ADBE Text Properties"},
+                               {"children",
+                                   QJsonArray{QJsonObject{{"match_name", "ADBE Text Document"}, {"type", 12},
+                                       {"value", characters}, {"document", document}}}}},
+                    QJsonObject{{"match_name", "ADBE Transform Group"},
+                        {"children",
+                            QJsonArray{QJsonObject{
+                                {"match_name", "ADBE Position"}, {"type", 3}, {"value", QJsonArray{160, y}}}}}}}}};
+    };
+    const auto comp = [](int id, const char* name, const QJsonArray& layers) {
+        return QJsonObject{{"id", id}, {"name", name}, {"type", "comp"}, {"width", 320}, {"height", 240},
+            {"comp", QJsonObject{{"frame_rate", 25}, {"duration", 2}, {"layers", layers}}}};
+    };
+    const QJsonObject shown{{"id", 6}, {"name", "Inner"}, {"source_item", 3}, {"duration", 2}};
+    const QJsonArray items{comp(1, "Main", {text("Hello", 60), shown}), comp(3, "Inner", {text("World", 180)})};
+    PluginTest::RunInChild([&](const QString& temp) {
+        const QString fixture = temp + "/texts.json";
+        PluginTest::WriteFile(
+            fixture, QJsonDocument(QJsonObject{{"path", "texts.aep"}, {"active_item", 1}, {"items", items}}).toJson());
+        const std::string out = (temp + "/out").toStdString();
+        PluginTest::ExportAndPrepareGL(fixture.toStdString(), out);
+        const QString older = PluginTest::OlderFormatOnly(QString::fromStdString(out), temp + "/older");
+        for (const QString& folder : {QString::fromStdString(out), older}) {
+            SCOPED_TRACE(folder.toStdString());
+            const QString name = folder == older ? "config.json" : "jx.json";
+            int texts = 0;
+            for (const QJsonValue& asset : ReadJson(folder + "/" + name).object().value("assets").toArray()) {
+                texts += asset.toObject().value("type").toInt() == 6;
+            }
+            EXPECT_EQ(texts, 2) << "a text asset of each layer";
+            const PluginTest::Frame drawn = PluginTest::Draw(folder.toStdString(), 12);
+            ASSERT_FALSE(drawn.pixels.empty());
+            int red[2] = {0, 0}; // above and below the middle
+            for (int y = 0; y < drawn.height; ++y) {
+                for (int x = 0; x < drawn.width; ++x) {
+                    red[y >= drawn.height / 2] += drawn.at(x, y, 0) > 150 && drawn.at(x, y, 1) < 100;
+                }
+            }
+            EXPECT_GT(red[0], 300) << "Hello is drawn";
+            EXPECT_GT(red[1], 300) << "World is drawn";
+        }
+    });
+}
+
+// A time remap that shows the clip up to 10^8 s (2.5 * 10^9 frames at 25 fps, past what a document's int duration
+// holds) is refused with the reason on one line of standard error, and the folder is left as an earlier export left
+// it; a remap up to 8 * 10^7 s (2 * 10^9 frames) is exported with that duration.
+TEST(PluginCapturedExport, ARemapPastTheDurationsAnIntHoldsIsRefusedWithTheReason)
+{
+    PluginTest::RunInChild([](const QString& temp) {
+        const struct {
+            double to;
+            int duration; // 0: refused
+        } cases[] = {{1e8, 0}, {8e7, 2000000000}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.to);
+            const QString folder = temp + "/" + QString::number(c.to, 'g', 3);
+            QDir().mkpath(folder);
+            const QString fixture = ClipProject(folder, {RemappedClipLayer(12, c.to)});
+            const QString out = folder + "/out";
+            PluginTest::EarlierExport(out);
+            const std::map<QString, QByteArray> before = PluginTest::Contents(out);
+            const QString runtime = folder + "/runtime";
+            QDir().mkpath(runtime);
+            QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            std::string output;
+            const int status = PluginTest::RunCommand("XDG_RUNTIME_DIR='" + runtime.toStdString()
+                    + "' QT_QPA_PLATFORM=offscreen XDG_DATA_DIRS=/nonexistent '" + std::string(NQ_ZUDEZODA_HOST_TOOL)
+                    + "' '" + fixture.toStdString() + "' --export normal '" + out.toStdString() + "' 2>'"
+                    + (folder + "/errors").toStdString() + "'",
+                &output);
+            QFile errorFile(folder + "/errors");
+            ASSERT_TRUE(errorFile.open(QIODevice::ReadOnly));
+            const std::string errors = errorFile.readAll().toStdString();
+            if (c.duration == 0) {
+                EXPECT_EQ(status, 5) << errors;
+                EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+                EXPECT_NE(errors.find("the asset \"Clip\" cannot be exported: its layers show its source up to "
+                                      "2500000000 frames at 25 fps, more than the 2147483647 a duration holds"),
+                    std::string::npos)
+                    << errors;
+                EXPECT_TRUE(PluginTest::Contents(out) == before) << "the folder is as it was";
+                continue;
+            }
+            ASSERT_EQ(status, 0) << errors;
+            ExpectEditableDuration(out, c.duration);
         }
     });
 }
@@ -157,7 +306,7 @@ TEST(PluginCapturedExport, EveryWriterWritesACapturedDocumentWithNoHostPresent)
         layer.outFrame = 100;
         main.appendLayer(&layer);
         // What the load samples of the host: the photo's layer shows it from 0.5 s to 2 s of its source.
-        dom.setSourceTimes(11, "photo", {2.0, 0.5, 1.25});
+        dom.setSourceTimes(1, 11, "photo", {2.0, 0.5, 1.25});
         dom.setExportOptions(2 | 8);
         dom.setRenderOptions(5);
         DOM::HostFacts facts;

@@ -191,16 +191,81 @@ QJsonObject EffectNode(
         byIndex[param.index] = Leaf(param.name, param.type, value(param, k++));
         last = std::max(last, param.index);
     }
+    const auto leaf = [&](int index) {
+        auto found = byIndex.find(index);
+        return found != byIndex.end() ? found->second
+                                      : Leaf(QString("unexported %1").arg(index), 0, QJsonValue(QJsonValue::Undefined));
+    };
+    std::map<int, HostGroup> groups;
+    for (const HostGroup& group : HostGroups(definition.matchName)) {
+        groups.emplace(group.index, group);
+    }
     QJsonArray children;
     for (int index = 1; index <= last; ++index) {
-        auto found = byIndex.find(index);
-        children.append(found != byIndex.end()
-                ? found->second
-                : Leaf(QString("unexported %1").arg(index), 0, QJsonValue(QJsonValue::Undefined)));
+        const auto group = groups.find(index);
+        if (group == groups.end()) {
+            children.append(leaf(index));
+            continue;
+        }
+        QJsonArray nested;
+        for (int inner = index + 1; inner <= group->second.last; ++inner) {
+            nested.append(leaf(inner));
+        }
+        children.append(QJsonObject{{"name", group->second.name}, {"grouping", "named"}, {"children", nested}});
+        index = group->second.last + 1; // the group's end
     }
     return QJsonObject{
         {"match_name", definition.matchName}, {"name", definition.matchName}, {"grouping", "named"},
         {"children", children}};
+}
+
+namespace {
+
+// Numbers the parameters of children from *next on as a host does; edits the one of host index `index`.
+bool EditIn(QJsonArray& children, int* next, int index, const std::function<void(QJsonObject&)>& edit)
+{
+    for (int i = 0; i < children.size(); ++i) {
+        QJsonObject child = children[i].toObject();
+        const int own = (*next)++;
+        if (own == index) {
+            edit(child);
+            children[i] = child;
+            return true;
+        }
+        if (!child.contains("children")) {
+            continue;
+        }
+        QJsonArray nested = child["children"].toArray();
+        const bool found = EditIn(nested, next, index, edit);
+        ++*next; // the group's end
+        if (found) {
+            child["children"] = nested;
+            children[i] = child;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool EditParameter(QJsonObject& effect, int index, const std::function<void(QJsonObject&)>& edit)
+{
+    QJsonArray children = effect["children"].toArray();
+    int next = 1;
+    if (!EditIn(children, &next, index, edit)) {
+        return false;
+    }
+    effect["children"] = children;
+    return true;
+}
+
+std::vector<HostGroup> HostGroups(const QString& matchName)
+{
+    if (matchName == "JX_Levels") {
+        return {{10, 15, "Red"}, {17, 22, "Green"}, {24, 29, "Blue"}, {31, 36, "Alpha"}};
+    }
+    return {};
 }
 
 QJsonArray TargetLayers(int solidId, const QJsonValue& flags)

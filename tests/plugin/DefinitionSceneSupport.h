@@ -40,16 +40,30 @@ std::vector<DefinitionFile> BuiltInDefinitions();
 constexpr int kFirstTargetLayer = 901;
 constexpr int kTargetLayers = 9;
 
+// A group in which a host nests parameters of an effect: the group is the parameter of host index `index`, the
+// parameters after it up to `last` are its children, and its end takes the index after `last`.
+struct HostGroup {
+    int index;
+    int last;
+    QString name;
+};
+// The groups of an effect as a host gives them (the levels' channels); none for most effects.
+std::vector<HostGroup> HostGroups(const QString& matchName);
+
 // The value parameter k of an effect is set to: distinct from every other parameter of the effect and from the
 // parameter's default; a layer parameter names target layer k modulo kTargetLayers.
 QJsonValue ParameterValue(const DefinitionParam& param, int k);
 
 // The host effect node of a definition: every parameter at its host index with its ParameterValue (or with
-// what value gives for it and its position), the host indices the definition leaves out as leaves without data;
-// the stand-in names every parameter as a host does, by the effect's match name and the host index.
+// what value gives for it and its position), inside the groups a host nests it in (HostGroups), the host indices
+// the definition leaves out as leaves without data; the stand-in names every parameter as a host does, by the
+// effect's match name and the host index.
 QJsonObject EffectNode(const DefinitionFile& definition);
 QJsonObject EffectNode(
     const DefinitionFile& definition, const std::function<QJsonValue(const DefinitionParam&, int)>& value);
+// Edits the parameter of host index `index` of an effect node (numbered as a host numbers them, groups included);
+// false when the node has none.
+bool EditParameter(QJsonObject& effect, int index, const std::function<void(QJsonObject&)>& edit);
 // The built-in definition of a match name (a test failure when there is none).
 DefinitionFile BuiltInDefinition(const QString& matchName);
 

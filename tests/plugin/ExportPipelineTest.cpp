@@ -1,11 +1,14 @@
 // The document model's capture and export pipeline, with a writer of the test's own for the kind.
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <new>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <rapidjson/document.h>
 
@@ -54,6 +57,7 @@ struct Calls {
     int animations = 0;
     bool broken = false;
     bool outOfMemory = false; // the writer runs out of memory once it has written a data file
+    int zeros = 0; // the document also holds an array of as many zeros
 };
 Calls gCalls;
 
@@ -84,6 +88,14 @@ public:
         if (gCalls.broken) {
             writer.Key("raw");
             writer.RawValue("{", 1, rapidjson::kObjectType);
+        }
+        if (gCalls.zeros > 0) {
+            writer.Key("zeros");
+            writer.StartArray();
+            for (int i = 0; i < gCalls.zeros; ++i) {
+                writer.Int(0);
+            }
+            writer.EndArray();
         }
         writer.EndObject();
         progress(1.0f);
@@ -360,13 +372,17 @@ TEST_F(PluginExportPipeline, AFailedExportLeavesTheFolderAsItWasAndSaysWhy)
 }
 
 // A successful export replaces the entries of the names it writes (and every earlier music file) and keeps the
-// designer's other files.
+// designer's other files, also those inside the folders it writes into.
 TEST_F(PluginExportPipeline, AnExportReplacesWhatItWritesAndKeepsTheDesignersOtherFiles)
 {
     PluginTest::RunInChild([](const QString& temp) {
         Loaded loaded(temp);
         EarlierExport(loaded.exportFolder);
-        QDir().mkpath(loaded.exportFolder + "/ui");
+        const std::map<QString, QByteArray> designers = {{"assets/my-logo.png", "logo"},
+            {"assets/brand/mark.png", "mark"}, {"datas/readme.txt", "read me"}, {"ui/cover.png", "cover"}};
+        for (const auto& file : designers) {
+            WriteFile(loaded.exportFolder + "/" + file.first, file.second);
+        }
         const QDir::Filters every = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
         const QStringList beside = QDir(temp).entryList(every);
         ASSERT_TRUE(DocumentModel::Current()->exportDocumentToFolder(loaded.exportFolder, nullptr, 2, false))
@@ -379,11 +395,17 @@ TEST_F(PluginExportPipeline, AnExportReplacesWhatItWritesAndKeepsTheDesignersOth
         }
         const QString older = ReadJson(loaded.exportFolder + "/config.json").value("data").toString();
         const QString newer = ReadJson(loaded.exportFolder + "/jx.json").value("data").toString();
-        std::vector<QString> expected = {"assets", "config.json", "datas", "datas/animation.json", "datas/" + older,
-            "datas/" + newer, "jx.json", "notes.txt", "ui"};
+        // The earlier export's picture stays too: the export writes no file of its name.
+        std::vector<QString> expected = {"assets", "assets/brand", "assets/brand/mark.png", "assets/my-logo.png",
+            "assets/old.png", "config.json", "datas", "datas/animation.json", "datas/" + older, "datas/" + newer,
+            "datas/readme.txt", "jx.json", "notes.txt", "ui", "ui/cover.png"};
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(names, expected);
         EXPECT_EQ(after.at("notes.txt"), "the designer's");
+        for (const auto& file : designers) {
+            EXPECT_EQ(after.at(file.first), file.second) << file.first.toStdString();
+        }
+        EXPECT_EQ(after.at("datas/animation.json"), "{}") << "the earlier animation document is replaced";
         EXPECT_EQ(QDir(temp).entryList(every), beside) << "nothing is left beside the export folder";
     });
 }
@@ -449,6 +471,46 @@ TEST_F(PluginExportPipeline, RunningOutOfMemoryWhileWritingLeavesNothingBehind)
             EXPECT_TRUE(ExportScratch::Current().isEmpty());
         });
     }
+}
+
+// Out of memory inside Qt's JSON reader while a written document is checked (a document of 20 million numbers,
+// with a limit on the address space that its text fits in and the reader's copy does not): the export fails
+// naming it, the scratch folder goes and the export folder is as an earlier export left it.
+TEST_F(PluginExportPipeline, RunningOutOfMemoryWhileCheckingADocumentFailsTheExportAndLeavesNothingBehind)
+{
+    PluginTest::RunInChild([](const QString& temp) {
+        Loaded loaded(temp);
+        EarlierExport(loaded.exportFolder);
+        const std::map<QString, QByteArray> before = Contents(loaded.exportFolder);
+        const QDir::Filters every = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+        const QStringList beside = QDir(temp).entryList(every);
+        gCalls.zeros = 20000000;
+        QFile statm("/proc/self/statm");
+        ASSERT_TRUE(statm.open(QIODevice::ReadOnly));
+        const long long pages = statm.readAll().split(' ').value(0).toLongLong();
+        ASSERT_GT(pages, 0);
+        rlimit unlimited{};
+        ASSERT_EQ(::getrlimit(RLIMIT_AS, &unlimited), 0);
+        rlimit limited = unlimited;
+        limited.rlim_cur = static_cast<rlim_t>(pages * ::sysconf(_SC_PAGESIZE) + (200ll << 20));
+        ASSERT_EQ(::setrlimit(RLIMIT_AS, &limited), 0);
+        bool exported = true;
+        QString thrown;
+        try {
+            exported = DocumentModel::Current()->exportDocumentToFolder(loaded.exportFolder, nullptr, 1, false);
+        } catch (const std::bad_alloc&) {
+            thrown = "std::bad_alloc";
+        }
+        ASSERT_EQ(::setrlimit(RLIMIT_AS, &unlimited), 0);
+        EXPECT_EQ(thrown, "") << "the exception reached the document model's caller";
+        EXPECT_FALSE(exported);
+        const QString reason = DocumentModel::Current()->exportError();
+        EXPECT_TRUE(reason.contains("out of memory")) << reason.toStdString();
+        EXPECT_TRUE(reason.contains("jx.json")) << reason.toStdString();
+        EXPECT_TRUE(Contents(loaded.exportFolder) == before);
+        EXPECT_EQ(QDir(temp).entryList(every), beside) << "nothing is left beside the export folder";
+        EXPECT_TRUE(ExportScratch::Current().isEmpty());
+    });
 }
 
 TEST_F(PluginExportPipeline, KindWithoutAWriterOrDocumentThatDoesNotParseIsReported)
@@ -605,6 +667,49 @@ TEST(PluginHostToolExport, WritesATemplateFolderOfEachKindAndFailsForAnUnknownKi
         // The host tool's status for a failed export (a sanitizer's report has a status of its own).
         EXPECT_EQ(PluginTest::RunCommand(tool + " --export poster '" + (temp + "/x").toStdString() + "' 2>&1", &output), 5);
         EXPECT_NE(output.find("the export failed (1)"), std::string::npos) << output;
+    });
+}
+
+// The stand-alone host reads and writes names in the file system's encoding: a folder or fixture name that the
+// encoding cannot hold (the byte 0xff is no UTF-8) is refused by name, and nothing is written under another name.
+TEST(PluginHostToolExport, ANameTheFileSystemsEncodingCannotHoldIsRefused)
+{
+    PluginTest::RunInChild([](const QString& temp) {
+        const QByteArray folder = QFile::encodeName(temp);
+        const QByteArray odd = folder + "/in\xff dir";
+        ASSERT_EQ(::mkdir(odd.constData(), 0755), 0);
+        QFile source(kFixtures + "/export_pipeline.json");
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        const QByteArray fixture = source.readAll();
+        const QByteArray oddFixture = odd + "/project.json";
+        FILE* written = std::fopen(oddFixture.constData(), "wb");
+        ASSERT_NE(written, nullptr);
+        ASSERT_EQ(std::fwrite(fixture.constData(), 1, static_cast<size_t>(fixture.size()), written),
+            static_cast<size_t>(fixture.size()));
+        std::fclose(written);
+        const QDir::Filters every = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+        const QStringList before = QDir(temp).entryList(every);
+        const struct {
+            const char* name;
+            QByteArray fixture, out;
+        } cases[] = {
+            {"export folder", QFile::encodeName(kFixtures + "/export_pipeline.json"), folder + "/out\xff dir"},
+            {"fixture", oddFixture, folder + "/out"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            std::string output;
+            const int status = PluginTest::RunCommand("QT_QPA_PLATFORM=offscreen XDG_DATA_DIRS=/nonexistent '"
+                    + std::string(NQ_ZUDEZODA_HOST_TOOL) + "' '" + c.fixture.toStdString() + "' --export normal '"
+                    + c.out.toStdString() + "' 2>&1 >/dev/null",
+                &output);
+            EXPECT_EQ(status, 2) << output;
+            EXPECT_NE(output.find("is not valid in the file system's encoding"), std::string::npos) << output;
+            EXPECT_EQ(QDir(temp).entryList(every), before) << "nothing is made";
+        }
+        // Qt cannot name the folder to remove it with the child's temporary folder.
+        EXPECT_EQ(::unlink(oddFixture.constData()), 0);
+        EXPECT_EQ(::rmdir(odd.constData()), 0);
     });
 }
 

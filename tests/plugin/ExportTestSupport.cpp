@@ -117,4 +117,34 @@ QJsonObject ProjectWithEditData(const QString& data)
     return project;
 }
 
+ToolRun ExportFixture(
+    const QString& temp, const QString& name, const QString& fixture, const QString& out, const QString& kind)
+{
+    const QString scratch = temp + "/" + name + "-tmp";
+    QDir().mkpath(scratch);
+    const QString errors = temp + "/" + name + ".stderr";
+    const QString runtime = temp + "/runtime";
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ToolRun run;
+    std::string output;
+    run.status = RunCommand("TMPDIR='" + scratch.toStdString() + "' XDG_RUNTIME_DIR='" + runtime.toStdString()
+            + "' QT_QPA_PLATFORM=offscreen XDG_DATA_DIRS=/nonexistent timeout 60 '" + NQ_ZUDEZODA_HOST_TOOL + "' '"
+            + fixture.toStdString() + "' --export " + kind.toStdString() + " '" + out.toStdString() + "' 2>'"
+            + errors.toStdString() + "' </dev/null",
+        &output);
+    QFile file(errors);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    run.errors = file.readAll().toStdString();
+    run.leftInTemp = QDir(scratch).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    return run;
+}
+
+ToolRun ExportHeadless(const QString& temp, const QString& name, const QJsonObject& project, const QString& kind)
+{
+    const QString fixture = temp + "/" + name + ".json";
+    WriteFile(fixture, QJsonDocument(project).toJson());
+    return ExportFixture(temp, name, fixture, temp + "/" + name, kind);
+}
+
 } // namespace PluginTest

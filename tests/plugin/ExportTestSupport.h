@@ -3,10 +3,12 @@
 #pragma once
 
 #include <map>
+#include <string>
 
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 namespace PluginTest {
 
@@ -40,5 +42,22 @@ QJsonObject EditDataHolderLayer(const QString& data);
 // The designer edit-data fixture with a picture for its photo, its main composition active, and, when data is
 // not empty, the data-holder layer keeping data.
 QJsonObject ProjectWithEditData(const QString& data);
+
+// What one run of the stand-alone host's export gave: its exit status (124 when a minute ran out), its
+// standard error, and what it left in its own temporary folder.
+struct ToolRun {
+    int status = -1;
+    std::string errors;
+    QStringList leftInTemp;
+};
+
+// Exports the fixture file as kind into out with the stand-alone host, its temporary folder being
+// temp/<name>-tmp and its standard error temp/<name>.stderr.
+ToolRun ExportFixture(const QString& temp, const QString& name, const QString& fixture, const QString& out,
+    const QString& kind = "normal");
+
+// The same for a project written to temp/<name>.json, into temp/<name>.
+ToolRun ExportHeadless(
+    const QString& temp, const QString& name, const QJsonObject& project, const QString& kind = "normal");
 
 } // namespace PluginTest

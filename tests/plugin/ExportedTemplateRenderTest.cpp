@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -337,6 +338,65 @@ TEST(PluginExportedDynamicTemplate, ATrimmedOpeningPlaysForWhatItsLayerShows)
     });
 }
 
+// Every frame render_template writes of the template folder with the user's files, in order; a test failure
+// when it does not write them.
+std::vector<QImage> RenderedFrames(const QString& folder, const QString& frames, const std::string& file)
+{
+    std::string output;
+    EXPECT_EQ(PluginTest::RunCommand("QT_QPA_PLATFORM=xcb '" + std::string(NQ_RENDER_TEMPLATE_TOOL) + "' '"
+                      + folder.toStdString() + "' '" + frames.toStdString() + "/' --file '" + file + "' 2>&1",
+                  &output),
+        0)
+        << output;
+    std::vector<QImage> images;
+    for (const QString& name : QDir(frames).entryList({"frame_*.png"}, QDir::Files, QDir::Name)) {
+        images.emplace_back(frames + "/" + name);
+    }
+    return images;
+}
+
+// The older document of a dynamic export, alone in its folder, plays the user's picture as the newer one does:
+// the engine's render tool lays the picture out in both, writes as many frames of each and they agree.
+TEST(PluginExportedDynamicTemplate, TheOlderDocumentAlonePlaysTheUsersFileAsTheNewerOneDoes)
+{
+    PluginTest::RunInChild([](const QString& temp) {
+        const std::string picture = RedPicture(temp);
+        ASSERT_FALSE(picture.empty());
+        const struct {
+            const char* fixture;
+            size_t frames;
+        } cases[] = {{"dynamic_template", 100}, {"dynamic_trimmed", 80}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.fixture);
+            const QString out = temp + "/" + c.fixture;
+            std::string output;
+            ASSERT_EQ(PluginTest::HeadlessExport(
+                          kFixtures + "/" + c.fixture + ".json", out.toStdString(), &output, "dynamic"),
+                0)
+                << output;
+            const QString older = PluginTest::OlderFormatOnly(out, out + "-older");
+            const std::vector<QImage> newer = RenderedFrames(out, out + "-frames", picture);
+            const std::vector<QImage> alone = RenderedFrames(older, older + "-frames", picture);
+            EXPECT_EQ(newer.size(), c.frames);
+            ASSERT_EQ(alone.size(), newer.size());
+            for (size_t i = 0; i < newer.size(); i += 5) {
+                SCOPED_TRACE(i);
+                ASSERT_EQ(alone[i].size(), newer[i].size());
+                int differing = 0;
+                for (int y = 0; y < newer[i].height(); ++y) {
+                    for (int x = 0; x < newer[i].width(); ++x) {
+                        const QColor a = alone[i].pixelColor(x, y);
+                        const QColor b = newer[i].pixelColor(x, y);
+                        differing += std::abs(a.red() - b.red()) > 8 || std::abs(a.green() - b.green()) > 8
+                            || std::abs(a.blue() - b.blue()) > 8;
+                    }
+                }
+                EXPECT_EQ(differing, 0);
+            }
+        }
+    });
+}
+
 // Parts whose layers start inside them play from the frame their layer shows first, in both formats: the opening's
 // layer skips its first 0.8 s (a green solid over a blue one) and the segment's its first 0.2 s (a yellow solid over
 // the user's picture), so the engine shows neither, and the opening lasts the 1.2 s it is shown. Animation inside the
@@ -359,17 +419,15 @@ TEST(PluginExportedDynamicTemplate, PartsTrimmedAtTheHeadPlayFromTheFrameTheirLa
         int redOutputWhite = -1;
         QJsonObject node = PluginTest::EffectNode(levels, [&](const PluginTest::DefinitionParam& param, int) {
             if (param.name == "Red Output White") {
-                redOutputWhite = param.index - 1;
+                redOutputWhite = param.index;
                 return QJsonValue(255);
             }
             return param.defaultValue.isUndefined() ? QJsonValue(1) : param.defaultValue;
         });
-        ASSERT_GE(redOutputWhite, 0);
-        QJsonArray params = node["children"].toArray();
-        QJsonObject fading = params[redOutputWhite].toObject();
-        fading["keys"] = QJsonArray{QJsonObject{{"time", 0.2}, {"value", 255}}, QJsonObject{{"time", 0.6}, {"value", 0}}};
-        params[redOutputWhite] = fading;
-        node["children"] = params;
+        ASSERT_TRUE(PluginTest::EditParameter(node, redOutputWhite, [](QJsonObject& fading) {
+            fading["keys"]
+                = QJsonArray{QJsonObject{{"time", 0.2}, {"value", 255}}, QJsonObject{{"time", 0.6}, {"value", 0}}};
+        }));
         const QJsonObject square{{"id", 34}, {"name", "Levels"}, {"source_item", 10}, {"flags", QJsonArray{"video", "effects"}},
             {"duration", 2.2},
             {"streams",

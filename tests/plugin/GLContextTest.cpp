@@ -23,9 +23,7 @@ TEST(PluginGLContext, RestoresTheSavedHostContextAfterOwnWork)
         surface.create();
         QOpenGLContext host;
         QOpenGLContext own;
-        if (!host.create() || !own.create() || !host.makeCurrent(&surface)) {
-            GTEST_SKIP() << "no OpenGL on this display";
-        }
+        ASSERT_TRUE(host.create() && own.create() && host.makeCurrent(&surface)) << "no OpenGL on this display";
         GLContextHelper::saveHostContext();
         ASSERT_TRUE(own.makeCurrent(&surface));
         GLContextHelper::restoreHostContext();

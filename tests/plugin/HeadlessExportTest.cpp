@@ -1,6 +1,8 @@
 // The headless export of the stand-alone host restores the designer data kept in the host project, as the
 // workspaces do after loading a composition.
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -17,20 +19,24 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/fanotify.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <QThread>
 
 #include "ExportTestSupport.h"
 #include "PluginTestSupport.h"
 
 extern char** environ;
 
+using PluginTest::ExportHeadless;
 using PluginTest::ProjectWithEditData;
+using PluginTest::ToolRun;
 
 namespace {
 
@@ -77,38 +83,6 @@ TEST(PluginHeadlessExport, TheDesignerDataOfTheProjectReachesTheExport)
         EXPECT_EQ(edited.value("ui_group").toArray(), (QJsonArray{QJsonObject{{"size", QJsonArray{64, 36}}, {"v", false}}}));
         EXPECT_EQ(AssetGroups(edited), (std::vector<int>{1, 0, 0, 0})) << "the photo is editable in group 1";
     });
-}
-
-// What one run of the stand-alone host's export gave: its exit status (124 when a minute ran out), its
-// standard error, and what it left in its own temporary folder.
-struct ToolRun {
-    int status = -1;
-    std::string errors;
-    QStringList leftInTemp;
-};
-
-ToolRun ExportHeadless(const QString& temp, const QString& name, const QJsonObject& project)
-{
-    const QString fixture = temp + "/" + name + ".json";
-    PluginTest::WriteFile(fixture, QJsonDocument(project).toJson());
-    const QString scratch = temp + "/" + name + "-tmp";
-    QDir().mkpath(scratch);
-    const QString errors = temp + "/" + name + ".stderr";
-    const QString runtime = temp + "/runtime";
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    ToolRun run;
-    std::string output;
-    run.status = PluginTest::RunCommand("TMPDIR='" + scratch.toStdString() + "' XDG_RUNTIME_DIR='"
-            + runtime.toStdString() + "' QT_QPA_PLATFORM=offscreen XDG_DATA_DIRS=/nonexistent timeout 60 '" + NQ_ZUDEZODA_HOST_TOOL + "' '"
-            + fixture.toStdString() + "' --export normal '" + (temp + "/" + name).toStdString() + "' 2>'"
-            + errors.toStdString() + "' </dev/null",
-        &output);
-    QFile file(errors);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    run.errors = file.readAll().toStdString();
-    run.leftInTemp = QDir(scratch).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    return run;
 }
 
 } // namespace
@@ -180,18 +154,96 @@ TEST(PluginHeadlessExport, RunEndsWithAStatusOneErrorLineAtMostAndNothingLeftBeh
 
 namespace {
 
+// Changes the object of that id in the array object[key] through edit.
+void EditEntry(QJsonObject& object, const char* key, int id, const std::function<void(QJsonObject&)>& edit)
+{
+    QJsonArray entries = object.value(key).toArray();
+    for (int at = 0; at < entries.size(); ++at) {
+        QJsonObject entry = entries[at].toObject();
+        if (entry.value("id").toInt() == id) {
+            edit(entry);
+            entries[at] = entry;
+        }
+    }
+    object[key] = entries;
+}
+
 // Changes the item of that id in the project through edit.
 void EditItem(QJsonObject& project, int id, const std::function<void(QJsonObject&)>& edit)
 {
-    QJsonArray items = project.value("items").toArray();
-    for (int at = 0; at < items.size(); ++at) {
-        QJsonObject item = items[at].toObject();
-        if (item.value("id").toInt() == id) {
-            edit(item);
-            items[at] = item;
-        }
+    EditEntry(project, "items", id, edit);
+}
+
+// Changes the layer of that id in the composition of that id through edit.
+void EditLayer(QJsonObject& project, int comp, int id, const std::function<void(QJsonObject&)>& edit)
+{
+    EditItem(project, comp, [&](QJsonObject& item) {
+        QJsonObject body = item.value("comp").toObject();
+        EditEntry(body, "layers", id, edit);
+        item["comp"] = body;
+    });
+}
+
+// Appends a stream node to a layer.
+void AddStream(QJsonObject& layer, const QJsonObject& stream)
+{
+    QJsonArray streams = layer.value("streams").toArray();
+    streams.append(stream);
+    layer["streams"] = streams;
+}
+
+// The source text of a text layer: text at size pixels.
+QJsonObject TextStream(const QString& text, int size)
+{
+    const QJsonObject document{{"font", "DejaVuSans"}, {"fontFamily", "DejaVu Sans"}, {"fontStyle", "Book"},
+        {"fontSize", size}, {"applyFill", true}, {"fillColor", QJsonArray{1, 1, 1}}, {"applyStroke", false},
+        {"justification", "LEFT_JUSTIFY"}};
+    return QJsonObject{{"match_name", "ADBE Text Properties"}, {"grouping", "named"},
+        {"children",
+            QJsonArray{QJsonObject{
+                {"match_name", "ADBE Text Document"}, {"type", 12}, {"value", text}, {"document", document}}}}};
+}
+
+// The effects of the arbitrary-data fixture's layer, its colour wheel's second number NaN as a host keeps it.
+QJsonObject EffectsWithANaNColourWheel()
+{
+    QFile file(kFixtures + "/arbitrary_data.json");
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject fixture = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonObject layer = fixture.value("items")
+                                  .toArray()[0]
+                                  .toObject()
+                                  .value("comp")
+                                  .toObject()
+                                  .value("layers")
+                                  .toArray()[0]
+                                  .toObject();
+    QJsonObject parade = layer.value("streams").toArray()[0].toObject();
+    QJsonObject effect = parade.value("children").toArray()[0].toObject();
+    QJsonArray params = effect["children"].toArray();
+    QJsonObject wheel = params[0].toObject();
+    EXPECT_EQ(wheel["match_name"].toString(), "JX_Color_Wheel-0001");
+    QString hex = wheel["value"].toString();
+    hex.replace(8, 8, "0000c07f");
+    wheel["value"] = hex;
+    params[0] = wheel;
+    effect["children"] = params;
+    parade["children"] = QJsonArray{effect};
+    return parade;
+}
+
+// A listening local socket at path; false when it cannot be made.
+bool MakeSocket(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (native.size() >= static_cast<int>(sizeof(address.sun_path))) {
+        return false;
     }
-    project["items"] = items;
+    std::memcpy(address.sun_path, native.constData(), static_cast<size_t>(native.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    return fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 && ::listen(fd, 1) == 0;
 }
 
 // The scratch folders an export may have left beside the folder named name in temp.
@@ -210,11 +262,21 @@ TEST(PluginHeadlessExport, AFailedRunNamesTheReasonAndLeavesTheFolderAsItWas)
         const struct {
             const char* name;
             const char* reason; // in part
+            const char* kind;
         } cases[] = {
-            {"empty", "its size 0 x 0 is outside 1 to 16384 pixels a side"},
-            {"readonly", "is not writable"},
-            {"folder", "is a folder, not a file"},
-            {"slow", "lasts no whole frame"},
+            {"empty", "its size 0 x 0 is outside 1 to 16384 pixels a side", "normal"},
+            {"readonly", "is not writable", "normal"},
+            {"folder", "is a folder, not a file", "normal"},
+            {"slow", "lasts no whole frame", "normal"},
+            // Footage that is no file: a device, a pipe no one writes, a socket.
+            {"device", "the source /dev/zero is a character device, not a file", "normal"},
+            {"pipe", "is a pipe, not a file", "normal"},
+            {"socket", "is a socket, not a file", "normal"},
+            // A text whose picture PNG cannot hold (1.9 M pixels wide), and one wider than the engine draws.
+            {"long text", "is wider than the engine's largest side of 16384 pixels", "normal"},
+            {"wide text", "is wider than the engine's largest side of 16384 pixels", "normal"},
+            {"colour wheel", "holds a number that is not finite", "normal"},
+            {"no segment", "no segment composition is placed in it", "dynamic"},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
@@ -234,6 +296,21 @@ TEST(PluginHeadlessExport, AFailedRunNamesTheReasonAndLeavesTheFolderAsItWas)
                     comp["frame_rate"] = 1e-9;
                     main["comp"] = comp;
                 });
+            } else if (name == "device" || name == "pipe" || name == "socket") {
+                QString file = "/dev/zero";
+                if (name == "pipe") {
+                    file = temp + "/clip.png";
+                    ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+                } else if (name == "socket") {
+                    file = temp + "/socket.png";
+                    ASSERT_TRUE(MakeSocket(file));
+                }
+                EditItem(project, 3, [&file](QJsonObject& photo) { photo["file"] = file; });
+            } else if (name == "long text" || name == "wide text") {
+                const QString text = name == "long text" ? QString(65535, 'W') : QString(700, 'W');
+                EditLayer(project, 1, 11, [&](QJsonObject& caption) { AddStream(caption, TextStream(text, 40)); });
+            } else if (name == "colour wheel") {
+                EditLayer(project, 1, 12, [](QJsonObject& photo) { AddStream(photo, EffectsWithANaNColourWheel()); });
             }
             const QString out = temp + "/" + c.name;
             PluginTest::EarlierExport(out);
@@ -243,7 +320,7 @@ TEST(PluginHeadlessExport, AFailedRunNamesTheReasonAndLeavesTheFolderAsItWas)
                 ASSERT_TRUE(readOnly->holds());
             }
             const std::map<QString, QByteArray> before = PluginTest::Contents(out);
-            const ToolRun run = ExportHeadless(temp, c.name, project);
+            const ToolRun run = ExportHeadless(temp, c.name, project, c.kind);
             readOnly.reset();
             EXPECT_EQ(run.status, 5) << run.errors;
             EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
@@ -255,18 +332,86 @@ TEST(PluginHeadlessExport, AFailedRunNamesTheReasonAndLeavesTheFolderAsItWas)
     });
 }
 
-// Stopped by a signal in the middle of its export (the photo's file is a pipe that no one writes, so copying
-// it waits), the tool removes its scratch folders, says so and ends with the shell's status for the signal.
+namespace {
+
+// Holds the openings of one file for the kernel's answer (a permission mark of its file access notification,
+// which needs root): an opening is let through while ready() is false, and the first one after that is held
+// until the gate goes.
+class OpenGate {
+public:
+    explicit OpenGate(const QString& file)
+        : mFd(::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC | FAN_NONBLOCK, O_RDONLY))
+    {
+        if (mFd < 0
+            || ::fanotify_mark(mFd, FAN_MARK_ADD, FAN_OPEN_PERM, AT_FDCWD, QFile::encodeName(file).constData()) != 0) {
+            mError = std::strerror(errno);
+        }
+    }
+    ~OpenGate()
+    {
+        if (mHeld >= 0) {
+            answer(mHeld);
+        }
+        if (mFd >= 0) {
+            ::close(mFd);
+        }
+    }
+    OpenGate(const OpenGate&) = delete;
+    OpenGate& operator=(const OpenGate&) = delete;
+
+    // Empty when the mark is set.
+    const std::string& error() const { return mError; }
+    bool holding() const { return mHeld >= 0; }
+    // Waits up to a tenth of a second for openings and answers them.
+    void serve(const std::function<bool()>& ready)
+    {
+        pollfd wait{mFd, POLLIN, 0};
+        if (::poll(&wait, 1, 100) <= 0) {
+            return;
+        }
+        alignas(fanotify_event_metadata) char buffer[4096];
+        const ssize_t size = ::read(mFd, buffer, sizeof(buffer));
+        auto* event = reinterpret_cast<fanotify_event_metadata*>(buffer);
+        for (ssize_t left = size; FAN_EVENT_OK(event, left); event = FAN_EVENT_NEXT(event, left)) {
+            if (mHeld < 0 && ready()) {
+                mHeld = event->fd;
+            } else {
+                answer(event->fd);
+            }
+        }
+    }
+
+private:
+    void answer(int fd)
+    {
+        const fanotify_response response{fd, FAN_ALLOW};
+        if (::write(mFd, &response, sizeof(response)) < 0) {
+            ADD_FAILURE() << "an opening was not answered: " << std::strerror(errno);
+        }
+        ::close(fd);
+    }
+
+    int mFd;
+    int mHeld = -1;
+    std::string mError;
+};
+
+} // namespace
+
+// Stopped by a signal in the middle of its export (the opening of the photo's file for its copy is held), the
+// tool removes its scratch folders, says so and ends with the shell's status for the signal.
 TEST(PluginHeadlessExport, AStoppedRunRemovesItsScratchFolders)
 {
     PluginTest::RunInChild([](const QString& temp) {
         for (const int stop : {SIGTERM, SIGINT}) {
             SCOPED_TRACE(stop);
             const QString name = QString("stopped%1").arg(stop);
-            const QString pipe = temp + "/" + name + ".png";
-            ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+            const QString photoFile = temp + "/" + name + ".png";
+            ASSERT_TRUE(QFile::copy(kFixtures + "/render_pixels.png", photoFile));
+            OpenGate gate(photoFile);
+            ASSERT_EQ(gate.error(), "") << "the copy of the photo cannot be held";
             QJsonObject project = ProjectWithEditData(QString());
-            EditItem(project, 3, [&pipe](QJsonObject& photo) { photo["file"] = pipe; });
+            EditItem(project, 3, [&photoFile](QJsonObject& photo) { photo["file"] = photoFile; });
             const QString fixture = temp + "/" + name + ".json";
             PluginTest::WriteFile(fixture, QJsonDocument(project).toJson());
             const QString out = temp + "/" + name;
@@ -326,15 +471,15 @@ TEST(PluginHeadlessExport, AStoppedRunRemovesItsScratchFolders)
                 }
             } reaped{tool};
 
-            // Waits for the export to be writing: its scratch folder beside the export folder, and the tool's
-            // project in its temporary folder.
+            // Waits for the export to be writing, its scratch folder beside the export folder and the tool's
+            // project in its temporary folder, and to be opening the photo for its copy.
             int status = 0;
-            while (ScratchBeside(temp, name).isEmpty() || QDir(scratch).isEmpty()) {
+            while (!gate.holding()) {
                 if (::waitpid(tool, &status, WNOHANG) == tool) {
                     reaped.done = true;
                     FAIL() << "the tool ended before its export was writing";
                 }
-                QThread::msleep(10);
+                gate.serve([&] { return !ScratchBeside(temp, name).isEmpty() && !QDir(scratch).isEmpty(); });
             }
             ASSERT_EQ(::kill(tool, stop), 0);
             ASSERT_EQ(::waitpid(tool, &status, 0), tool);

@@ -89,15 +89,12 @@ void AddTiles(QJsonArray& items, QJsonArray& layers)
             const auto set = tile.values.find(param.name);
             return set != tile.values.end() ? set->second : param.defaultValue;
         });
-        QJsonArray params = effect["children"].toArray();
         for (const PluginTest::DefinitionParam& param : definition.params) {
             if (param.name == tile.keyed) {
-                QJsonObject leaf = params[param.index - 1].toObject();
-                leaf["keys"] = tile.keys;
-                params[param.index - 1] = leaf;
+                EXPECT_TRUE(PluginTest::EditParameter(
+                    effect, param.index, [&](QJsonObject& leaf) { leaf["keys"] = tile.keys; }));
             }
         }
-        effect["children"] = params;
         tiles.append(QJsonObject{{"id", id++}, {"name", tile.name}, {"source_item", tile.solid}, {"duration", 2},
             {"streams",
                 QJsonArray{QJsonObject{{"match_name", "ADBE Effect Parade"}, {"grouping", "indexed"},

@@ -79,6 +79,58 @@ TEST(PluginHostFixture, EffectParametersWithoutANameAreNamedAsTheHostNamesThem)
     EXPECT_TRUE(error.contains("\"match_name\" is missing")) << error.toStdString();
 }
 
+// A host nests some parameters of an effect in a named group: the group is the parameter of its own index, its
+// children follow it, and its end takes the next index, which has no stream. Names and the streams by index follow
+// that numbering.
+TEST(PluginHostFixture, ParametersNestedInAGroupAreNumberedAsAHostNumbersThem)
+{
+    FakeHost host;
+    QString error;
+    const QByteArray fixture = R"({"items": [{"id": 1, "name": "a", "type": "comp", "comp": {"frame_rate": 25,
+        "duration": 1, "layers": [{"id": 2, "streams": [{"match_name": "ADBE Effect Parade", "grouping": "indexed",
+        "children": [{"match_name": "JX_Levels", "children": [{"type": 5},
+            {"name": "Red", "children": [{"type": 5}, {"type": 5}]}, {"type": 5}]}]}]}]}}]})";
+    ASSERT_TRUE(ParseProjectFixture(fixture, "/tmp", &host.project(), &error)) << error.toStdString();
+    const void* suite = nullptr;
+    host.pica()->AcquireSuite(kAEGPEffectSuite, 4, &suite);
+    const auto* effects = static_cast<const AEGP_EffectSuite4*>(suite);
+    host.pica()->AcquireSuite(kAEGPStreamSuite, 9, &suite);
+    const auto* streams = static_cast<const AEGP_StreamSuite9*>(suite);
+    host.pica()->AcquireSuite(kAEGPDynamicStreamSuite, 5, &suite);
+    const auto* dynamic = static_cast<const AEGP_DynamicStreamSuite5*>(suite);
+    AEGP_EffectRefH effect = nullptr;
+    ASSERT_EQ(effects->AEGP_GetLayerEffectByIndex(1, host.layerHandle(1, 2), 0, &effect), A_Err_NONE);
+    const struct {
+        int index;
+        const char* matchName; // null: no stream
+        int depth;
+    } cases[] = {{1, "JX_Levels-0001", 3}, {2, "JX_Levels-0002", 3}, {3, "JX_Levels-0003", 4}, {4, "JX_Levels-0004", 4},
+        {5, nullptr, 0}, {6, "JX_Levels-0006", 3}, {7, nullptr, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        AEGP_StreamRefH stream = nullptr;
+        const A_Err err = streams->AEGP_GetNewEffectStreamByIndex(1, effect, c.index, &stream);
+        if (!c.matchName) {
+            EXPECT_NE(err, A_Err_NONE);
+            EXPECT_EQ(stream, nullptr);
+            continue;
+        }
+        ASSERT_EQ(err, A_Err_NONE);
+        char name[AEGP_MAX_STREAM_MATCH_NAME_SIZE + 1] = {0};
+        dynamic->AEGP_GetMatchName(stream, name);
+        EXPECT_STREQ(name, c.matchName);
+        A_long depth = 0;
+        dynamic->AEGP_GetStreamDepth(stream, &depth);
+        EXPECT_EQ(depth, c.depth);
+        streams->AEGP_DisposeStream(stream);
+    }
+    effects->AEGP_DisposeEffect(effect);
+    EXPECT_EQ(host.liveStreamRefs(), 0);
+    host.pica()->ReleaseSuite(kAEGPEffectSuite, 4);
+    host.pica()->ReleaseSuite(kAEGPStreamSuite, 9);
+    host.pica()->ReleaseSuite(kAEGPDynamicStreamSuite, 5);
+}
+
 TEST(PluginHostFixture, ACompositionThatContainsItselfLoadsOnlyAsAHostileFixture)
 {
     const QByteArray hostile = R"({"accept_self_containing": true, "items": [{"id": 1, "name": "a", "type": "comp",

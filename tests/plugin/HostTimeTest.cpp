@@ -1,8 +1,10 @@
 // Times as the host stand-in gives them (long compositions, frame rates, a layer's offset, stretch and
 // reversal), eased keys, and what the exported templates make of stretched and eased layers.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QFile>
@@ -308,6 +310,17 @@ int ExportProject(const QString& temp, const QString& name, const QByteArray& pr
     return PluginTest::HeadlessExport(fixture.toStdString(), (temp + "/" + name).toStdString(), output);
 }
 
+// The project exported by the stand-alone host into temp/out, with a GL context made current, and its older
+// document alone in temp/older: both folders.
+std::vector<std::string> ExportBothFormats(const QString& temp, const QByteArray& project)
+{
+    const QString fixture = temp + "/project.json";
+    PluginTest::WriteFile(fixture, project);
+    const std::string out = temp.toStdString() + "/out";
+    PluginTest::ExportAndPrepareGL(fixture.toStdString(), out);
+    return {out, PluginTest::OlderFormatOnly(QString::fromStdString(out), temp + "/older").toStdString()};
+}
+
 } // namespace
 
 TEST(PluginStretchedAndEasedExport, BothDocumentsMoveTheLayersWhenTheHostDoes)
@@ -376,12 +389,7 @@ TEST(PluginReversedLayerExport, BothDocumentsShowTheLayerWhereAndAsTheHostDoes)
     AEGP_StreamRefH opacity = suites.stream(host.layerHandle(1, 11), AEGP_LayerStream_OPACITY);
 
     PluginTest::RunInChild([&](const QString& temp) {
-        const QString fixture = temp + "/reversed.json";
-        PluginTest::WriteFile(fixture, project);
-        const std::string out = temp.toStdString() + "/out";
-        PluginTest::ExportAndPrepareGL(fixture.toStdString(), out);
-        const std::string older
-            = PluginTest::OlderFormatOnly(QString::fromStdString(out), temp + "/older").toStdString();
+        const std::vector<std::string> folders = ExportBothFormats(temp, project);
         // Shown from 1 s to 3 s (frames 10 to 29 at 10 fps), at the opacity the host gives there: hidden at 0.5 s,
         // 75, 50 and 25 % at 1.5, 2 and 2.5 s, hidden at 3.5 s.
         const struct {
@@ -394,7 +402,7 @@ TEST(PluginReversedLayerExport, BothDocumentsShowTheLayerWhereAndAsTheHostDoes)
                 EXPECT_NEAR(ValueAt(host.pica(), opacity, seconds), s.percent, 1e-6) << seconds << " s";
             }
         }
-        for (const std::string& folder : {out, older}) {
+        for (const std::string& folder : folders) {
             SCOPED_TRACE(folder);
             for (const auto& s : samples) {
                 SCOPED_TRACE("frame " + std::to_string(s.frame));
@@ -404,6 +412,81 @@ TEST(PluginReversedLayerExport, BothDocumentsShowTheLayerWhereAndAsTheHostDoes)
             }
         }
     });
+}
+
+// A layer (id 21) of a 320 x 240 composition of 4 s at 10 fps showing a precomposition through a time remap keyed
+// from 0.5 s at layer time 0 to 1.5 s at layer time 2. The precomposition (4 s at 40 fps, so that every source time
+// sampled below is one of its frames) shows a red solid whose opacity runs from 0 at 0 s to 100 % at 2 s: a source
+// time s draws 50 s percent of red.
+QByteArray RemappedPrecomposition(const QJsonObject& timing)
+{
+    const QJsonArray fade{QJsonObject{{"time", 0}, {"value", 0}}, QJsonObject{{"time", 2}, {"value", 100}}};
+    const QJsonObject inner{{"id", 3}, {"name", "Fade"}, {"type", "comp"}, {"width", 320}, {"height", 240},
+        {"comp",
+            QJsonObject{{"frame_rate", 40}, {"duration", 4},
+                {"layers", QJsonArray{KeyedLayer({{"source_item", 4}, {"duration", 4}}, fade)}}}}};
+    const QJsonObject solid{
+        {"id", 4}, {"name", "Red"}, {"type", "solid"}, {"width", 320}, {"height", 240}, {"color", QJsonArray{1, 0, 0}}};
+    const QJsonArray remapKeys{QJsonObject{{"time", 0}, {"value", 0.5}}, QJsonObject{{"time", 2}, {"value", 1.5}}};
+    QJsonObject layer{{"id", 21}, {"name", "Fade"}, {"source_item", 3}, {"flags", QJsonArray{"video"}},
+        {"streams",
+            QJsonArray{
+                QJsonObject{{"match_name", "ADBE Time Remapping"}, {"type", 5}, {"value", 0}, {"keys", remapKeys}}}}};
+    for (auto entry = timing.begin(); entry != timing.end(); ++entry) {
+        layer.insert(entry.key(), entry.value());
+    }
+    const QJsonArray items{
+        QJsonObject{{"id", 1}, {"name", "Main"}, {"type", "comp"}, {"width", 320}, {"height", 240},
+            {"comp", QJsonObject{{"frame_rate", 10}, {"duration", 4}, {"layers", QJsonArray{layer}}}}},
+        inner, solid};
+    return QJsonDocument(QJsonObject{{"path", "project.aep"}, {"active_item", 1}, {"items", items}}).toJson();
+}
+
+// Forward, stretched (2x) and reversed (offset 3 s, stretch -1) remapped layers draw, in both documents, the source
+// time the host's remap gives at each composition time, not the layer time: the reversed layer 62.5, 50 and 37.5 %
+// at 1.5, 2 and 2.5 s (its layer times 1.5, 1 and 0.5 s without the remap would give 75, 50 and 25 %). The host
+// turns the layer's time-remapping flag on, as it does while the remap has keys.
+TEST(PluginRemappedLayerExport, BothDocumentsDrawTheSourceTimeTheRemapGives)
+{
+    const struct {
+        const char* name;
+        QJsonObject timing;
+        std::vector<std::pair<double, double>> samples; // composition time, percent of red (-1: hidden)
+    } cases[] = {
+        {"forward", {{"duration", 4}}, {{0.5, 37.5}, {1, 50}, {1.5, 62.5}, {3, 75}}},
+        {"stretched", {{"duration", 2}, {"stretch", 2}}, {{0.5, 31.25}, {1, 37.5}, {2, 50}, {3, 62.5}}},
+        {"reversed", {{"in_point", 3}, {"offset", 3}, {"stretch", -1}, {"duration", 2}},
+            {{0.5, -1}, {1.5, 62.5}, {2, 50}, {2.5, 37.5}, {3.5, -1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray project = RemappedPrecomposition(c.timing);
+        FakeHost host;
+        QString error;
+        ASSERT_TRUE(HostStandIn::ParseProjectFixture(project, "/tmp", &host.project(), &error)) << error.toStdString();
+        HostSuites suites(host);
+        AEGP_LayerFlags flags = 0;
+        suites.layers->AEGP_GetLayerFlags(host.layerHandle(1, 21), &flags);
+        EXPECT_EQ(flags & AEGP_LayerFlag_TIME_REMAPPING, AEGP_LayerFlag_TIME_REMAPPING);
+        AEGP_StreamRefH remap = suites.stream(host.layerHandle(1, 21), AEGP_LayerStream_TIME_REMAP);
+        for (const auto& sample : c.samples) {
+            if (sample.second >= 0) {
+                EXPECT_NEAR(ValueAt(host.pica(), remap, sample.first) * 50, sample.second, 1e-4)
+                    << sample.first << " s";
+            }
+        }
+        PluginTest::RunInChild([&](const QString& temp) {
+            for (const std::string& folder : ExportBothFormats(temp, project)) {
+                SCOPED_TRACE(folder);
+                for (const auto& sample : c.samples) {
+                    SCOPED_TRACE(std::to_string(sample.first) + " s");
+                    const PluginTest::Frame drawn = PluginTest::Draw(folder, std::llround(sample.first * 10));
+                    ASSERT_FALSE(drawn.pixels.empty());
+                    EXPECT_NEAR(drawn.at(160, 120, 0), 255 * std::max(sample.second, 0.0) / 100, 2);
+                }
+            }
+        });
+    }
 }
 
 TEST(PluginLongTextExport, AStyleKeyedPastAThousandSecondsIsDrawnFromItsKeyOn)

@@ -14,12 +14,10 @@
 
 namespace PluginTest {
 
-// Runs body in a child with an application on the X display, skipping without one.
+// Runs body in a child with an application on the X display; without one the test fails.
 inline void RunWithDisplay(const std::function<void(const QString& folder)>& body)
 {
-    if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) {
-        GTEST_SKIP() << "the players need an X display";
-    }
+    ASSERT_TRUE(std::getenv("DISPLAY") && *std::getenv("DISPLAY")) << "the players need an X display";
     RunInChild([&](const QString& folder) {
         setenv("QT_QPA_PLATFORM", "xcb", 1);
         MakeApplication();

@@ -59,6 +59,10 @@ namespace {
 // The exit status of a process that a sanitizer's report ends (sanitizer builds).
 constexpr int kSanitizerStatus = NQ_SANITIZER_STATUS;
 
+// The child's status when its body skipped and failed nothing: the parent skips too, so that a test never passes
+// on what a child did not check.
+constexpr int kChildSkipped = 77;
+
 #if defined(__SANITIZE_ADDRESS__)
 // The status the child ends with when LeakSanitizer cannot finish its leak check (its tracer crashed): the body's
 // own when it failed, else that of no verdict.
@@ -103,10 +107,15 @@ int RunChildOnce(const std::function<void(const QString& tempFolder)>& body)
         try {
             body(folder);
             const ::testing::TestResult* result = test ? test->result() : nullptr;
+            bool skipped = false;
             for (int i = partsBefore; result && i < result->total_part_count(); ++i) {
                 if (result->GetTestPartResult(i).failed()) {
                     code = 1;
                 }
+                skipped = skipped || result->GetTestPartResult(i).skipped();
+            }
+            if (code == 0 && skipped) {
+                code = kChildSkipped;
             }
             if (!test) {
                 code = ::testing::Test::HasFailure() ? 1 : 0;
@@ -125,10 +134,12 @@ int RunChildOnce(const std::function<void(const QString& tempFolder)>& body)
         std::fflush(stderr);
 #if defined(__SANITIZE_ADDRESS__)
         // _exit skips the leak check at exit, so the child's leaks are checked here: leaks end a child whose body
-        // passed with the sanitizers' status. A crash of the tracer leaves no verdict on leaks, never on the body.
-        gStatusWithoutLeakVerdict = code != 0 ? code : nqtest::kNoLeakVerdictStatus;
+        // passed or skipped with the sanitizers' status. A crash of the tracer leaves no verdict on leaks, never on
+        // the body.
+        const bool failed = code != 0 && code != kChildSkipped;
+        gStatusWithoutLeakVerdict = failed ? code : nqtest::kNoLeakVerdictStatus;
         __sanitizer_set_death_callback([] { _exit(gStatusWithoutLeakVerdict); });
-        if (__lsan_do_recoverable_leak_check() != 0 && code == 0) {
+        if (__lsan_do_recoverable_leak_check() != 0 && !failed) {
             code = kSanitizerStatus;
         }
 #endif
@@ -160,6 +171,8 @@ void RunInChild(const std::function<void(const QString& tempFolder)>& body)
         ADD_FAILURE() << "a sanitizer reported in the child process (above)";
     } else if (WEXITSTATUS(status) == nqtest::kNoLeakVerdictStatus) {
         ADD_FAILURE() << "LeakSanitizer's tracer crashed in every leak check of the child: no verdict";
+    } else if (WEXITSTATUS(status) == kChildSkipped) {
+        GTEST_SKIP() << "the child process skipped (above)";
     } else {
         EXPECT_EQ(WEXITSTATUS(status), 0) << "the child process reported failures (above)";
     }

@@ -151,10 +151,19 @@ TEST(TemplateWorkspaces, EachKindShowsItsCompositionsAndTheExportButtonWritesAFo
             page->exportButton->click();
             PumpAll(world.host);
             ASSERT_EQ(boxes.boxes().size(), 1u);
-            EXPECT_EQ(boxes.boxes()[0].title, "Save success");
-            EXPECT_EQ(boxes.boxes()[0].text, "Template export success");
             EXPECT_EQ(page->sdkSupportType(), 2);
             NQVideoEngine::Core::Config config(folder.toStdString(), false);
+            if (kind.kind == kTemplateDynamic) {
+                // Without a segment the engine could not play it: nothing is written.
+                EXPECT_EQ(boxes.boxes()[0].title, "Export");
+                EXPECT_TRUE(boxes.boxes()[0].text.startsWith("Template export failed"))
+                    << boxes.boxes()[0].text.toStdString();
+                EXPECT_TRUE(QDir(folder).isEmpty());
+                EXPECT_FALSE(config.isValid());
+                return;
+            }
+            EXPECT_EQ(boxes.boxes()[0].title, "Save success");
+            EXPECT_EQ(boxes.boxes()[0].text, "Template export success");
             EXPECT_TRUE(config.isValid());
         });
     }

@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -344,13 +347,23 @@ TEST(TemplatePreview, DynamicTemplateShowsTheChosenFolderInItsFramesOrSaysWhyItC
         }
         preview.close();
 
-        // The composition of preview_template.json has no segment: the engine refuses it with the stored media.
+        // A dynamic template without segments (the export refuses to write one: the segments taken out of an
+        // exported one, as a hand-edited template may have them): the engine refuses it with the stored media.
+        const QString bare = ExportTemplate(folder + "/bare", "dynamic_template.json", "dynamic");
+        QFile document(bare + "/jx.json");
+        ASSERT_TRUE(document.open(QIODevice::ReadOnly));
+        QJsonObject withoutSegments = QJsonDocument::fromJson(document.readAll()).object();
+        document.close();
+        ASSERT_FALSE(withoutSegments.value("segments").toArray().isEmpty());
+        withoutSegments["segments"] = QJsonArray();
+        withoutSegments["offsets"] = QJsonObject();
+        PluginTest::WriteFile(bare + "/jx.json", QJsonDocument(withoutSegments).toJson());
         VideoPreview refused;
         refused.isDynamicTemplate();
         std::vector<long> drawn;
         QObject::connect(
             refused.player(), &GLVideoPlayer::playFrameFinished, [&](long at) { drawn.push_back(at); });
-        refused.showWidthRenderConfig(OpenTemplate(ExportTemplate(folder, "preview_template.json", "dynamic")));
+        refused.showWidthRenderConfig(OpenTemplate(bare));
         ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return !boxes.boxes().empty(); }, 20000))
             << "button " << refused.playButton()->text().toStdString() << ", "
             << refused.currentFrameLabel()->text().toStdString();

@@ -1,14 +1,18 @@
 #include "PropertyTestUtil.h"
 
+#include "properties/ColorWheelProperty.h"
 #include "properties/KeyframeStream.h"
 #include "properties/NamedStreamCollector.h"
 #include "properties/PLPathData.h"
+#include "properties/StreamTable.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
 
 using namespace NQVideoEngine::Core;
 using nqtest::jsonStream;
@@ -197,4 +201,146 @@ TEST(TypedSamplingTest, CollectorSeesDefaultValueEditsAndCopiesRecreateStreams)
     EXPECT_EQ(blur->defaultValue()->number(), 3.0);
     EXPECT_FALSE(owner.stateChanged());
     EXPECT_TRUE(copy.stateChanged());
+}
+
+namespace {
+
+// The number of warning lines standard output got while fn ran.
+template <class Fn> int warnings(Fn fn)
+{
+    const std::string log = nqtest::captureLog(fn);
+    int lines = 0;
+    for (size_t at = log.find("[WARN]"); at != std::string::npos; at = log.find("[WARN]", at + 1)) {
+        ++lines;
+    }
+    return lines;
+}
+
+} // namespace
+
+TEST(TypedSamplingTest, ACheckedStreamSamplesItsDefaultInPlaceOfANumberItCannotDrawLoggedOnceARun)
+{
+    auto stream = constant(PropertyValue(3.0));
+    stream->setSampleCheck(PropertyValue(5.0), 0, 10);
+    const double nan = std::nan("");
+    // Values set one after the other: what the float member holds and how many lines each sampling logged.
+    const struct {
+        double value;
+        float sampled;
+        int logged;
+    } steps[] = {
+        {3, 3, 0},
+        {nan, 5, 1},
+        {HUGE_VAL, 5, 0},
+        {12, 5, 0},
+        {10, 10, 0},
+        {-1, 5, 1},
+        {-1, 5, 0},
+        {1e39, 5, 0},
+        {0, 0, 0},
+        {1e39, 5, 1},
+    };
+    int step = 0;
+    for (const auto& s : steps) {
+        SCOPED_TRACE(step++);
+        stream->setDefaultValue(PropertyValue(s.value));
+        float got = -7;
+        EXPECT_EQ(warnings([&] { KeyframeStream::LoadValueForTime(stream, 0, &got, false); }), s.logged);
+        EXPECT_EQ(got, s.sampled);
+        const double own = stream->defaultValue()->number();
+        EXPECT_TRUE(own == s.value || (std::isnan(own) && std::isnan(s.value))) << "the stream keeps its own value";
+    }
+    // Blended between keyframes: the value at each time is checked.
+    stream->addKeyframe(0, PropertyValue(0.0), kInterpolatorLinear);
+    stream->addKeyframe(1000, PropertyValue(20.0), kInterpolatorLinear);
+    double got = 0;
+    KeyframeStream::LoadValueForTime(stream, 250, &got, false);
+    EXPECT_NEAR(got, 5.0, 1e-5);
+    KeyframeStream::LoadValueForTime(stream, 400, &got, false);
+    EXPECT_NEAR(got, 8.0, 1e-5);
+    KeyframeStream::LoadValueForTime(stream, 750, &got, false);
+    EXPECT_EQ(got, 5.0) << "15 lies outside";
+    int menu = 0;
+    KeyframeStream::LoadValueForTime(stream, 750, &menu, true);
+    EXPECT_EQ(menu, 4) << "the default, one-based";
+}
+
+TEST(TypedSamplingTest, EveryKindOfValueIsCheckedAndCopiesKeepTheCheck)
+{
+    const float nan = std::nanf("");
+    const float inf = HUGE_VALF;
+    ColorWheelProperty::ColorWheelData wheels;
+    wheels.values[3] = 0.5f;
+    ColorWheelProperty::ColorWheelData badWheels = wheels;
+    badWheels.values[4] = inf;
+    const struct {
+        const char* what;
+        std::shared_ptr<PropertyValue> fallback;
+        std::shared_ptr<PropertyValue> value;
+        bool kept;
+    } cases[] = {
+        {"a vector with one component not a number", std::make_shared<PropertyValue>(Vec2T<float>(1, 2), true),
+            std::make_shared<PropertyValue>(Vec2T<float>(3, nan), true), false},
+        {"a finite vector", std::make_shared<PropertyValue>(Vec2T<float>(1, 2), true),
+            std::make_shared<PropertyValue>(Vec2T<float>(3, -4e30f), true), true},
+        {"a 3-D point at infinity", std::make_shared<PropertyValue>(Vec3T<float>(1, 2, 3), false),
+            std::make_shared<PropertyValue>(Vec3T<float>(0, 0, -inf), false), false},
+        {"a colour with an infinite alpha", std::make_shared<PropertyValue>(ColorT<float>(0, 1, 0, 1)),
+            std::make_shared<PropertyValue>(ColorT<float>(1, 1, 1, inf)), false},
+        {"a layer index not a number", std::make_shared<PropertyValue>(2.0, PropertyValue::kLayerId),
+            std::make_shared<PropertyValue>(static_cast<double>(nan), PropertyValue::kLayerId), false},
+        {"colour wheels holding infinity", std::make_shared<ColorWheelProperty>(wheels),
+            std::make_shared<ColorWheelProperty>(badWheels), false},
+        {"finite colour wheels", std::make_shared<ColorWheelProperty>(), std::make_shared<ColorWheelProperty>(wheels),
+            true},
+        {"a text", std::make_shared<PropertyValue>("default"), std::make_shared<PropertyValue>("text"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto stream = std::make_shared<KeyframeStream>("JX_Test-0001", "Test", c.value->type());
+        stream->setSampleCheck(*c.fallback);
+        stream->setDefaultValue(*c.value);
+        const auto copy = std::make_shared<KeyframeStream>(*stream);
+        for (const auto& s : {stream, copy}) {
+            std::shared_ptr<PropertyValue> made;
+            const PropertyValue* sampled = nullptr;
+            const int logged = warnings([&] { sampled = &s->checkedValueAt(0, made); });
+            EXPECT_EQ(nqtest::jsonValue(*sampled), nqtest::jsonValue(c.kept ? *c.value : *c.fallback));
+            EXPECT_EQ(logged, c.kept ? 0 : 1);
+        }
+        // Without a check every value is sampled as it is.
+        KeyframeStream plain("JX_Test-0002", "Plain", c.value->type());
+        plain.setDefaultValue(*c.value);
+        std::shared_ptr<PropertyValue> made;
+        EXPECT_EQ(nqtest::jsonValue(plain.checkedValueAt(0, made)), nqtest::jsonValue(*c.value));
+    }
+}
+
+TEST(TypedSamplingTest, DeclaredStreamsCheckAgainstTheirDeclaredDefaultAndRange)
+{
+    NamedGroupStream group("JX_Test", "");
+    StreamDeclaration percent("JX_Test-0001", "Amount", PropertyValue::kOneD, 60);
+    percent.low = 0;
+    percent.high = 10000;
+    const StreamDeclaration point("JX_Test-0002", "Point", PropertyValue::kSpatial2D);
+    const auto amount = percent.create(group);
+    const auto where = point.create(group);
+    amount->setDefaultValue(PropertyValue(20000.0));
+    where->setDefaultValue(PropertyValue(Vec2T<float>(std::nanf(""), 1), true));
+    float value = 0;
+    std::string log = nqtest::captureLog([&] { KeyframeStream::LoadValueForTime(amount, 0, &value, true); });
+    EXPECT_FLOAT_EQ(value, 0.6f);
+    EXPECT_NE(
+        log.find("JX_Test-0001 (\"Amount\"): 20000 lies outside 0 to 10000; its default is used"), std::string::npos)
+        << log;
+    Vec2T<float> at(5, 5);
+    log = nqtest::captureLog([&] { KeyframeStream::LoadValueForTime(where, 0, &at); });
+    EXPECT_EQ(at, Vec2T<float>(0, 0)) << "a stream declared without a default starts at zero";
+    EXPECT_NE(log.find("JX_Test-0002 (\"Point\"): nan is not a finite number"), std::string::npos) << log;
+    // A copy made through the declaration checks alike.
+    NamedGroupStream other("JX_Test", "");
+    const auto copied = percent.copy(other, amount);
+    log = nqtest::captureLog([&] { KeyframeStream::LoadValueForTime(copied, 0, &value, true); });
+    EXPECT_FLOAT_EQ(value, 0.6f);
+    EXPECT_NE(log.find("lies outside"), std::string::npos) << log;
 }

@@ -357,9 +357,13 @@ TEST_F(RenderContextTest, RegisteredCompositionsAreMarkedDirtyAndDeletedWithTheC
     EXPECT_FALSE(context.addComp(comp.get())) << "an invalid manager registers nothing";
 }
 
+// Without a source manager a debug line says so; at the usual level nothing is printed.
 TEST_F(RenderContextTest, OnlyTheConstructorWithAContextHandleAsksForTheSourceManager)
 {
     std::unique_ptr<Config> config = sizesConfig();
+    const std::string usual = nqtest::captureLog([&] { RenderContext context(config.get(), nullptr, false, 0, -1); });
+    EXPECT_EQ(usual.find("do not create source manager"), std::string::npos) << usual;
+    setLoggerLevel(JX_LOG_LEVEL_DEBUG);
     for (bool cache : {false, true}) {
         config->getSettings()->enableSourceCache(cache);
         bool made = false;
@@ -376,4 +380,5 @@ TEST_F(RenderContextTest, OnlyTheConstructorWithAContextHandleAsksForTheSourceMa
         EXPECT_FALSE(made);
         EXPECT_EQ(without.find("do not create source manager"), std::string::npos);
     }
+    setLoggerLevel(JX_LOG_LEVEL_INFO);
 }

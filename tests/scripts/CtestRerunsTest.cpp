@@ -64,11 +64,13 @@ public:
         return text.str();
     }
 
-    // Runs scripts/ctest-reruns over ctest in the project; its exit status, its output in output.
-    int run(std::string& output, int reruns = 3) const
+    // Runs scripts/ctest-reruns over ctest (with further arguments) in the project; its exit status, its output in
+    // output.
+    int run(std::string& output, int reruns = 3, const std::string& ctestArguments = "") const
     {
         const std::string command = "cd '" + mDir.path().toStdString() + "' && NQ_TRACER_RERUNS="
-            + std::to_string(reruns) + " '" + NQ_SOURCE_DIR + "/scripts/ctest-reruns' ctest --output-on-failure 2>&1";
+            + std::to_string(reruns) + " '" + NQ_SOURCE_DIR + "/scripts/ctest-reruns' ctest --output-on-failure "
+            + ctestArguments + " 2>&1";
         FILE* pipe = popen(command.c_str(), "r");
         std::array<char, 4096> buffer{};
         std::ostringstream text;
@@ -180,4 +182,33 @@ TEST(CtestReruns, ARerunKeepsTheFirstPassOutput)
     const std::string last = project.read("Testing/Temporary/LastTest.log");
     EXPECT_EQ(last.find(crash), std::string::npos) << "ctest's own log holds the rerun:\n" << last;
     EXPECT_NE(last.find("Test Passed."), std::string::npos) << last;
+}
+
+// A run that tests nothing fails, whether ctest ends 0 or not: a project with no test, a name or label that selects
+// none, and the same under --no-tests=error (scripts/test's own call).
+TEST(CtestReruns, ARunInWhichNoTestRanFails)
+{
+    struct Case {
+        const char* label;
+        std::vector<FakeTest> tests;
+        const char* arguments;
+    };
+    const std::vector<Case> cases = {
+        {"no test in the build", {}, ""},
+        {"a name that matches none", {{"Steady", "", 0}}, "-R Typo"},
+        {"a label that matches none", {{"Steady", "", 0}}, "-L nosuchlabel"},
+        {"a label that matches none, ctest told to fail", {{"Steady", "", 0}}, "--no-tests=error -L nosuchlabel"},
+    };
+    for (const Case& c : cases) {
+        FakeProject project(c.tests);
+        std::string output;
+        EXPECT_EQ(project.run(output, 3, c.arguments), 1) << c.label << "\n" << output;
+        EXPECT_NE(output.find("ctest-reruns: no test ran\n"), std::string::npos) << c.label << "\n" << output;
+        for (const FakeTest& t : c.tests) {
+            EXPECT_EQ(project.runs(t.name), 0) << c.label << ": " << t.name;
+        }
+    }
+    FakeProject selected({{"Steady", "", 0}});
+    std::string output;
+    EXPECT_EQ(selected.run(output, 3, "-R Steady"), 0) << output;
 }

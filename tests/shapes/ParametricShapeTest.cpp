@@ -185,8 +185,9 @@ TEST(PLPolyStarTest, BadPointCountsAreClampedWithAnError)
         {PLPolyStar::PLPolyStarTypePolygon, -7, true, 3},
         {PLPolyStar::PLPolyStarTypeStar, 0.5f, true, 3},
         {PLPolyStar::PLPolyStarTypeStar, 1.5f, false, 5},
-        {PLPolyStar::PLPolyStarTypeStar, NAN, true, 0},
-        {PLPolyStar::PLPolyStarTypeStar, INFINITY, true, 0},
+        // A count that is not finite is sampled as the stream's declared default (0), clamped with the error.
+        {PLPolyStar::PLPolyStarTypeStar, NAN, true, 3},
+        {PLPolyStar::PLPolyStarTypeStar, INFINITY, true, 3},
         {PLPolyStar::PLPolyStarTypePolygon, 1e9f, true, 1001},
     };
     for (const Case& c : cases) {

@@ -1,10 +1,14 @@
 // A program run with an argument list, never through a shell, and what it printed.
 #pragma once
 
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -18,13 +22,15 @@ namespace nqtest {
 struct ProgramRun {
     int status = -1; // exit status; -1 when the program could not run or did not exit
     std::string out; // standard output
+    bool stopped = false; // the program outlived its deadline and was killed
 };
 
 // Runs a program once (searched in PATH unless it has a "/") with an argument list, never through a shell, in this
 // process's environment with the NAME=value entries of changes set; standard error goes to /dev/null, or with
-// withErrors into out as well.
+// withErrors into out as well. With a deadline (seconds above 0), a program still running when it passes is killed
+// and reported as stopped: a test of something that must not hang ends anyway.
 inline ProgramRun runProgramOnce(const std::string& program, const std::vector<std::string>& args,
-    bool withErrors = false, const std::vector<std::string>& changes = {})
+    bool withErrors = false, const std::vector<std::string>& changes = {}, int deadline = 0)
 {
     ProgramRun run;
     int pipeFds[2];
@@ -70,28 +76,55 @@ inline ProgramRun runProgramOnce(const std::string& program, const std::vector<s
         close(pipeFds[0]);
         return run;
     }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(deadline);
     char buffer[4096];
-    ssize_t n;
-    while ((n = read(pipeFds[0], buffer, sizeof(buffer))) > 0) {
+    for (;;) {
+        int wait = -1;
+        if (deadline > 0) {
+            const auto left
+                = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                kill(pid, SIGKILL);
+                run.stopped = true;
+                break;
+            }
+            wait = static_cast<int>(left.count());
+        }
+        pollfd ready{pipeFds[0], POLLIN, 0};
+        const int polled = poll(&ready, 1, wait);
+        if (polled == 0 || (polled < 0 && errno == EINTR)) {
+            continue;
+        }
+        const ssize_t n = polled > 0 ? read(pipeFds[0], buffer, sizeof(buffer)) : 0;
+        if (n <= 0) {
+            break;
+        }
         run.out.append(buffer, static_cast<size_t>(n));
     }
     close(pipeFds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.status = !run.stopped && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
 }
 
 // runProgramOnce, but a program whose leak check had no verdict (LeakSanitizer's tracer crashed in it) runs again,
 // at most kNoVerdictReruns times, as scripts/ctest-reruns runs such a test again; the last run counts.
-inline ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args, bool withErrors = false,
-    const std::vector<std::string>& changes = {})
+inline ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args, bool withErrors,
+    const std::vector<std::string>& changes, int deadline = 0)
 {
-    ProgramRun run = runProgramOnce(program, args, withErrors, changes);
+    ProgramRun run = runProgramOnce(program, args, withErrors, changes, deadline);
     for (int rerun = 0; rerun < kNoVerdictReruns && run.status == kNoLeakVerdictStatus; ++rerun) {
-        run = runProgramOnce(program, args, withErrors, changes);
+        run = runProgramOnce(program, args, withErrors, changes, deadline);
     }
     return run;
+}
+
+// runProgram in this process's environment.
+inline ProgramRun runProgram(
+    const std::string& program, const std::vector<std::string>& args, bool withErrors = false, int deadline = 0)
+{
+    return runProgram(program, args, withErrors, {}, deadline);
 }
 
 // The NAME=value entry that adds option to the sanitizer options in the environment variable name.

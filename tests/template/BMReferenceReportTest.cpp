@@ -13,9 +13,12 @@ namespace {
 
 const std::string kTool = std::string(NQ_BINARY_DIR) + "/bin/lottie_report";
 
-// One shape layer with a trim path, a repeater and a position eased with arrays, and one audio layer.
+// One shape layer with a trim path, a repeater and a position eased with arrays, and an audio, an adjustment and a
+// light layer.
 const char* kUsesSkippedKinds = R"({"v":"5.7.0","fr":25,"ip":0,"op":10,"w":64,"h":64,"layers":[
  {"ty":6,"ind":2,"ip":0,"op":10,"st":0},
+ {"ty":12,"ind":3,"ip":0,"op":10,"st":0},
+ {"ty":14,"ind":4,"ip":0,"op":10,"st":0},
  {"ty":4,"ind":1,"ip":0,"op":10,"st":0,"sr":1,"ks":{"o":{"a":0,"k":100},
   "p":{"a":1,"k":[{"t":0,"s":[10,10],"i":{"x":[0.6],"y":[1]},"o":{"x":[0.4],"y":[0]}},{"t":9,"s":[50,50]}]},
   "a":{"a":0,"k":[0,0]},"s":{"a":0,"k":[100,100]},"r":{"a":0,"k":0}},
@@ -23,6 +26,16 @@ const char* kUsesSkippedKinds = R"({"v":"5.7.0","fr":25,"ip":0,"op":10,"w":64,"h
    {"ty":"tm","s":{"a":0,"k":0},"e":{"a":0,"k":50},"o":{"a":0,"k":0}},
    {"ty":"fl","c":{"a":0,"k":[1,0,0,1]},"o":{"a":0,"k":100}}]},
    {"ty":"rp","c":{"a":0,"k":2},"o":{"a":0,"k":0}}]}]})";
+
+// A text layer set on a mask path, its font given as glyph outlines.
+const char* kUsesSkippedText = R"({"v":"5.7.0","fr":25,"ip":0,"op":10,"w":64,"h":64,
+ "fonts":{"list":[{"fName":"Glyphs","fFamily":"Glyphs","fStyle":"Regular","ascent":70}]},
+ "chars":[{"ch":"A","size":20,"style":"Regular","w":60,"fFamily":"Glyphs","data":{"shapes":[]}}],
+ "layers":[{"ty":5,"ind":1,"ip":0,"op":10,"st":0,"ks":{},
+  "masksProperties":[{"mode":"n","pt":{"a":0,"k":{"i":[[0,0],[0,0]],"o":[[0,0],[0,0]],"v":[[0,32],[64,32]],
+   "c":false}},"o":{"a":0,"k":100}}],
+  "t":{"d":{"k":[{"s":{"s":20,"f":"Glyphs","t":"A","j":0,"tr":0,"lh":24,"fc":[1,0,0]},"t":0}]},
+   "p":{"m":0,"f":{"a":0,"k":0},"l":{"a":0,"k":0},"r":{"a":0,"k":0}},"m":{"g":1,"a":{"a":0,"k":[0,0]}},"a":[]}}]})";
 
 // A red square whose opacity names "k" twice, first as a keyframe list and then as a number: this engine reads the
 // first, the web player the second, rlottie refuses the file.
@@ -46,6 +59,7 @@ TEST(BMReferenceReportTest, NamesWhatTheLoaderSkipsAndComparesThreeFrames)
 {
     const std::string folder = makeFolder("corpus");
     nqtest::writeFile(folder + "/skips.json", kUsesSkippedKinds);
+    nqtest::writeFile(folder + "/text.json", kUsesSkippedText);
     nqtest::writeFile(folder + "/broken.json", R"({"v":"5.7.0","fr":25,"layers":[)");
     const nqtest::ProgramRun run = nqtest::runProgram(kTool, {folder, "32"});
     ASSERT_EQ(run.status, 0) << run.out;
@@ -55,9 +69,14 @@ TEST(BMReferenceReportTest, NamesWhatTheLoaderSkipsAndComparesThreeFrames)
     ASSERT_NE(skips, std::string::npos) << run.out;
     EXPECT_LT(broken, skips) << "files are reported in name order";
     const std::string report = run.out.substr(skips);
-    for (const char* kind : {"layer 6 (audio) x1", "shape tm (trim paths) x1", "shape rp (repeater) x1"}) {
+    for (const char* kind : {"layer 6 (audio) x1", "layer 12 (adjustment) x1", "layer 14 (light) x1",
+             "shape tm (trim paths) x1", "shape rp (repeater) x1"}) {
         EXPECT_NE(report.find(kind), std::string::npos) << kind << "\n" << report;
     }
+    EXPECT_TRUE(std::regex_search(run.out,
+        std::regex("text.json\n  loads: engine yes, rlottie [a-z ]+\n  skipped: glyph outline fonts "
+                   "\\(chars\\) x1, text on a path x1\n")))
+        << run.out;
     EXPECT_EQ(report.find("easing"), std::string::npos) << "easing written as arrays is read\n" << report;
     // Each frame against the web player and against rlottie.
     const auto cell = [](const char* frame) {

@@ -1,5 +1,6 @@
 #include "TemplateTestUtil.h"
 #include "core/Base64.h"
+#include "core/TimeUnit.h"
 #include "gl/GLMemoryCounter.h"
 #include "gl/GLTextureManager.h"
 #include "media/AVSource.h"
@@ -20,6 +21,7 @@
 #include "support/GLTestFixture.h"
 #include "support/LogCapture.h"
 #include "template/Config.h"
+#include "template/bodymovin/BMKinds.h"
 #include "template/bodymovin/ParseBodymovin.h"
 #include "text/TextSourceProvider.h"
 #include "tree/MaskGroup.h"
@@ -97,6 +99,17 @@ std::vector<RenderLayer*> contentLayers(RenderComp& comp)
 }
 
 const std::string kStatic = "'ks': {'o': {'a': 0, 'k': 100}}";
+
+// A red picture of that size as a PNG in base64; empty when it could not be encoded.
+std::string redPngBase64(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGBA8888);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    return image.save(&buffer, "PNG") ? png.toBase64().toStdString() : std::string();
+}
 
 } // namespace
 
@@ -221,11 +234,8 @@ TEST(BMTreeBuilderTest, ImageAssetsStayInsideTheFolderAndEmbeddedDataIsDecoded)
 {
     QImage image(6, 5, QImage::Format_RGBA8888);
     image.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(image.save(&buffer, "PNG"));
-    const std::string encoded = png.toBase64().toStdString();
+    const std::string encoded = redPngBase64(6, 5);
+    ASSERT_FALSE(encoded.empty());
 
     const struct {
         const char* name;
@@ -577,5 +587,92 @@ TEST_F(BMTreeBuilderGLTest, EightLargePrecompositionsOfAFrameStayWithinTheBudget
         free(pixels);
         EXPECT_EQ(log.find("refused"), std::string::npos) << log;
         EXPECT_LE(peak, budget + (64 << 10));
+    }
+}
+
+// A layer whose out point is at or before its in point never shows in the web player. A shape layer stayed
+// hidden; a precomposition, solid, image or text layer took its source's length and was drawn from its in point
+// to the end. Each kind of layer, red, is drawn at frames before, at and after its in point; with its out point
+// after the in point it shows between the two.
+TEST_F(BMTreeBuilderGLTest, LayersEndingAtOrBeforeTheirInPointAreNeverDrawn)
+{
+    const std::string png = redPngBase64(64, 48);
+    ASSERT_FALSE(png.empty());
+    const std::string red = "'sc': '#ff0000', 'sw': 64, 'sh': 48";
+    const std::string centre = "'ks': {'a': {'a': 0, 'k': [0, 0, 0]}, 'p': {'a': 0, 'k': [0, 0, 0]}}";
+    const std::string box = "'shapes': [{'ty': 'rc', 's': {'a': 0, 'k': [64, 48]}, 'p': {'a': 0, 'k': [32, 24]},"
+                            " 'r': {'a': 0, 'k': 0}}, {'ty': 'fl', 'c': {'a': 0, 'k': [1, 0, 0, 1]},"
+                            " 'o': {'a': 0, 'k': 100}}]";
+    const std::string assets = "[{'id': 'pre', 'layers': [{'ind': 1, 'ty': 1, " + red + ", 'ip': 0, 'op': 50, " + centre
+        + "}]}, {'id': 'img', 'w': 64, 'h': 48, 'u': '', 'p': 'data:image/png;base64," + png + "', 'e': 1}]";
+    const struct {
+        const char* kind;
+        std::string layer;
+    } kinds[] = {
+        {"precomposition", "'ty': 0, 'refId': 'pre', 'w': 64, 'h': 48, " + centre},
+        {"solid", "'ty': 1, " + red + ", " + centre},
+        {"image", "'ty': 2, 'refId': 'img', " + centre},
+        {"shape", "'ty': 4, " + centre + ", " + box},
+    };
+    const struct {
+        int in;
+        int out;
+        bool shown;
+    } times[] = {{10, 10, false}, {20, 5, false}, {10, 40, true}};
+    for (const auto& kind : kinds) {
+        for (const auto& t : times) {
+            SCOPED_TRACE(std::string(kind.kind) + " ip " + std::to_string(t.in) + " op " + std::to_string(t.out));
+            const std::string layer = "[{'ind': 1, " + kind.layer + ", 'ip': " + std::to_string(t.in)
+                + ", 'op': " + std::to_string(t.out) + ", 'st': 0}]";
+            Loaded loaded = load(writeTemplate(animation(layer, assets)));
+            ASSERT_TRUE(loaded.context->isValid()) << loaded.log;
+            ASSERT_EQ(contentLayers(*loaded.context).size(), 1u) << loaded.log;
+            for (int frame : {0, 12, 30, 49}) {
+                const bool inside = frame >= t.in && frame < t.out;
+                loaded.context->setCurrentCompTime(TimeUnit(static_cast<long long>(frame), 25.0));
+                int width = 0;
+                int height = 0;
+                unsigned char* pixels = nullptr;
+                nqtest::captureLog([&] { pixels = loaded.context->drawToMemory(width, height, true); });
+                ASSERT_NE(pixels, nullptr);
+                // The frame is opaque black where nothing is drawn.
+                const unsigned char* p = pixels + (24 * width + 32) * 4;
+                EXPECT_EQ(p[0], t.shown && inside ? 255 : 0) << "frame " << frame;
+                free(pixels);
+            }
+        }
+    }
+}
+
+// The loader and the reports of what it leaves out read one table of kinds: every layer kind it marks built
+// builds a layer and every other builds none; every shape kind it marks built adds an item to its group (a
+// transform sets the group's own streams) and every other adds none.
+TEST(BMTreeBuilderTest, TheKindsTheTableMarksBuiltAreTheKindsBuilt)
+{
+    const std::string assets = "[{'id': 'pre', 'layers': []}, {'id': 'img', 'w': 4, 'h': 4, 'u': 'images/',"
+                               " 'p': 'a.png'}]";
+    std::vector<int> types;
+    for (const BMLayerKind& kind : kBMLayerKinds) {
+        types.push_back(kind.type);
+    }
+    types.push_back(99);
+    for (int type : types) {
+        SCOPED_TRACE("layer kind " + std::to_string(type));
+        const std::string layer = "[{'ind': 1, 'ty': " + std::to_string(type) + ", 'refId': '"
+            + (type == 0 ? "pre" : "img") + "', 'sc': '#ff0000', 'sw': 4, 'sh': 4, 'w': 4, 'h': 4,"
+            + " 'ip': 0, 'op': 50, " + kStatic + "}]";
+        Loaded t = load(writeTemplate(animation(layer, assets)));
+        ASSERT_TRUE(t.context->isValid()) << t.log;
+        EXPECT_EQ(contentLayers(*t.context).size(), BMBuildsLayerKind(type) ? 1u : 0u) << t.log;
+    }
+    for (const BMShapeKind& kind : kBMShapeKinds) {
+        SCOPED_TRACE(std::string("shape kind ") + kind.type);
+        const std::string layer = "[{'ind': 1, 'ty': 4, 'ip': 0, 'op': 50, " + kStatic + ", 'shapes': [{'ty': '"
+            + kind.type + "', 'it': []}]}]";
+        Loaded t = load(writeTemplate(animation(layer)));
+        ASSERT_TRUE(t.context->isValid()) << t.log;
+        auto* shape = dynamic_cast<RenderShapeLayer*>(contentLayers(*t.context).at(0));
+        ASSERT_NE(shape, nullptr);
+        EXPECT_EQ(items(shape->rootGroup()).size(), kind.built && std::string(kind.type) != "tr" ? 1u : 0u);
     }
 }

@@ -118,9 +118,9 @@ TEST(ConfigTest, PicksTheMainFileAndFormat)
             EXPECT_EQ(config->durationInSeconds(), 0) << c.folder;
         }
     }
-    // Without a main file there is no music lookup.
+    // Without a main file there is no music lookup, and a folder without a music file has no music.
     EXPECT_EQ(open(kTemplates + "missing")->musicFile(), "");
-    EXPECT_EQ(open(kTemplates + "nofps")->musicFile(), kTemplates + "nofps/music.mp3");
+    EXPECT_EQ(open(kTemplates + "nofps")->musicFile(), "");
 }
 
 TEST(ConfigTest, ReadsPackedMainFiles)

@@ -97,6 +97,43 @@ TEST(RenderEditToolTest, ExampleEditExportsAtTheDocumentSizeWithItsKeyframedCard
     mediatest::run("rm -rf '" + folder + "' '" + out + "'");
 }
 
+// The tool built the edit at 0 x 0 x 0 before the document gave it a size, which logged two errors on every export.
+TEST(RenderEditToolTest, ASuccessfulExportPrintsNoErrorLine)
+{
+    const std::string folder = exampleCopy("edit_quiet");
+    const std::string out = mediatest::scratchPath("edit_quiet.mp4");
+    const ToolRun run = renderEdit({folder + "/edit.json", out});
+    ASSERT_EQ(run.status, 0) << run.log;
+    EXPECT_EQ(run.log.find("[ERROR]"), std::string::npos) << run.log;
+    EXPECT_EQ(run.log.find("do not create source manager"), std::string::npos) << run.log;
+    mediatest::run("rm -rf '" + folder + "' '" + out + "'");
+}
+
+// A picture track whose file holds a picture the image reader cannot decode (an RLE8 BMP closed as ImageMagick
+// writes it) was exported without its picture, with status 0; a missing track fails the export, and so does it.
+TEST(RenderEditToolTest, APictureThatDoesNotDecodeFailsTheExportAndIsNamed)
+{
+    const std::string folder = exampleCopy("edit_undecoded");
+    const std::string out = mediatest::scratchPath("edit_undecoded.mp4");
+    ASSERT_TRUE(
+        mediatest::run("convert -size 160x90 xc:orange -type Palette -compress RLE 'BMP3:" + folder + "/card.bmp'"));
+    std::string text;
+    {
+        std::ifstream in(folder + "/edit.json");
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const size_t at = text.find("\"path\":\"card.png\"");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 17, "\"path\":\"card.bmp\"");
+    std::ofstream(folder + "/edit.json") << text;
+    const ToolRun run = renderEdit({folder + "/edit.json", out});
+    EXPECT_EQ(run.status, 1) << run.log;
+    EXPECT_NE(run.log.find("render_edit: the picture " + folder + "/card.bmp does not decode"), std::string::npos)
+        << run.log;
+    EXPECT_FALSE(exists(out));
+    mediatest::run("rm -rf '" + folder + "' '" + out + "'");
+}
+
 TEST(RenderEditToolTest, FailuresGiveOneLineAndAStatus)
 {
     const std::string folder = exampleCopy("edit_failures");
@@ -138,8 +175,8 @@ TEST(RenderEditToolTest, FailuresGiveOneLineAndAStatus)
             false},
         {{document("empty.json", R"({"options":{"width":64,"height":64,"fps":30},"base":{"dur_f":0}})"), out}, 1,
             "render_edit: the edit has no frames", false},
-        {{document("forever.json",
-              R"({"options":{"width":64,"height":64,"fps":30},"base":{"dur_f":2700000,"fps":30}})"),
+        {{document(
+              "forever.json", R"({"options":{"width":64,"height":64,"fps":30},"base":{"dur_f":2700000,"fps":30}})"),
              out},
             1, "render_edit: the edit lasts longer than a day (2700000 frames at 30 fps)", false},
         {{folder + "/edit.json", "/no/such/folder/out.mp4"}, 1, "render_edit: cannot write /no/such/folder/out.mp4",

@@ -86,7 +86,8 @@ std::string soundTemplate(const std::string& name, int flags)
     EXPECT_TRUE(
         mediatest::run(ffmpeg + "-f lavfi -i 'aevalsrc=0.4*sin(2*PI*440*t):s=44100:d=1.5' '" + folder + "/music.wav'"));
     EXPECT_TRUE(mediatest::run(ffmpeg
-        + "-f lavfi -i color=c=red:s=320x180:r=25:d=2 -f lavfi -i 'aevalsrc=0.3*sin(2*PI*1000*t)*gte(t\\,0.25):s=48000:d=2' "
+        + "-f lavfi -i color=c=red:s=320x180:r=25:d=2 -f lavfi -i "
+          "'aevalsrc=0.3*sin(2*PI*1000*t)*gte(t\\,0.25):s=48000:d=2' "
           "-c:v libx264 -pix_fmt yuv420p -c:a aac -b:a 192k -shortest '"
         + folder + "/assets/clip.mp4'"));
     return folder;
@@ -180,6 +181,17 @@ TEST(RenderTemplateToolTest, ExampleExportsToH264AndAacWithTheIndexInFront)
     EXPECT_TRUE(pixelNear(blink, 1280, 640, 600, {0xff, 0xbf, 0x42}, 12));
     EXPECT_TRUE(pixelNear(blink, 1280, 900, 600, {0xff, 0xbf, 0x42}, 12));
     EXPECT_TRUE(pixelNear(blink, 1280, 640, 592, {0x1d, 0x2b, 0x4a}, 8));
+    unlink(out.c_str());
+}
+
+// Every render printed "do not create source manager" when the source cache was off, as it is by default.
+TEST(RenderTemplateToolTest, ASuccessfulExportPrintsNoErrorLine)
+{
+    const std::string out = mediatest::scratchPath("title_card_quiet.mp4");
+    const ToolRun run = renderTemplate({kExample, out});
+    ASSERT_EQ(run.status, 0) << run.log;
+    EXPECT_EQ(run.log.find("[ERROR]"), std::string::npos) << run.log;
+    EXPECT_EQ(run.log.find("do not create source manager"), std::string::npos) << run.log;
     unlink(out.c_str());
 }
 
@@ -305,8 +317,8 @@ TEST(RenderTemplateToolTest, DynamicTemplatesPlayTheUsersFilesGivenWithFile)
             + std::string(colour) + ":s=16x8 -frames:v 1 '" + files.back() + "'"));
     }
     const std::string folder = mediatest::scratchPath("dynamic_frames") + "/";
-    ToolRun run = renderTemplate(
-        {kTemplates + "render_dynamic", folder, "--fps", "2", "--file", files[0], "--file", files[1]});
+    ToolRun run
+        = renderTemplate({kTemplates + "render_dynamic", folder, "--fps", "2", "--file", files[0], "--file", files[1]});
     ASSERT_EQ(run.status, 0) << run.log;
     const struct {
         int frame;

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -22,6 +23,7 @@
 #include <new>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -143,8 +145,9 @@ bool StartDemoService(DemoService& demo)
 // The folders an export writes that must not outlive the process: the tool's own scratch folder (the project
 // file and its cache) and the one the plug-in's export is writing, which the plug-in's function removes.
 struct ScratchFolders {
-    // Held while the tool's folder is made, named or removed.
-    std::mutex lock;
+    // Held while the tool's folder is made, named or removed; recursive, so that a process ended while the
+    // lock is held removes them from the same thread.
+    std::recursive_mutex lock;
     QString tool;
     std::atomic<void (*)()> plugin{nullptr};
     // A stop signal came: the thread that took it ends the process.
@@ -155,7 +158,7 @@ struct ScratchFolders {
         if (const auto stop = plugin.load()) {
             stop();
         }
-        std::lock_guard<std::mutex> hold(lock);
+        std::lock_guard<std::recursive_mutex> hold(lock);
         if (!tool.isEmpty()) {
             // Renamed first, so that the plug-in still writing its cache by its path makes nothing in it again.
             const QString away = tool + ".stopped";
@@ -204,6 +207,37 @@ void CleanUpOnStopSignals(ScratchFolders& folders)
 
 int Run(int argc, char** argv, ScratchFolders& folders);
 
+// The folders of this run, for the handler of std::terminate.
+ScratchFolders* gFolders = nullptr;
+
+// A run that ends in std::terminate (an exception thrown where none may pass) still removes its scratch folders,
+// says so on its one line of standard error and aborts.
+[[noreturn]] void Terminated()
+{
+    static std::atomic<bool> once{false};
+    if (!once.exchange(true) && gFolders) {
+        if (gFolders->stopping) {
+            AwaitStop();
+        }
+        try {
+            gFolders->remove();
+        } catch (...) {
+        }
+        std::fprintf(stderr, "zudezoda_host: stopped by std::terminate; the scratch folders are removed\n");
+        std::fflush(stderr);
+    }
+    std::abort();
+}
+
+// The name in the file system's encoding; false when the encoding cannot hold it (Qt reaches files only
+// through names it holds, so no file of that name can be reached).
+bool FileName(const char* given, QString* name)
+{
+    const QByteArray bytes(given);
+    *name = QFile::decodeName(bytes);
+    return QFile::encodeName(*name) == bytes;
+}
+
 // After an exception: the scratch folders go (unless a stop signal is ending the process) and the reason is
 // the one line on standard error.
 void Ended(ScratchFolders& folders, const std::string& reason)
@@ -219,8 +253,11 @@ void Ended(ScratchFolders& folders, const std::string& reason)
 
 int main(int argc, char** argv)
 {
-    // Whatever ends the run (an exception anywhere, or a stop signal during an export), no scratch folder stays.
+    // Whatever ends the run (an exception anywhere, std::terminate, or a stop signal during an export), no
+    // scratch folder stays.
     static ScratchFolders folders;
+    gFolders = &folders;
+    std::set_terminate(Terminated);
     try {
         return Run(argc, argv, folders);
     } catch (const std::bad_alloc&) {
@@ -296,6 +333,18 @@ int Run(int argc, char** argv, ScratchFolders& folders)
         }
     }
 
+    // Names are read in the file system's encoding, as the plug-in's application reads them.
+    std::setlocale(LC_ALL, "");
+    QString fixturePath;
+    QString exportPath;
+    for (const auto& name :
+        {std::make_pair(fixture.c_str(), &fixturePath), std::make_pair(exportFolder, &exportPath)}) {
+        if (name.first && !FileName(name.first, name.second)) {
+            std::fprintf(stderr, "zudezoda_host: the name %s is not valid in the file system's encoding\n", name.first);
+            return 2;
+        }
+    }
+
     auto printCalls = [&] {
         if (listCalls) {
             for (const std::string& call : host.calls()) {
@@ -307,7 +356,7 @@ int Run(int argc, char** argv, ScratchFolders& folders)
 
     if (!fixture.empty()) {
         QString error;
-        if (!host.loadProject(QString::fromStdString(fixture), &error)) {
+        if (!host.loadProject(fixturePath, &error)) {
             std::fprintf(stderr, "zudezoda_host: fixture not loaded: %s\n", error.toUtf8().constData());
             return 1;
         }
@@ -332,7 +381,7 @@ int Run(int argc, char** argv, ScratchFolders& folders)
         // Before any thread starts, so that every thread leaves the stop signals to the cleaning one.
         CleanUpOnStopSignals(folders);
     }
-    std::unique_lock<std::mutex> naming(folders.lock);
+    std::unique_lock<std::recursive_mutex> naming(folders.lock);
     QTemporaryDir scratch;
     folders.tool = exportKind ? scratch.path() : QString();
     naming.unlock();
@@ -398,11 +447,11 @@ int Run(int argc, char** argv, ScratchFolders& folders)
             std::fprintf(stderr, "zudezoda_host: no %s in %s\n", symbol, pluginFile.c_str());
             return 1;
         }
-        if (!QDir().mkpath(QString::fromLocal8Bit(exportFolder))) {
+        if (!QDir().mkpath(exportPath)) {
             std::fprintf(stderr, "zudezoda_host: folder %s could not be made\n", exportFolder);
             return 1;
         }
-        const QByteArray folder = QDir(QString::fromLocal8Bit(exportFolder)).absolutePath().toUtf8();
+        const QByteArray folder = QFile::encodeName(QDir(exportPath).absolutePath());
         const int exported = moduleExport
             ? reinterpret_cast<ModuleExportFunc>(function)(ModuleType(moduleName), folder.constData())
             : reinterpret_cast<ExportFunc>(function)(exportKind, folder.constData());
@@ -423,7 +472,7 @@ int Run(int argc, char** argv, ScratchFolders& folders)
         std::fflush(stdout);
         // The process ends without destructors: the scratch folder goes first.
         {
-            std::lock_guard<std::mutex> hold(folders.lock);
+            std::lock_guard<std::recursive_mutex> hold(folders.lock);
             if (!folders.stopping) {
                 scratch.remove();
                 folders.tool.clear();

@@ -59,7 +59,9 @@ const StreamTable<ChromaKeyEffect>& ChromaKeyEffect::streamTable()
             Row("JX_Chroma_Key-0002", "Similarity", PropertyValue::kOneD, 150)
                 .in(&E::mSimilarityStream)
                 .loads(&E::mSimilarity),
+            // The key divides by the smoothness: none or a negative one keys every pixel.
             Row("JX_Chroma_Key-0003", "Smoothness", PropertyValue::kOneD, 70)
+                .range(1e-3, HUGE_VAL)
                 .in(&E::mSmoothnessStream)
                 .loads(&E::mSmoothness),
             Row("JX_Chroma_Key-0004", "Spill", PropertyValue::kOneD, 300).in(&E::mSpillStream).loads(&E::mSpill),

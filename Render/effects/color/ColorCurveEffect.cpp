@@ -154,8 +154,9 @@ void ColorCurveEffect::loadCurveTexture(const TimeUnit& time)
     if (!mCurveStream) {
         return;
     }
-    std::shared_ptr<PropertyValue> value = mCurveStream->progress(JxSeconds2Milli(time.seconds()));
-    if (auto* curves = dynamic_cast<ColorCurveProperty*>(value.get())) {
+    std::shared_ptr<PropertyValue> made;
+    const PropertyValue& value = mCurveStream->checkedValueAt(JxSeconds2Milli(time.seconds()), made);
+    if (const auto* curves = dynamic_cast<const ColorCurveProperty*>(&value)) {
         createCurveTex(curves->value());
         mRebuild = false;
     }

@@ -57,8 +57,8 @@ const StreamTable<ColorStudio, ColorStudio::Settings>& ColorStudio::streamTable(
             Row(studioId(13), "Curve Channels", number, 0),
             Row(studioId(14), "Channel", PropertyValue::kArbitrary, ColorCurveProperty())
                 .loadsBy([](S& s, const Stream& stream, long long time) {
-                    std::shared_ptr<PropertyValue> value = stream->progress(time);
-                    auto* curves = dynamic_cast<ColorCurveProperty*>(value.get());
+                    std::shared_ptr<PropertyValue> made;
+                    const auto* curves = dynamic_cast<const ColorCurveProperty*>(&stream->checkedValueAt(time, made));
                     if (!curves) {
                         return false;
                     }
@@ -110,8 +110,9 @@ const StreamTable<ColorStudio, ColorStudio::Settings>& ColorStudio::streamTable(
         rows.push_back(Row(studioId(106), "Color Wheels", PropertyValue::kArbitrary,
             ColorWheelProperty(ColorWheelProperty::ColorWheelData()))
                            .loadsBy([](S& s, const Stream& stream, long long time) {
-                               std::shared_ptr<PropertyValue> value = stream->progress(time);
-                               auto* wheels = dynamic_cast<ColorWheelProperty*>(value.get());
+                               std::shared_ptr<PropertyValue> made;
+                               const auto* wheels
+                                   = dynamic_cast<const ColorWheelProperty*>(&stream->checkedValueAt(time, made));
                                if (!wheels) {
                                    return false;
                                }

@@ -54,8 +54,8 @@ const StreamTable<ColorWheelEffect, ColorWheelEffect::Settings>& ColorWheelEffec
                 ColorWheelProperty(ColorWheelProperty::ColorWheelData()))
                 .in(&ColorWheelEffect::mWheelStream)
                 .loadsBy([](Settings& s, const std::shared_ptr<KeyframeStream>& stream, long long time) {
-                    std::shared_ptr<PropertyValue> value = stream->progress(time);
-                    auto* wheels = dynamic_cast<ColorWheelProperty*>(value.get());
+                    std::shared_ptr<PropertyValue> made;
+                    const auto* wheels = dynamic_cast<const ColorWheelProperty*>(&stream->checkedValueAt(time, made));
                     s.wheelsRead = wheels != nullptr;
                     if (wheels) {
                         s.wheels = *wheels->value();

@@ -250,8 +250,9 @@ void ColorizeEffect::prepareForFrame(const TimeUnit& time)
         KeyframeStream::LoadValueForTime(mStreams[i], t, &values[i % kEntries], false);
     }
     if (static_cast<int>(mStreams.size()) > kRangeStream && mStreams[kRangeStream]) {
-        std::shared_ptr<PropertyValue> value = mStreams[kRangeStream]->progress(t);
-        if (auto* ranges = dynamic_cast<ChannelRangeProperty*>(value.get())) {
+        std::shared_ptr<PropertyValue> made;
+        const PropertyValue& value = mStreams[kRangeStream]->checkedValueAt(t, made);
+        if (const auto* ranges = dynamic_cast<const ChannelRangeProperty*>(&value)) {
             mRanges = *ranges->value();
             streamTable().load(*this, t);
         }

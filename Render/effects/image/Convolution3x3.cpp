@@ -1,8 +1,5 @@
 #include "effects/image/Convolution3x3.h"
 
-#include <cmath>
-
-#include "core/corelog.h"
 #include "gl/GLShader.h"
 #include "tree/RenderEffectManager.h"
 
@@ -173,22 +170,7 @@ Convolution3x3::Uniforms Convolution3x3::uniformsFor(const Settings& settings, c
 void Convolution3x3::prepareForFrame(const TimeUnit& time)
 {
     StreamedShaderEffect::prepareForFrame(time);
-    const bool finite = FiniteKernel(mValues.kernel);
-    if (!finite && !mKernelRefused) {
-        JXLogError("%s: a kernel weight is not finite; the layer is drawn unfiltered", matchName().c_str());
-    }
-    mKernelRefused = !finite;
-    mKernelChanged = finite && changesImage(mValues.kernel);
-}
-
-bool Convolution3x3::FiniteKernel(const std::array<float, 9>& kernel)
-{
-    for (float w : kernel) {
-        if (!std::isfinite(w)) {
-            return false;
-        }
-    }
-    return true;
+    mKernelChanged = changesImage(mValues.kernel);
 }
 
 // The step is in rendered pixels: only the size is converted.

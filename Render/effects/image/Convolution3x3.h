@@ -47,8 +47,6 @@ public:
 
     // False for the identity kernel (M11 1, every other weight 0); a NaN weight differs.
     static bool changesImage(const std::array<float, 9>& kernel);
-    // False when a weight is NaN or infinite: such a kernel is refused and the input drawn as it is.
-    static bool FiniteKernel(const std::array<float, 9>& kernel);
     static Uniforms uniformsFor(const Settings& settings, const Vec2i& size);
     static const char* vertexSource();
     static const char* fragmentSource();
@@ -63,7 +61,6 @@ private:
     void setUniforms(GLShader& shader, const Vec2i& viewPort) const override;
 
     bool mKernelChanged = false;
-    bool mKernelRefused = false;
 };
 
 } // namespace Core

@@ -81,10 +81,12 @@ const StreamTable<PageCurl, PageCurl::Settings>& PageCurl::streamTable()
     using E = PageCurl;
     using S = Settings;
     using Row = StreamTable<E, S>::Row;
-    // No default: the point starts at (0, 0).
+    // No default: the point starts at (0, 0). The page curls from its top-left corner towards the point: a point
+    // to the left of or above that corner folds the page over to nothing but its shadow, and beyond 1e6 the
+    // shader's lengths overflow.
     static const StreamTable<E, S> table(&E::mStreams,
         {
-            Row("JX_Page_Curl-0001", "Point", PropertyValue::kSpatial2D).loads(&S::point),
+            Row("JX_Page_Curl-0001", "Point", PropertyValue::kSpatial2D).range(0, 1e6).loads(&S::point),
         });
     return table;
 }

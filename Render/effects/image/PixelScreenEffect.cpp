@@ -130,7 +130,11 @@ const StreamTable<PixelScreenEffect, PixelScreenEffect::Settings>& PixelScreenEf
     static const StreamTable<E, S> table(&E::mStreams,
         {
             Row("JX_Pixel_Screen-0003", "Interlacing Speed", PropertyValue::kOneD, 16).loads(&S::interlacing, true),
-            Row("JX_Pixel_Screen-0004", "Pixel Scale", PropertyValue::kOneD, 60).loads(&S::pixelScale, true),
+            // The shadow mask's scale in percent: past 10000 % its phase is lost in single precision on large
+            // layers.
+            Row("JX_Pixel_Screen-0004", "Pixel Scale", PropertyValue::kOneD, 60)
+                .range(0, 10000)
+                .loads(&S::pixelScale, true),
             Row("JX_Pixel_Screen-0005", "ScanlineScale", PropertyValue::kOneD, 100).loads(&S::scanlineScale),
             Row("JX_Pixel_Screen-0006", "Color Washout", PropertyValue::kOneD, 100).loads(&S::washout, true),
             Row("JX_Pixel_Screen-0007", "Vignette", PropertyValue::kOneD, 100).loads(&S::vignette, true),

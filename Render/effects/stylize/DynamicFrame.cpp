@@ -42,18 +42,22 @@ const StreamTable<DynamicFrame, DynamicFrameValues>& DynamicFrame::streamTable()
     using V = DynamicFrameValues;
     using Row = StreamTable<E, V>::Row;
     const auto at = [](float StretchInfo::*field) { return [field](V& v) -> float& { return v.stretch.*field; }; };
+    // Margins and insets in pixels: beyond whole numbers in single precision the layer's place in the frame is
+    // lost.
+    const auto inset = [&at](const char* id, const char* name, float StretchInfo::*field) {
+        return Row(id, name, PropertyValue::kOneD).range(-1e7, 1e7).loadsAt(at(field));
+    };
     static const StreamTable<E, V> table(&E::mStreams,
         {
             Row("JX_Dynamic_Frame-0002", "Frame Layer", PropertyValue::kText, {}, kHold).loads(&V::frameLayerId),
-            Row("JX_Dynamic_Frame-0006", "Margin Top", PropertyValue::kOneD).loadsAt(at(&StretchInfo::marginTop)),
-            Row("JX_Dynamic_Frame-0007", "Margin Bottom", PropertyValue::kOneD).loadsAt(at(&StretchInfo::marginBottom)),
-            Row("JX_Dynamic_Frame-0008", "Margin Left", PropertyValue::kOneD).loadsAt(at(&StretchInfo::marginLeft)),
-            Row("JX_Dynamic_Frame-0009", "Margin Right", PropertyValue::kOneD).loadsAt(at(&StretchInfo::marginRight)),
-            Row("JX_Dynamic_Frame-0012", "Content Top", PropertyValue::kOneD).loadsAt(at(&StretchInfo::contentTop)),
-            Row("JX_Dynamic_Frame-0013", "Content Bottom", PropertyValue::kOneD)
-                .loadsAt(at(&StretchInfo::contentBottom)),
-            Row("JX_Dynamic_Frame-0014", "Content Left", PropertyValue::kOneD).loadsAt(at(&StretchInfo::contentLeft)),
-            Row("JX_Dynamic_Frame-0015", "Content Right", PropertyValue::kOneD).loadsAt(at(&StretchInfo::contentRight)),
+            inset("JX_Dynamic_Frame-0006", "Margin Top", &StretchInfo::marginTop),
+            inset("JX_Dynamic_Frame-0007", "Margin Bottom", &StretchInfo::marginBottom),
+            inset("JX_Dynamic_Frame-0008", "Margin Left", &StretchInfo::marginLeft),
+            inset("JX_Dynamic_Frame-0009", "Margin Right", &StretchInfo::marginRight),
+            inset("JX_Dynamic_Frame-0012", "Content Top", &StretchInfo::contentTop),
+            inset("JX_Dynamic_Frame-0013", "Content Bottom", &StretchInfo::contentBottom),
+            inset("JX_Dynamic_Frame-0014", "Content Left", &StretchInfo::contentLeft),
+            inset("JX_Dynamic_Frame-0015", "Content Right", &StretchInfo::contentRight),
             Row("JX_Dynamic_Frame-0017", "Frame Scale Type", PropertyValue::kOneD, {}, kHold)
                 .loads(&V::frameScaleType, kOneBased),
             Row("JX_Dynamic_Frame-0018", "Content Order", PropertyValue::kOneD, {}, kHold)

@@ -3,8 +3,9 @@
 #include <cstdlib>
 
 #include "core/corelog.h"
-#include "gl/Driver.h"
+#include "gl/GLLimits.h"
 #include "gl/GLTexture.h"
+#include "gl/GLTextureUpload.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -76,52 +77,29 @@ bool CPUImageSourceFrame::generateTexture(std::shared_ptr<GLTexture>& texture)
 bool CPUImageSourceFrame::generateTextureWithData(GLTexture& texture, unsigned char* pixels)
 {
     if (mFormat == ColorFormatRGB) {
-        return upload(texture, pixels, GL_RGB, GL_RGB, GL_UNSIGNED_BYTE);
+        return upload(texture, pixels, ColorFormatRGB);
     }
-    return upload(texture, pixels, GL_RGBA, GL_BGRA, GL_UNSIGNED_BYTE);
+    return upload(texture, pixels, ColorFormatBGRA);
 }
 
-bool CPUImageSourceFrame::upload(
-    GLTexture& texture, unsigned char* pixels, int internalFormat, unsigned format, unsigned type)
+bool CPUImageSourceFrame::upload(GLTexture& texture, unsigned char* pixels, ColorFormat layout)
 {
-    OpenGLSuite* gl = Driver::GL();
-    GLint limit = 0;
-    gl->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
-    const long long needed
-        = static_cast<long long>(mWidth) * mHeight * (format == GL_RGB ? 3 : 4) * (type == GL_UNSIGNED_SHORT ? 2 : 1);
+    const int limit = GLMaxTextureSide();
+    const int pixelBytes = layout == ColorFormatRGB ? 3 : layout == ColorFormatRGBA16LE ? 8 : 4;
+    const long long needed = static_cast<long long>(mWidth) * mHeight * pixelBytes;
     if (mWidth <= 0 || mHeight <= 0 || mWidth > limit || mHeight > limit
         || (pixels != nullptr && mSize.getBytes() < needed)) {
         JXLogError("frame of %dx%d in %lld bytes does not fit a texture (at most %d on a side)", mWidth, mHeight,
             mSize.getBytes(), limit);
         return false;
     }
-    gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl->glActiveTexture(GL_TEXTURE0);
     // A texture of another size or layout is reallocated rather than written past its storage.
     const bool fits = texture.id != 0 && texture.width == mWidth && texture.height == mHeight
         && texture.format == mFormat;
-    if (fits) {
-        gl->glBindTexture(GL_TEXTURE_2D, texture.id);
-        gl->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, mWidth, mHeight, format, type, pixels);
-        gl->glBindTexture(GL_TEXTURE_2D, 0);
-        if ((texture.mipmap & 1) != 0) {
-            texture.enableMipmap(true, (texture.mipmap & 2) != 0, true);
-        }
-    } else {
-        GLuint id = texture.id;
-        if (id == 0) {
-            gl->glGenTextures(1, &id);
-        }
-        gl->glBindTexture(GL_TEXTURE_2D, id);
-        gl->glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        gl->glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        gl->glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        gl->glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        gl->glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, mWidth, mHeight, 0, format, type, pixels);
-        gl->glBindTexture(GL_TEXTURE_2D, 0);
-        texture.id = id;
+    UploadFramePixels(texture, fits, mWidth, mHeight, layout, pixels);
+    if (fits && (texture.mipmap & 1) != 0) {
+        texture.enableMipmap(true, (texture.mipmap & 2) != 0, true);
     }
-    gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     texture.width = mWidth;
     texture.height = mHeight;
     texture.format = mFormat;
@@ -139,11 +117,11 @@ bool CPUVideoSourceFrame::generateTextureWithData(GLTexture& texture, unsigned c
 {
     switch (mFormat) {
     case ColorFormatRGB:
-        return upload(texture, mPixels, GL_RGB, GL_RGB, GL_UNSIGNED_BYTE);
+        return upload(texture, mPixels, ColorFormatRGB);
     case ColorFormatRGBA16LE:
-        return upload(texture, mPixels, GL_RGBA16F, GL_RGBA, GL_UNSIGNED_SHORT);
+        return upload(texture, mPixels, ColorFormatRGBA16LE);
     default:
-        return upload(texture, mPixels, GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE);
+        return upload(texture, mPixels, ColorFormatRGBA);
     }
 }
 

@@ -77,8 +77,9 @@ public:
     unsigned char* pixels() const { return mPixels; }
 
 protected:
-    // Uploads pixels with the given GL layout into the texture, in place when its storage matches.
-    bool upload(GLTexture& texture, unsigned char* pixels, int internalFormat, unsigned format, unsigned type);
+    // Uploads pixels of the given layout (see WriteTexturePixels) into the texture, in place when its storage
+    // matches.
+    bool upload(GLTexture& texture, unsigned char* pixels, ColorFormat layout);
 
     unsigned char* mPixels = nullptr;
 };

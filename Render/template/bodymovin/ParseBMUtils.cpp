@@ -15,6 +15,7 @@
 #include "shapes/PLPath.h"
 #include "shapes/PLPolyStar.h"
 #include "shapes/PLRect.h"
+#include "template/bodymovin/BMKinds.h"
 #include "text/TextAnimation.h"
 #include "text/TextAnimator.h"
 #include "text/TextSelector.h"
@@ -706,6 +707,9 @@ void BMParseShapeGroup(const std::shared_ptr<PLGroup>& group, const BMValue& ite
             continue;
         }
         const std::string type(ty->GetString(), ty->GetStringLength());
+        if (!BMBuildsShapeKind(type.c_str())) {
+            continue;
+        }
         const bool hidden = isHidden(item);
         if (type == "gr") {
             const BMValue* it = findMember(item, "it");

@@ -19,6 +19,7 @@
 #include "template/ConfigType.h"
 #include "template/TemplateJson.h"
 #include "template/TemplatePath.h"
+#include "template/bodymovin/BMKinds.h"
 #include "template/bodymovin/BM_ConfigUtils.h"
 #include "template/bodymovin/ParseBMUtils.h"
 #include "text/TextSourceProvider.h"
@@ -105,6 +106,9 @@ void ParseBodymovin::buildLayers(RenderComp* comp, const std::vector<BMLayer*>& 
 
 RenderLayer* ParseBodymovin::createLayer(RenderComp* comp, BMLayer* bm)
 {
+    if (!BMBuildsLayerKind(bm->type)) {
+        return nullptr;
+    }
     RenderLayer* layer = nullptr;
     RenderAVLayer* av = nullptr;
     switch (bm->type) {
@@ -220,6 +224,11 @@ void ParseBodymovin::updateRenderLayer(RenderLayer* layer, BMLayer* bm)
     layer->setLayerStartTime(frames(bm->startTime, mFps));
     layer->setLayerInPoint(frames(bm->inPoint, mFps));
     layer->setLayerDuration(frames(bm->outPoint > bm->inPoint ? bm->outPoint - bm->inPoint : 0.0, mFps));
+    // Out at or before in: the layer never shows, whatever its source lasts.
+    auto* av = dynamic_cast<RenderAVLayer*>(layer);
+    if (av != nullptr && layer->layerDuration().isZero()) {
+        av->keepZeroDuration();
+    }
     if (!bm->transform.empty()) {
         parseTransformData(layer, bm->transform);
     }
@@ -349,8 +358,7 @@ std::string ParseBodymovin::imageSource(BMAsset* asset)
     }
     const std::string path = TemplatePath::join(folder, name);
     if (path.empty()) {
-        JXLogError(
-            "BMParse: image '%s' of asset '%s' leaves the template folder: refused", name.c_str(), asset->id.c_str());
+        JXLogError("BMParse: image '%s' of asset '%s' is refused", name.c_str(), asset->id.c_str());
         return "";
     }
     return mManager->createAVFileSource(path, "avfile_" + Unique::GenerateID(), 0.0, "", true);

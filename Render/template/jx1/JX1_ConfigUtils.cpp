@@ -849,6 +849,9 @@ void JX1_ConfigUtils::setReplaceFile(const std::vector<JxReplaceableAssetInfo>& 
         }
         assign(mExit, slots);
     }
+    // The document names no length of its own: the template lasts as long as its placed parts, as the newer
+    // format's reader has it.
+    mFrames = static_cast<unsigned long>(cursor);
 }
 
 std::vector<TemplateAsset> JX1_ConfigUtils::getRelatedAssetForFile(int fileIndex)

@@ -111,7 +111,8 @@ public:
     // The document's "expand".
     int fillType() const { return mFillType; }
     const std::vector<JxReplaceableAssetInfo>& assignments() const { return mAssignments; }
-    // Keeps the user files and, for a dynamic template, decides the part and slot that shows each.
+    // Keeps the user files and, for a dynamic template, decides the part and slot that shows each and sets the
+    // frame count to the length of the placed parts (sections()).
     void setReplaceFile(const std::vector<JxReplaceableAssetInfo>& files, bool adaptVideo);
     // One entry per assigned file, in file order: the part and the slot index within it.
     const std::vector<std::pair<const CompData*, int>>& fileSlots() const { return mFileSlots; }

@@ -13,6 +13,16 @@ namespace {
 const bool kRegistered = RegisterEffectConverter<BezierWarp>("JX_Bezier_Warp")
     && RegisterEffectConverter<NormalBezierWarp>("ADBE BEZMESH");
 
+// The engine draws the system's warp with the host warp's effect, whose twelve points are the host warp's streams,
+// in the same order (the extension points have no engine stream).
+const bool kStreamsRegistered = RegisterParameterStreams("JX_Bezier_Warp", [] {
+    std::map<int, std::string> streams;
+    for (int index = 1; index <= 12; ++index) {
+        streams[index] = QString("ADBE BEZMESH-%1").arg(index, 4, 10, QChar('0')).toStdString();
+    }
+    return streams;
+}());
+
 std::vector<int> Range(int from, int to)
 {
     std::vector<int> out;

@@ -14,6 +14,12 @@ const bool kRegistered = RegisterEffectConverter<NormalCornerPinEffect>("ADBE Co
     && RegisterEffectConverter<PowerPinEffect>("CC Power Pin")
     && RegisterEffectConverter<ExtendCornerPin>("JX_Corner_Pin");
 
+// The engine draws the extended pin with its corner pin, whose corners are the streams of the host's own pin: the
+// four points, in the same order.
+const bool kStreamsRegistered = RegisterParameterStreams("JX_Corner_Pin",
+    {{1, "ADBE Corner Pin-0001"}, {2, "ADBE Corner Pin-0002"}, {3, "ADBE Corner Pin-0003"},
+        {4, "ADBE Corner Pin-0004"}});
+
 template <typename Record>
 void WriteCorners(JsonWriter& writer, DOM* dom, bool dataToCache, const std::vector<Record>& records)
 {
@@ -31,7 +37,8 @@ void WriteCorners(JsonWriter& writer, DOM* dom, bool dataToCache, const std::vec
 void NormalCornerPinEffect::readEffectData(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer)
 {
     mRecords.clear();
-    const std::vector<int> corners = {1, 2, 3, 4};
+    const int first = firstCorner();
+    const std::vector<int> corners = {first, first + 1, first + 2, first + 3};
     EffectSampling::Sample(suite, pluginId, layer, mEffectRef, corners, corners,
         [&](const EffectSampling::Streams& streams, EffectSampling::Time time) {
             float points[8] = {0};

@@ -12,7 +12,7 @@ namespace Fennick {
 
 class NormalCornerPinEffect : public EffectModel {
 public:
-    // Upper-left x, y, upper-right x, y, lower-left x, y, lower-right x, y (parameters 1 to 4).
+    // Upper-left x, y, upper-right x, y, lower-left x, y, lower-right x, y (four parameters from firstCorner()).
     struct CornerPinAnimationData {
         double values[8];
     };
@@ -25,6 +25,9 @@ public:
     void toJson(JsonWriter& writer, bool dataToCache) override;
 
 protected:
+    // The host index of the upper-left corner; the other three follow it.
+    virtual int firstCorner() const { return 1; }
+
     std::vector<CornerPinAnimationData> mRecords;
 };
 
@@ -32,6 +35,10 @@ class PowerPinEffect : public NormalCornerPinEffect {
 public:
     using NormalCornerPinEffect::NormalCornerPinEffect;
     std::string effectMatchName() const override { return "CC Power Pin"; }
+
+protected:
+    // A host gives the power pin's corners as its parameters 2 to 5.
+    int firstCorner() const override { return 2; }
 };
 
 class ExtendCornerPin : public EffectModel {

@@ -80,7 +80,26 @@ const std::map<std::string, Definition>& ReadDefinitions()
     return state.byMatchName;
 }
 
+std::map<std::string, std::map<int, std::string>>& DedicatedStreams()
+{
+    static std::map<std::string, std::map<int, std::string>> streams;
+    return streams;
+}
+
 } // namespace
+
+bool RegisterParameterStreams(const char* matchName, std::map<int, std::string> streams)
+{
+    DedicatedStreams()[matchName] = std::move(streams);
+    return true;
+}
+
+const std::map<int, std::string>* ParameterStreamsOf(const std::string& matchName)
+{
+    const auto& dedicated = DedicatedStreams();
+    const auto found = dedicated.find(matchName);
+    return found != dedicated.end() ? &found->second : EffectDefinitions::ParameterStreams(matchName);
+}
 
 namespace EffectDefinitions {
 

@@ -26,6 +26,15 @@ template <typename Converter> bool RegisterEffectConverter(const char* matchName
     return true;
 }
 
+// Registers the engine streams of a dedicated converter's parameters, by host index, for the document that writes
+// the host's parameter streams ("jx.json"): the engine's effect knows them under these names, not the host's. For a
+// file's static initialisation. Always true.
+bool RegisterParameterStreams(const char* matchName, std::map<int, std::string> streams);
+
+// The engine streams of matchName's parameters, by host index: those a dedicated converter registered, else those
+// of its definition (EffectDefinitions::ParameterStreams); null when neither names any.
+const std::map<int, std::string>* ParameterStreamsOf(const std::string& matchName);
+
 namespace EffectDefinitions {
 
 // The folder of the definition files: the bundle's ":/effectDefines/effects/" unless another was set.

@@ -10,6 +10,7 @@
 
 #include <rapidjson/document.h>
 
+#include "Helper/CaptureRefusal.h"
 #include "Helper/ScriptHelper.h"
 #include "Helper/SuiteScoper.h"
 #include "Model/DOM.h"
@@ -113,8 +114,10 @@ public:
                 }
                 handles->host_unlock_handle(value.val.arbH);
                 if (!Finite(*block)) {
-                    JXLogError("the data block of %s holds a number that is not finite: it is not exported",
-                        stream->streamFullPath().c_str());
+                    // The documents have no text for it: the export is refused.
+                    CaptureRefusal::Note(
+                        QString("the data block of %1 holds a number that is not finite (stream %2)")
+                            .arg(stream->matchName(), QString::fromStdString(stream->streamFullPath())));
                     refused = true;
                 }
             }

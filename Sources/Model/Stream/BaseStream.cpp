@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <set>
 
 #include "Helper/StreamHelper.h"
@@ -33,6 +34,12 @@ void DisposeStream(SPBasicSuite* suite, AEGP_StreamRefH stream)
 {
     SuiteScoper<AEGP_StreamSuite9> streams(suite, kAEGPStreamSuite, 9);
     streams->AEGP_DisposeStream(stream);
+}
+
+// Whether the node is an effect of a layer's effect parade.
+bool IsEffect(const BaseStream* node)
+{
+    return node->parent() && std::strcmp(node->parent()->matchName(), kEffectParade) == 0;
 }
 
 } // namespace
@@ -287,7 +294,7 @@ void GroupStream::animationToJson(JsonWriter& writer)
 
 void GroupStream::nameEffectParameters()
 {
-    const std::map<int, std::string>* streams = EffectDefinitions::ParameterStreams(mMatchName);
+    const std::map<int, std::string>* streams = ParameterStreamsOf(mMatchName);
     if (!streams) {
         return;
     }
@@ -309,6 +316,28 @@ void GroupStream::nameEffectParameters()
             child->mLeftOut = true;
         }
     }
+}
+
+void GroupStream::liftNestedParameters()
+{
+    std::vector<BaseStream*> flat;
+    std::function<void(BaseStream*)> lift = [&](BaseStream* node) {
+        auto* group = node->type() == KindNamedGroup ? static_cast<GroupStream*>(node) : nullptr;
+        if (!group) {
+            node->mParent = this;
+            flat.push_back(node);
+            return;
+        }
+        for (BaseStream* child : group->mChildren) {
+            lift(child);
+        }
+        group->mChildren.clear();
+        delete group;
+    };
+    for (BaseStream* child : mChildren) {
+        lift(child);
+    }
+    mChildren.swap(flat);
 }
 
 BaseStream* GroupStream::getStream(int index) const
@@ -351,7 +380,13 @@ NamedGroupStream* NamedGroupStream::CreatDefaultNamedGroupStream(
 
 bool NamedGroupStream::exportHidden() const
 {
-    return parentIsEffectParade();
+    // An effect, or a group of parameters a host nests in one.
+    for (const BaseStream* node = this; node; node = node->parent()) {
+        if (IsEffect(node)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool NamedGroupStream::forceExportHiddenStream(const std::string&) const
@@ -400,6 +435,7 @@ void NamedGroupStream::loadStream(SPBasicSuite* suite, int pluginId, double stre
         child->loadStream(suite, pluginId, stretch);
     }
     if (parentIsEffectParade()) {
+        liftNestedParameters();
         nameEffectParameters();
     }
 }

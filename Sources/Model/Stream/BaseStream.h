@@ -55,6 +55,8 @@ public:
     static std::map<std::string, CreateNamedGroupFunc>& NamedStreamConstructors();
 
     void toJson(JsonWriter& writer, bool keyframesInline);
+    // The documents write the node with its switch on, whatever the host's flags say.
+    void switchOn() { mFlags |= AEGP_DynStreamFlag_ACTIVE_EYEBALL; }
     void setExportTimeMode(StreamTimeMode mode) { mExportTimeMode = mode; }
     StreamTimeMode exportTimeMode(bool inherit) const;
 
@@ -111,9 +113,13 @@ public:
     BaseStream* getStream(const char* matchName) const;
 
 protected:
-    // In an effect whose definition names engine streams: every parameter the definition lists is written under
-    // its engine stream, and a parameter it does not list whose host name is one of those streams is left out.
+    // In an effect whose definition or dedicated converter names engine streams (ParameterStreamsOf): every
+    // parameter it lists is written under its engine stream, and a parameter it does not list whose host name is
+    // one of those streams is left out.
     void nameEffectParameters();
+    // In an effect: the parameters a host nests in named groups of the effect become the effect's own children, in
+    // the host's order, and the groups go (the engine's effects hold every parameter directly).
+    void liftNestedParameters();
 
     int mCompItemId = -1;
     int mLayerId = -1;

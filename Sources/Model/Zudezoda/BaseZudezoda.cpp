@@ -139,6 +139,11 @@ bool BaseZudezoda::collectAssetFiles(AssetsBin* bin, bool preview, DOMType type)
     return copied;
 }
 
+QString BaseZudezoda::refusal(AssetsBin*, DOM*) const
+{
+    return QString();
+}
+
 void BaseZudezoda::exportAnimationInfos(DOM* dom, JsonWriter& writer, bool)
 {
     writer.StartArray();

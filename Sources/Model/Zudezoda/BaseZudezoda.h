@@ -46,6 +46,9 @@ public:
     virtual bool collectAssetFiles(AssetsBin* bin, bool preview, DOMType type);
     // Why the first file of the last collectAssetFiles was not copied; empty when all were.
     const QString& copyError() const { return mCopyError; }
+    // Why the engine could not play the document as a template of this kind, in one line; empty when it can.
+    // Asked before anything is written.
+    virtual QString refusal(AssetsBin* bin, DOM* dom) const;
 
     // "settings": {"attr": the document's render option bits}.
     void exportGlobalSettings(DOM* dom, JsonWriter& writer);

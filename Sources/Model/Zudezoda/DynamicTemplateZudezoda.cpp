@@ -31,6 +31,7 @@ const char* const kBackground = "background";
 const char* const kForeground = "foreground";
 const char* const kSource = "source";
 const char* const kSegment = "segment";
+const char* const kSingleRoles[] = {kEntrance, kExit, kBackground, kForeground};
 
 bool MarkedByLayer(DOM* dom, CompModel* comp, const QString& role)
 {
@@ -288,7 +289,15 @@ public:
             });
         }
     }
-    ~DataFileCapture() { release(); }
+    // Never throws: a part left by an exception (out of memory) writes what it can, and the DOM has its writer again.
+    ~DataFileCapture()
+    {
+        try {
+            release();
+        } catch (...) {
+            JXLogError("the data files of a part were not all written: the export ran out of memory");
+        }
+    }
     DataFileCapture(const DataFileCapture&) = delete;
     DataFileCapture& operator=(const DataFileCapture&) = delete;
 
@@ -300,12 +309,13 @@ public:
         if (!mDom) {
             return;
         }
-        mDom->setDataFileWriter(mForward);
+        DOM* dom = mDom;
+        mDom = nullptr;
+        dom->setDataFileWriter(std::move(mForward));
         for (const QString& name : mOrder) {
             const DataFile& file = mFiles[name];
-            mDom->writeDataFile(file.text, name, file.toCache);
+            dom->writeDataFile(file.text, name, file.toCache);
         }
-        mDom = nullptr;
     }
 
 private:
@@ -374,7 +384,85 @@ void WritePart(JsonWriter& writer, DOM* dom, CompModel* comp, bool preview, int 
     writer.SetMaxDecimalPlaces(3);
 }
 
+// Which composition plays which part: the four single roles by the whole name, the sources and segments by the
+// start of it; and the segments along the main timeline. A composition is placed once, by the first layer in
+// layer order that shows it at an in-point frame no earlier layer took, so that neither "segments" nor "offsets"
+// repeats a composition.
+struct Parts {
+    std::map<QString, CompModel*> single;
+    std::vector<CompModel*> sources, segments, others;
+    int entranceEnd = 0; // the out point of the last entrance layer, frames
+    int entranceIndex = -1; // its index in the main composition's layers
+    std::map<int, std::pair<CompModel*, int>> segmentsByInPoint; // to the composition and its layer's index
+    std::map<QString, int> layerIndexByName; // a precomposition's display name to its first layer's index
+};
+
+Parts ClassifyParts(DOM* dom, CompModel* main)
+{
+    Parts parts;
+    for (CompModel* comp : dom->comps()) {
+        const QString& name = comp->displayName();
+        if (name == main->displayName()) {
+            parts.others.push_back(comp);
+            continue;
+        }
+        bool placed = false;
+        for (const char* role : kSingleRoles) {
+            if (name == role || MarkedByLayer(dom, comp, role)) {
+                if (comp->usedInComp(main)) {
+                    parts.single[role] = comp;
+                }
+                placed = true;
+                break;
+            }
+        }
+        if (placed) {
+            continue;
+        }
+        if (name.startsWith(kSource) || MarkedByLayer(dom, comp, kSource)) {
+            parts.sources.push_back(comp);
+        } else if (name.startsWith(kSegment) || MarkedByLayer(dom, comp, kSegment)) {
+            if (comp->usedInComp(main)) {
+                parts.segments.push_back(comp);
+            }
+        } else {
+            parts.others.push_back(comp);
+        }
+    }
+    const std::vector<BaseLayerModel*>& layers = main->layers();
+    std::set<CompModel*> placed;
+    for (int i = 0; i < static_cast<int>(layers.size()); ++i) {
+        BaseLayerModel* layer = layers[i];
+        const QString precomp = PrecompDisplayName(main->assetsBin(), layer);
+        if (layer->displayName().contains(kEntrance) || precomp.contains(kEntrance)) {
+            parts.entranceEnd = layer->getOutPointInFrames();
+            parts.entranceIndex = i;
+        } else if (layer->displayName().contains(kSegment) || precomp.contains(kSegment)) {
+            auto segment = std::find_if(parts.segments.begin(), parts.segments.end(),
+                [&](const CompModel* comp) { return comp->displayName() == precomp; });
+            if (segment != parts.segments.end() && !placed.count(*segment)
+                && parts.segmentsByInPoint.emplace(layer->getInPointInFrames(), std::make_pair(*segment, i)).second) {
+                placed.insert(*segment);
+            }
+        }
+        parts.layerIndexByName.emplace(precomp, i);
+    }
+    return parts;
+}
+
 } // namespace
+
+QString DynamicTemplateZudezoda::refusal(AssetsBin*, DOM* dom) const
+{
+    CompModel* main = dom ? dom->mainComp() : nullptr;
+    if (!main || !ClassifyParts(dom, main).segmentsByInPoint.empty()) {
+        return QString();
+    }
+    // The engine plays a dynamic template only by placing its segments, one after another, around the user's files.
+    return QString("the composition \"%1\" cannot be exported as a dynamic template: no segment composition is "
+                   "placed in it (a composition whose name starts with \"segment\", shown by a layer of it)")
+        .arg(main->displayName());
+}
 
 void DynamicTemplateZudezoda::exportDocument(
     AssetsBin* bin, DOM* dom, JsonWriter& writer, bool preview, bool collectFiles, const std::function<void(float)>&)
@@ -400,68 +488,16 @@ void DynamicTemplateZudezoda::exportElementInfos(AssetsBin* bin, DOM* dom, JsonW
         JXLogError("the dynamic template has no main composition: no parts are written");
         return;
     }
-
-    // Which composition plays which part: the four single roles by the whole name, the sources and
-    // segments by the start of it.
-    const char* const singleRoles[] = {kEntrance, kExit, kBackground, kForeground};
-    std::map<QString, CompModel*> single;
-    std::vector<CompModel*> sources, segments, others;
-    for (CompModel* comp : dom->comps()) {
-        const QString& name = comp->displayName();
-        if (name == main->displayName()) {
-            others.push_back(comp);
-            continue;
-        }
-        bool placed = false;
-        for (const char* role : singleRoles) {
-            if (name == role || MarkedByLayer(dom, comp, role)) {
-                if (comp->usedInComp(main)) {
-                    single[role] = comp;
-                }
-                placed = true;
-                break;
-            }
-        }
-        if (placed) {
-            continue;
-        }
-        if (name.startsWith(kSource) || MarkedByLayer(dom, comp, kSource)) {
-            sources.push_back(comp);
-        } else if (name.startsWith(kSegment) || MarkedByLayer(dom, comp, kSegment)) {
-            if (comp->usedInComp(main)) {
-                segments.push_back(comp);
-            }
-        } else {
-            others.push_back(comp);
-        }
-    }
-    // The segments along the main timeline. A composition is placed once, by the first layer in layer order
-    // that shows it at an in-point frame no earlier layer took, so that neither "segments" nor "offsets"
-    // repeats a composition.
+    const Parts parts = ClassifyParts(dom, main);
+    const std::map<QString, CompModel*>& single = parts.single;
+    const std::vector<CompModel*>& sources = parts.sources;
+    const std::vector<CompModel*>& others = parts.others;
+    const std::map<int, std::pair<CompModel*, int>>& segmentsByInPoint = parts.segmentsByInPoint;
+    const std::map<QString, int>& layerIndexByName = parts.layerIndexByName;
     const std::vector<BaseLayerModel*>& layers = main->layers();
-    int previousEnd = 0;
-    int previousIndex = 0;
-    int entranceIndex = -1;
-    std::map<int, std::pair<CompModel*, int>> segmentsByInPoint; // to the composition and its layer's index
-    std::set<CompModel*> placed;
-    std::map<QString, int> layerIndexByName;
-    for (int i = 0; i < static_cast<int>(layers.size()); ++i) {
-        BaseLayerModel* layer = layers[i];
-        const QString precomp = PrecompDisplayName(main->assetsBin(), layer);
-        if (layer->displayName().contains(kEntrance) || precomp.contains(kEntrance)) {
-            previousEnd = layer->getOutPointInFrames();
-            previousIndex = i;
-            entranceIndex = i;
-        } else if (layer->displayName().contains(kSegment) || precomp.contains(kSegment)) {
-            auto segment = std::find_if(segments.begin(), segments.end(),
-                [&](const CompModel* comp) { return comp->displayName() == precomp; });
-            if (segment != segments.end() && !placed.count(*segment)
-                && segmentsByInPoint.emplace(layer->getInPointInFrames(), std::make_pair(*segment, i)).second) {
-                placed.insert(*segment);
-            }
-        }
-        layerIndexByName.emplace(precomp, i);
-    }
+    int previousEnd = parts.entranceEnd;
+    int previousIndex = parts.entranceIndex < 0 ? 0 : parts.entranceIndex;
+    const int entranceIndex = parts.entranceIndex;
     auto exit = single.find(kExit);
     const auto exitIndex = exit != single.end() ? layerIndexByName.find(exit->second->displayName())
                                                 : layerIndexByName.end();
@@ -485,7 +521,7 @@ void DynamicTemplateZudezoda::exportElementInfos(AssetsBin* bin, DOM* dom, JsonW
         out.frames = std::max(0, std::min(comp->durationInFrames() - out.head, static_cast<int>(std::lround(frames))));
         return out;
     };
-    for (const char* role : singleRoles) {
+    for (const char* role : kSingleRoles) {
         auto found = single.find(role);
         if (found == single.end()) {
             continue;

@@ -28,6 +28,8 @@ public:
     void exportDocument(AssetsBin* bin, DOM* dom, JsonWriter& writer, bool preview, bool collectFiles,
         const std::function<void(float)>& progress) override;
     bool shouldExportUIData() const { return true; }
+    // A composition the engine cannot play as a dynamic template: no segment composition is placed in it.
+    QString refusal(AssetsBin* bin, DOM* dom) const override;
 
     // The parts by role ("entrance", "exit", "background", "foreground", each when found), "sources",
     // "others", then the segments in main-timeline order with their "offsets".

@@ -262,6 +262,36 @@ TEST(JX1DynamicAssignmentTest, AVideoRunUsesOneEntryPerFile)
     EXPECT_EQ(slots(*plain), (std::vector<std::string>{"A 0", "A 1", "V 0"})) << "without adapting";
 }
 
+// A dynamic document names no length of its own ("duration" is not read): placing the user's files gives it the
+// length the placed parts make, their offsets included, as the newer format's reader does, and placing other
+// files gives it theirs.
+TEST(JX1DynamicAssignmentTest, PlacingTheFilesGivesTheTemplateTheLengthTheyMake)
+{
+    const std::string doc = q("{'config_v': 2, 'type': 2, 'fps': 25, 'size': [64, 48], 'duration': 50,"
+                              " 'sources': [{'name': 'src', 'layers': [{'type': 1, 'source': 'img'}]}],"
+                              " 'entrance': {'name': 'in', 'duration': 20, 'layers': [{'type': 1, 'source': 'in0'}]},"
+                              " 'exit': {'name': 'out', 'duration': 15, 'layers': [{'type': 1, 'source': 'out0'}]},"
+                              " 'segments': [{'name': 'A', 'duration': 30,"
+                              "   'layers': [{'type': 1, 'source': 'A0'}, {'type': 1, 'source': 'A1'}]}],"
+                              " 'offsets': {'A': {'time': 5, 'style': 1}, 'out': 2},"
+                              " 'assets': ["
+        + slotAssets({{"in", 1}, {"out", 1}, {"A", 2}}) + ", {'key': 'img', 'name': 'i.png', 'type': 1}]}");
+    const struct {
+        int files;
+        unsigned long frames; // the entrance, the segments after their offset, the exit after its own
+    } cases[] = {{6, 20 + 2 * (5 + 30) + 2 + 15}, {4, 20 + 5 + 30 + 2 + 15}, {2, 20 + 2 + 15}};
+    std::unique_ptr<JX1_ConfigUtils> r;
+    nqtest::captureLog(
+        [&] { r = std::make_unique<JX1_ConfigUtils>(doc, std::vector<JxReplaceableAssetInfo>(), false, false); });
+    ASSERT_TRUE(r->isValid());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.files);
+        r->setReplaceFile(std::vector<JxReplaceableAssetInfo>(static_cast<size_t>(c.files)), false);
+        EXPECT_EQ(r->getFrameCount(), c.frames);
+        EXPECT_DOUBLE_EQ(r->getDuration(), c.frames / 25.0);
+    }
+}
+
 TEST(JX1TimeRangeTest, RangesOfReplaceableAssets)
 {
     // 10 s at 25 fps. A is shown directly ([0, 50, 100]: 2 s to 6 s), again over the same seconds, and through

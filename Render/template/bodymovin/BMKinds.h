@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstring>
+
+namespace NQVideoEngine {
+namespace Core {
+
+// The Bodymovin layer kinds ("ty" of a layer) and shape kinds ("ty" of a shape item), named, with whether the
+// loader builds them. The loader builds only the kinds marked built here; reports of what a file holds that the
+// loader leaves out read the same table.
+struct BMLayerKind {
+    int type;
+    const char* name;
+    bool built;
+};
+
+struct BMShapeKind {
+    const char* type;
+    const char* name;
+    bool built;
+};
+
+inline constexpr BMLayerKind kBMLayerKinds[] = {
+    {0, "precomposition", true},
+    {1, "solid", true},
+    {2, "image", true},
+    {3, "null", true},
+    {4, "shape", true},
+    {5, "text", true},
+    {6, "audio", false},
+    {7, "video placeholder", false},
+    {8, "image sequence", false},
+    {9, "video", true},
+    {10, "image placeholder", false},
+    {11, "guide", false},
+    {12, "adjustment", false},
+    {13, "camera", true},
+    {14, "light", false},
+    {15, "data", false},
+};
+
+inline constexpr BMShapeKind kBMShapeKinds[] = {
+    {"gr", "group", true},
+    {"sh", "path", true},
+    {"rc", "rectangle", true},
+    {"el", "ellipse", true},
+    {"sr", "polystar", true},
+    {"fl", "fill", true},
+    {"gf", "gradient fill", true},
+    {"st", "stroke", true},
+    {"gs", "gradient stroke", true},
+    {"tr", "transform", true},
+    {"tm", "trim paths", false},
+    {"mm", "merge paths", false},
+    {"rp", "repeater", false},
+    {"rd", "rounded corners", false},
+    {"op", "offset path", false},
+    {"pb", "pucker/bloat", false},
+    {"tw", "twist", false},
+    {"zz", "zig zag", false},
+};
+
+// The entry of a kind, or null for a kind the table does not know (never built).
+inline const BMLayerKind* BMFindLayerKind(int type)
+{
+    for (const BMLayerKind& kind : kBMLayerKinds) {
+        if (kind.type == type) {
+            return &kind;
+        }
+    }
+    return nullptr;
+}
+
+inline const BMShapeKind* BMFindShapeKind(const char* type)
+{
+    for (const BMShapeKind& kind : kBMShapeKinds) {
+        if (std::strcmp(kind.type, type) == 0) {
+            return &kind;
+        }
+    }
+    return nullptr;
+}
+
+inline bool BMBuildsLayerKind(int type)
+{
+    const BMLayerKind* kind = BMFindLayerKind(type);
+    return kind != nullptr && kind->built;
+}
+
+inline bool BMBuildsShapeKind(const char* type)
+{
+    const BMShapeKind* kind = BMFindShapeKind(type);
+    return kind != nullptr && kind->built;
+}
+
+} // namespace Core
+} // namespace NQVideoEngine
