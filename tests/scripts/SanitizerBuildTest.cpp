@@ -21,6 +21,7 @@
 #include <climits>
 #include <cstdlib>
 #include <future>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -510,12 +511,14 @@ TEST(LsanSuppressions, ProjectLeaksThroughALibraryAreReported)
 // In the ThreadSanitizer build the sanitizer sees the ordering that Qt's locks, its event queues and its threads'
 // ends give the project's code, so none of the first hand-offs is reported as a race; and it sees no more than Qt
 // orders, so the races of the others (project code on both sides, nothing ordering them but what Qt does not
-// order), and those through Qt's own code on the project's memory, are still reported.
+// order), and those of the project's code that Qt's libraries call, are still reported. Each case runs in this test
+// executable run again with the project's suppression file, as scripts/test runs the tests, so that the cases test
+// the annotations and the suppressions together.
 TEST(TsanQt, WhatQtOrdersIsNoRace)
 {
 #if !defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "not a ThreadSanitizer build";
-#endif
+#else
     const char* race = "WARNING: ThreadSanitizer: data race";
     const Case handOffs[] = {
         {"QMutex", UnderQMutex, ""},
@@ -535,16 +538,23 @@ TEST(TsanQt, WhatQtOrdersIsNoRace)
         {"work on one pool after queuing on another", WorkOnOnePoolAfterQueuingOnAnother, race},
         {"a worker, then a function Qt's event loop calls", QueuedCallOfTheMainThreadAfterAWorker, race},
     };
-    for (const Case& handOff : handOffs) {
-        std::string output;
-        const int status = RunInChild(handOff.run, 0, false, output);
-        ASSERT_TRUE(WIFEXITED(status)) << handOff.name;
+    if (const char* probe = std::getenv("NQ_TSAN_PROBE")) {
+        handOffs[std::atoi(probe)].run();
+        return;
+    }
+    const std::string suppressions = "suppressions=" + std::string(NQ_SOURCE_DIR) + "/tests/tsan.supp";
+    for (size_t i = 0; i < std::size(handOffs); ++i) {
+        const Case& handOff = handOffs[i];
+        const nqtest::ProgramRun run = nqtest::runProgramOnce("/proc/self/exe",
+            {"--gtest_filter=TsanQt.WhatQtOrdersIsNoRace"}, true,
+            {"NQ_TSAN_PROBE=" + std::to_string(i), nqtest::withSanitizerOption("TSAN_OPTIONS", suppressions)});
         if (*handOff.report == '\0') {
-            EXPECT_EQ(output.find("ThreadSanitizer"), std::string::npos) << handOff.name << ":\n" << output;
-            EXPECT_EQ(WEXITSTATUS(status), 0) << handOff.name;
+            EXPECT_EQ(run.out.find("ThreadSanitizer"), std::string::npos) << handOff.name << ":\n" << run.out;
+            EXPECT_EQ(run.status, 0) << handOff.name;
         } else {
-            EXPECT_NE(output.find(handOff.report), std::string::npos) << handOff.name << ":\n" << output;
-            EXPECT_EQ(WEXITSTATUS(status), NQ_SANITIZER_STATUS) << handOff.name;
+            EXPECT_NE(run.out.find(handOff.report), std::string::npos) << handOff.name << ":\n" << run.out;
+            EXPECT_EQ(run.status, NQ_SANITIZER_STATUS) << handOff.name;
         }
     }
+#endif
 }
