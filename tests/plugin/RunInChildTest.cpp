@@ -45,13 +45,14 @@ TEST(PluginRunInChild, ADBusMessageTheChildNeverReleasesFailsTheTest)
 {
 #if !defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "not an AddressSanitizer build";
-#endif
+#else
     for (const bool held : {false, true}) {
         SCOPED_TRACE(held ? "holding a block of the child's" : "a message alone");
         EXPECT_NONFATAL_FAILURE(
             PluginTest::RunInChild([held](const QString&) { nqtest::leakADBusMessage(held); }),
             "a sanitizer reported in the child process");
     }
+#endif
 }
 
 // The child's leak verdict is the leak check's own result, not the report's summary line: the test above passes in a
