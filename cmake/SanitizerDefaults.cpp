@@ -55,8 +55,7 @@ __attribute__((constructor)) void setDeathCallback() { __sanitizer_set_death_cal
 #endif
 
 // Mesa's software GL driver starts a rasteriser thread per core for each screen, 15 here, which every leak check's
-// tracer must stop, one at a time, each waited for, on a machine that may be busy; two do the work of a test's small
-// frames. A value in the environment stays.
+// tracer must stop and scan; two do the work of a test's small frames. A value in the environment stays.
 __attribute__((constructor)) void fewerDriverThreads() { setenv("LP_NUM_THREADS", "2", 0); }
 
 // Without a session bus named, libdbus tries to start one (X11 autolaunch) when Qt first asks for it, and keeps the
@@ -72,10 +71,14 @@ __attribute__((constructor)) void noSessionBusUnlessNamed()
 extern "C" {
 
 #if defined(__SANITIZE_ADDRESS__)
-// Also LeakSanitizer's status.
+// Also LeakSanitizer's status. GCC 12's runtime takes a block of dynamic TLS that glibc places 16 bytes into a page
+// for one with the header of glibc 2.19 and before, and records the two words before it as the block's bounds:
+// LeakSanitizer's tracer then scans that range and crashes ("Tracer caught signal 11", after a "DTLS" line with
+// bounds such as 0x1fa-0x8000012fc). Without the __tls_get_addr interceptor, the blocks are still scanned as the
+// heap blocks they are, reached through the thread's vector of them.
 __attribute__((visibility("default"))) const char* __asan_default_options()
 {
-    return NQ_STATUS_OPTION(NQ_SANITIZER_STATUS);
+    return NQ_STATUS_OPTION(NQ_SANITIZER_STATUS) ":intercept_tls_get_addr=0";
 }
 
 // UBSan, built with the address sanitizer, reads its own options, which would set its status back to 1.
