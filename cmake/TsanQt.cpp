@@ -1,22 +1,25 @@
 // ThreadSanitizer build only: tells the sanitizer how Qt orders the project's threads. Qt 5 implements QMutex,
 // QSemaphore and QReadWriteLock with futexes inside libQt5Core, which is not instrumented, and hands events
 // (queued calls and signals, deleteLater) to another thread through a list guarded by such a mutex, so the
-// sanitizer sees none of it and reports every access that these order as a race. Three kinds of annotation:
+// sanitizer sees none of it and reports every access that these order as a race. Five kinds of annotation, each
+// ordering only what Qt orders:
 // - the lock functions: every target of the TSan build is linked with --wrap for them (NQ_TSAN_QT_WRAPPED in
 //   CMakeLists.txt), so a call of the project's code to Qt's function X goes to __wrap_X here, which calls Qt's
 //   own (__real_X) between the sanitizer's annotations; Qt's libraries call their own functions unchanged;
 // - the event hand-off: posting an event to a thread wakes that thread's GLib context, which this library
-//   interposes (g_main_context_wakeup) to release on the context, and every event delivery acquires the context
-//   of the thread it is delivered on (a Qt event callback);
-// - a thread's start and end: QThread::start returns once the thread has its event dispatcher (an event posted
-//   before would wake nothing), and connects the thread's finished signal, emitted on the thread as it ends, to
-//   a release; QThread::wait acquires once the thread has ended;
-// - a blocking queued call of a function object (QMetaObject::invokeMethod): the call releases when it is done,
-//   and its caller acquires once it returns;
+//   interposes (g_main_context_wakeup) to release on the context, and the delivery of a posted event acquires the
+//   context of the thread that took it from its list (a Qt event callback); a sent event acquires nothing; the
+//   project's own posts also release on the event before Qt lists it, which its delivery acquires;
+// - a thread's end: QThread::start connects the thread's finished signal, emitted on the thread as it ends, to a
+//   release, and QThread::wait acquires once the thread has ended; start itself returns at once;
+// - a queued call of a function object (QMetaObject::invokeMethod): the call acquires what its caller released
+//   as it queued it, and a blocking one releases when it is done, which its caller acquires once it returns;
 // - work handed to a thread pool as a function (QImage's conversions and smooth scaling run segments of an image
 //   on the global pool): this library comes before libQt5Core in the lookup order, so every other library's call
-//   of QThreadPool::start comes here; queuing releases and the work acquires before it runs.
+//   of QThreadPool::start comes here; queuing releases on that pool and the work acquires on it before it runs.
+#include <QAbstractEventDispatcher>
 #include <QDeadlineTimer>
+#include <QEvent>
 #include <QMutex>
 #include <QObject>
 #include <QReadWriteLock>
@@ -30,14 +33,14 @@
 
 #include <dlfcn.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <mutex>
 
 #define NQ_EXPORT extern "C" __attribute__((visibility("default")))
+
+// Whether the sanitizer's allocator gave p (GCC 12 installs no header for it).
+extern "C" int __sanitizer_get_ownership(const volatile void* p);
 
 // Qt's own functions, by the names the linker gives them under --wrap.
 extern "C" {
@@ -64,6 +67,7 @@ void __real__ZN10QSemaphore7acquireEi(QSemaphore*, int);
 bool __real__ZN10QSemaphore10tryAcquireEi(QSemaphore*, int);
 bool __real__ZN10QSemaphore10tryAcquireEii(QSemaphore*, int, int);
 void __real__ZN10QSemaphore7releaseEi(QSemaphore*, int);
+void __real__ZN16QCoreApplication9postEventEP7QObjectP6QEventi(QObject*, QEvent*, int);
 void __real__ZN7QThread5startENS_8PriorityE(QThread*, QThread::Priority);
 bool __real__ZN7QThread4waitE14QDeadlineTimer(QThread*, QDeadlineTimer);
 bool __real__ZN7QThread4waitEm(QThread*, unsigned long);
@@ -338,73 +342,102 @@ NQ_EXPORT void __wrap__ZN10QSemaphore7releaseEi(QSemaphore* semaphore, int n)
     __real__ZN10QSemaphore7releaseEi(semaphore, n);
 }
 
-// The event hand-off. The context a thread's events are delivered from: its thread-default GLib context, or the
-// global default one (the main thread's).
+// The event hand-off. Qt takes a posted event from the receiving thread's list under the list's mutex, so everything
+// posted to a thread before it takes an event happens before that event's delivery. Posting wakes the receiving
+// thread's event dispatcher, whose GLib context this library interposes (g_main_context_wakeup) to release on the
+// context; a delivery acquires that context only when the event was posted and the thread has a dispatcher to take
+// it from its list (a Qt event callback). An event sent (QCoreApplication::sendEvent, a child's ChildAdded) orders
+// nothing, and a thread without an event dispatcher has no posts to acquire.
 namespace {
 
-void* deliveryContext()
+// Whether an event was posted: Qt clears the event's own flag before it delivers a posted event, but a posted event
+// lives on the heap, while the events Qt sends at once (ChildAdded, timers, window-system events) live on the
+// sender's stack.
+bool wasPosted(const QEvent* event) { return __sanitizer_get_ownership(event) != 0; }
+
+// Reads a pointer that this thread is not yet ordered after (a capture of work queued on another thread), unseen by
+// the sanitizer: the read is what tells the thread what to acquire.
+__attribute__((no_sanitize_thread, noipa)) void* unseenLoad(void* const* from) { return *from; }
+
+// The GLib context this thread's event dispatcher waits on and is woken through: its thread-default context, or
+// the global default one (the main thread's, which GLib reports as no thread-default).
+void* dispatcherContext()
 {
     GMainContext* context = g_main_context_get_thread_default();
     return context != nullptr ? context : g_main_context_default();
 }
 
-bool acquireBeforeDelivery(void**)
+// The callback's data: the receiver, the event and where the result goes. An event the project's code posted was
+// also released on as it was posted, before Qt put it in the list.
+bool acquireBeforeDelivery(void** data)
 {
-    __tsan_acquire(deliveryContext());
+    auto* event = static_cast<QEvent*>(data[1]);
+    if (event != nullptr && wasPosted(event) && QAbstractEventDispatcher::instance() != nullptr) {
+        __tsan_acquire(event);
+        __tsan_acquire(dispatcherContext());
+    }
     return false;
 }
 
-__attribute__((constructor)) void registerDeliveryCallback()
+using Wakeup = void (*)(GMainContext*);
+using PoolStart = void (*)(QThreadPool*, std::function<void()>, int);
+
+// The functions this library comes before, found once as it loads, before any thread of the process's own runs.
+Wakeup gGlibWakeup = nullptr;
+PoolStart gQtPoolStart = nullptr;
+
+template <typename Function>
+Function next(const char* name, const char* version)
 {
+    void* found = version != nullptr ? dlvsym(RTLD_NEXT, name, version) : dlsym(RTLD_NEXT, name);
+    if (found == nullptr) {
+        std::fprintf(stderr, "TsanQt: no %s after this library\n", name);
+        std::abort();
+    }
+    return reinterpret_cast<Function>(found);
+}
+
+__attribute__((constructor)) void setUp()
+{
+    gGlibWakeup = next<Wakeup>("g_main_context_wakeup", nullptr);
+    gQtPoolStart = next<PoolStart>("_ZN11QThreadPool5startESt8functionIFvvEEi", "Qt_5");
     QInternal::registerCallback(QInternal::EventNotifyCallback, acquireBeforeDelivery);
 }
 
 } // namespace
 
+// The project's posts: the release on the event comes before the receiving thread can take it, where the wake-up's
+// release on the context comes after Qt has put it in the list.
+NQ_EXPORT void __wrap__ZN16QCoreApplication9postEventEP7QObjectP6QEventi(
+    QObject* receiver, QEvent* event, int priority)
+{
+    __tsan_release(event);
+    __real__ZN16QCoreApplication9postEventEP7QObjectP6QEventi(receiver, event, priority);
+}
+
 // Called by Qt's event dispatcher whenever an event is posted to the thread that owns context.
 NQ_EXPORT void g_main_context_wakeup(GMainContext* context)
 {
-    using Wakeup = void (*)(GMainContext*);
-    static const Wakeup glibOwn = [] {
-        auto own = reinterpret_cast<Wakeup>(dlsym(RTLD_NEXT, "g_main_context_wakeup"));
-        if (own == nullptr) {
-            std::fprintf(stderr, "TsanQt: no g_main_context_wakeup after this library\n");
-            std::abort();
-        }
-        return own;
-    }();
     __tsan_release(context != nullptr ? static_cast<void*>(context) : static_cast<void*>(g_main_context_default()));
-    glibOwn(context);
+    gGlibWakeup(context);
 }
 
-// Work handed to a thread pool. Every pool's queue is guarded by one mutex inside libQt5Core: queuing releases
-// one token for all of them and the work acquires it before it touches anything (its own captures included).
-namespace {
-
-char poolQueue;
-
-} // namespace
-
+// Work handed to a thread pool. Each pool guards its queue with a mutex of its own inside libQt5Core: queuing
+// releases on the pool and the work acquires on it before it touches anything (its own captures included).
 void QThreadPool::start(std::function<void()> functionToRun, int priority)
 {
-    using Start = void (*)(QThreadPool*, std::function<void()>, int);
-    static const Start qtOwn = [] {
-        auto own = reinterpret_cast<Start>(dlvsym(RTLD_NEXT, "_ZN11QThreadPool5startESt8functionIFvvEEi", "Qt_5"));
-        if (own == nullptr) {
-            std::fprintf(stderr, "TsanQt: no QThreadPool::start after this library\n");
-            std::abort();
-        }
-        return own;
-    }();
-    std::function<void()> work = [run = std::move(functionToRun)] {
-        __tsan_acquire(&poolQueue);
+    void* pool = this;
+    std::function<void()> work = [pool, run = std::move(functionToRun)] {
+        __tsan_acquire(unseenLoad(&pool));
         run();
     };
-    __tsan_release(&poolQueue);
-    qtOwn(this, std::move(work), priority);
+    __tsan_release(pool);
+    gQtPoolStart(this, std::move(work), priority);
 }
 
-// A thread's end.
+// A thread's end. Its start needs nothing: the sanitizer sees the thread created (pthread_create) after everything
+// its starter did before, and an event posted to it before its dispatcher exists is left unannotated, as start
+// never waits for the thread.
 namespace {
 
 const char kEndHookName[] = "nq-tsan-thread-end";
@@ -413,37 +446,13 @@ const char kEndHookName[] = "nq-tsan-thread-end";
 
 NQ_EXPORT void __wrap__ZN7QThread5startENS_8PriorityE(QThread* thread, QThread::Priority priority)
 {
-    if (thread->isRunning()) {
-        __real__ZN7QThread5startENS_8PriorityE(thread, priority);
-        return;
-    }
-    if (thread->findChild<QObject*>(kEndHookName, Qt::FindDirectChildrenOnly) == nullptr) {
+    if (!thread->isRunning() && thread->findChild<QObject*>(kEndHookName, Qt::FindDirectChildrenOnly) == nullptr) {
         auto* hook = new QObject(thread);
         hook->setObjectName(kEndHookName);
         QObject::connect(
             thread, &QThread::finished, hook, [thread] { __tsan_release(thread); }, Qt::DirectConnection);
     }
-    // An event posted to the thread before its event dispatcher exists wakes nothing: start returns once the
-    // thread has made its dispatcher (it then emits started), or has failed to start.
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool started = false;
-    const QMetaObject::Connection connection = QObject::connect(
-        thread, &QThread::started, thread,
-        [&] {
-            std::lock_guard<std::mutex> lock(mutex);
-            started = true;
-            changed.notify_all();
-        },
-        Qt::DirectConnection);
     __real__ZN7QThread5startENS_8PriorityE(thread, priority);
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        while (!started && thread->isRunning()) {
-            changed.wait_for(lock, std::chrono::milliseconds(10));
-        }
-    }
-    QObject::disconnect(connection);
 }
 
 NQ_EXPORT bool __wrap__ZN7QThread4waitE14QDeadlineTimer(QThread* thread, QDeadlineTimer deadline)
@@ -464,28 +473,42 @@ NQ_EXPORT bool __wrap__ZN7QThread4waitEm(QThread* thread, unsigned long time)
     return ended;
 }
 
-// A blocking queued call.
+// Queued calls.
 namespace {
 
-// Calls another slot object, then releases key. Lives on the caller's stack: Qt drops its last reference to it in
-// the caller's thread before the blocking call returns, and what it refers to is freed after the acquire.
-class ReleasingSlot : public QtPrivate::QSlotObjectBase {
+// A slot object that hands a call of another, which it owns, from the caller's thread to the receiver's: it
+// acquires on itself before the call, which its caller released as it queued it, and releases after; a blocking
+// call's slot also releases on done, which its caller acquires once the call returns. A queued call's slot lives on
+// the heap, and whichever thread drops its last reference (inside Qt) acquires before it frees it and the other; a
+// blocking call's lives on its caller's stack, and Qt drops its last reference to it before the call returns.
+class HandOffSlot : public QtPrivate::QSlotObjectBase {
 public:
-    ReleasingSlot(QtPrivate::QSlotObjectBase* inner, void* key)
+    HandOffSlot(QtPrivate::QSlotObjectBase* inner, void* done)
         : QSlotObjectBase(&impl)
         , mInner(inner)
-        , mKey(key)
+        , mDone(done)
     {
     }
 
 private:
     static void impl(int which, QSlotObjectBase* self, QObject* receiver, void** arguments, bool* result)
     {
-        auto* slot = static_cast<ReleasingSlot*>(self);
+        auto* slot = static_cast<HandOffSlot*>(self);
         switch (which) {
+        case Destroy:
+            __tsan_acquire(slot);
+            if (slot->mDone == nullptr) {
+                slot->mInner->destroyIfLastRef();
+                delete slot;
+            }
+            break;
         case Call:
+            __tsan_acquire(slot);
             slot->mInner->call(receiver, arguments);
-            __tsan_release(slot->mKey);
+            __tsan_release(slot);
+            if (slot->mDone != nullptr) {
+                __tsan_release(slot->mDone);
+            }
             break;
         case Compare:
             *result = slot->mInner->compare(arguments);
@@ -496,7 +519,7 @@ private:
     }
 
     QtPrivate::QSlotObjectBase* mInner;
-    void* mKey;
+    void* mDone;
 };
 
 } // namespace
@@ -504,15 +527,23 @@ private:
 NQ_EXPORT bool __wrap__ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv(
     QObject* object, QtPrivate::QSlotObjectBase* slot, Qt::ConnectionType type, void* result)
 {
-    if (type != Qt::BlockingQueuedConnection) {
+    if (type == Qt::DirectConnection) {
         return __real__ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv(
             object, slot, type, result);
     }
+    if (type != Qt::BlockingQueuedConnection) {
+        // Queued, or queued when the receiver lives on another thread: Qt owns the one reference it is given.
+        auto* handOff = new HandOffSlot(slot, nullptr);
+        __tsan_release(handOff);
+        return __real__ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv(
+            object, handOff, type, result);
+    }
     char done = 0;
-    ReleasingSlot releasing(slot, &done);
+    HandOffSlot handOff(slot, &done);
+    __tsan_release(&handOff);
     const bool invoked =
         __real__ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv(
-            object, &releasing, type, result);
+            object, &handOff, type, result);
     __tsan_acquire(&done);
     // The reference the call was given.
     slot->destroyIfLastRef();

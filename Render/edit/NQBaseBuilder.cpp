@@ -3,6 +3,7 @@
 #include "core/ColorT.h"
 #include "core/corelog.h"
 #include "edit/NQTypeAnimationBuilder.h"
+#include "properties/PropertyJson.h"
 
 namespace NQEdit {
 
@@ -120,7 +121,7 @@ void NQBaseBuilder::loadFromJson(const rapidjson::Value& value)
     }
     auto type = value.FindMember("type");
     if (type != value.MemberEnd() && type->value.IsNumber()) {
-        mKind = static_cast<NQJXSmartTrackType>(static_cast<int>(type->value.GetDouble()));
+        mKind = static_cast<NQJXSmartTrackType>(NQVideoEngine::Core::PropertyJson::toInt32(type->value.GetDouble()));
     }
     auto attr = value.FindMember("attr");
     if (attr == value.MemberEnd() || !attr->value.IsObject()) {
@@ -176,7 +177,7 @@ std::shared_ptr<NQBaseBuilder> NQBaseBuilder::CreateBuilderFromJson(
         JXLogError("json type not match!");
         return nullptr;
     }
-    if (static_cast<int>(type->value.GetDouble()) != NQJXSmartTrackTypeTypeAnimation) {
+    if (NQVideoEngine::Core::PropertyJson::toInt32(type->value.GetDouble()) != NQJXSmartTrackTypeTypeAnimation) {
         return nullptr;
     }
     return std::make_shared<NQRozuZuruviBuilder>(track, value);

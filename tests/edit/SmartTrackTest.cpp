@@ -294,6 +294,13 @@ TEST_F(SmartTrackTest, TrackJsonKeepsSizeModeAndDropsInvalidTracks)
     });
     EXPECT_EQ(error, NQJX_ERROR);
     EXPECT_NE(log.find("json type not match!"), std::string::npos) << log;
+    // A builder type beyond an int's range names no builder (and is no conversion out of range).
+    for (const char* type : {"1e300", "-1e300", "4294967296"}) {
+        error = NQJX_NO_ERROR;
+        const std::string text = std::string(R"({"type":6,"base":{},"builder":{"type":)") + type + "}}";
+        EXPECT_EQ(NQTrackJsonFactory::createTrack(session(), text, &error), nullptr) << type;
+        EXPECT_EQ(error, NQJX_ERROR) << type;
+    }
 }
 
 TEST_F(SmartTrackTest, SubtitlesFromAnSrtFileInsideTheAllowedFolders)

@@ -1,6 +1,7 @@
 // The document model's capture and export pipeline, with a writer of the test's own for the kind.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <new>
@@ -38,6 +39,7 @@
 #include "Model/Zudezoda/NormalTemplateZudezoda.h"
 #include "Model/ZudezodaExtraData.h"
 #include "PluginTestSupport.h"
+#include "support/ProgramRun.h"
 
 using HostStandIn::FakeHost;
 using namespace NQVideoEngine::Fennick;
@@ -478,6 +480,24 @@ TEST_F(PluginExportPipeline, RunningOutOfMemoryWhileWritingLeavesNothingBehind)
 // naming it, the scratch folder goes and the export folder is as an earlier export left it.
 TEST_F(PluginExportPipeline, RunningOutOfMemoryWhileCheckingADocumentFailsTheExportAndLeavesNothingBehind)
 {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // A sanitizer's allocator ends the process when an allocation does not fit, where the C library's returns null:
+    // the test runs again in a process of its own whose sanitizer is told to return null too.
+    if (std::getenv("NQ_OUT_OF_MEMORY_RUN") == nullptr) {
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+#if defined(__SANITIZE_ADDRESS__)
+        const char* options = "ASAN_OPTIONS";
+#else
+        const char* options = "TSAN_OPTIONS";
+#endif
+        const nqtest::ProgramRun run = nqtest::runProgram("/proc/self/exe",
+            {std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name()}, true,
+            {"NQ_OUT_OF_MEMORY_RUN=1", nqtest::withSanitizerOption(options, "allocator_may_return_null=1")});
+        EXPECT_EQ(run.status, 0) << run.out;
+        EXPECT_NE(run.out.find("[  PASSED  ] 1 test."), std::string::npos) << run.out;
+        return;
+    }
+#endif
     PluginTest::RunInChild([](const QString& temp) {
         Loaded loaded(temp);
         EarlierExport(loaded.exportFolder);

@@ -23,6 +23,7 @@
 #endif
 
 #include "ProcessExit.h"
+#include "support/LeakCheck.h"
 
 namespace PluginTest {
 
@@ -63,8 +64,9 @@ constexpr int kSanitizerStatus = NQ_SANITIZER_STATUS;
 constexpr int kChildSkipped = 77;
 
 #if defined(__SANITIZE_ADDRESS__)
-// The child's status when LeakSanitizer's tracer crashed in its leak check, which then has no verdict.
-constexpr int kNoLeakVerdict = 97;
+// The status the child ends with when LeakSanitizer cannot finish its leak check (its tracer crashed): the body's
+// own when it failed, else that of no verdict.
+int gStatusWithoutLeakVerdict = nqtest::kNoLeakVerdictStatus;
 #endif
 
 // Runs body in a child of its own; the child's wait status.
@@ -95,6 +97,10 @@ int RunChildOnce(const std::function<void(const QString& tempFolder)>& body)
         setenv("XDG_DATA_DIRS", QDir(folder).filePath("sysdata").toUtf8().constData(), 1);
         setenv("HOME", QDir(folder).filePath("home").toUtf8().constData(), 1);
         setenv("TMPDIR", QDir(folder).filePath("tmp").toUtf8().constData(), 1);
+        // No session bus either: Qt's DBus thread would read from whatever bus the machine offers, and libdbus
+        // keeps the block it reads into for the process.
+        const QString noBus = "unix:path=" + QDir(folder).filePath("no-session-bus");
+        setenv("DBUS_SESSION_BUS_ADDRESS", noBus.toUtf8().constData(), 1);
         // The GL driver a body loads stays loaded when its application closes the window-system connection.
         qAddPostRoutine(keepLoadedLibrariesUntilExit);
         int code = 0;
@@ -127,11 +133,15 @@ int RunChildOnce(const std::function<void(const QString& tempFolder)>& body)
         std::fflush(stdout);
         std::fflush(stderr);
 #if defined(__SANITIZE_ADDRESS__)
-        // _exit skips the leak check at exit, so the child's leaks are checked here. A crash of the tracer leaves
-        // no verdict; a report ends the child with the sanitizers' status.
-        __sanitizer_set_death_callback([] { _exit(kNoLeakVerdict); });
-        __lsan_do_recoverable_leak_check();
-        __sanitizer_set_death_callback(nullptr);
+        // _exit skips the leak check at exit, so the child's leaks are checked here: leaks end a child whose body
+        // passed or skipped with the sanitizers' status. A crash of the tracer leaves no verdict on leaks, never on
+        // the body.
+        const bool failed = code != 0 && code != kChildSkipped;
+        gStatusWithoutLeakVerdict = failed ? code : nqtest::kNoLeakVerdictStatus;
+        __sanitizer_set_death_callback([] { _exit(gStatusWithoutLeakVerdict); });
+        if (__lsan_do_recoverable_leak_check() != 0 && !failed) {
+            code = kSanitizerStatus;
+        }
 #endif
         _exit(statusAfterReports(code));
     }
@@ -146,8 +156,11 @@ void RunInChild(const std::function<void(const QString& tempFolder)>& body)
 {
     int status = RunChildOnce(body);
 #if defined(__SANITIZE_ADDRESS__)
-    // A crash of LeakSanitizer's tracer gives no verdict on leaks: the child runs again, at most three times.
-    for (int rerun = 0; rerun < 3 && WIFEXITED(status) && WEXITSTATUS(status) == kNoLeakVerdict; ++rerun) {
+    // A crash of LeakSanitizer's tracer in the leak check of a child whose body passed gives no verdict on leaks:
+    // the child runs again, at most kNoVerdictReruns times.
+    for (int rerun = 0; rerun < nqtest::kNoVerdictReruns && WIFEXITED(status)
+         && WEXITSTATUS(status) == nqtest::kNoLeakVerdictStatus;
+         ++rerun) {
         std::fprintf(stderr, "LeakSanitizer's tracer crashed in the child's leak check; running the child again\n");
         status = RunChildOnce(body);
     }
@@ -156,6 +169,8 @@ void RunInChild(const std::function<void(const QString& tempFolder)>& body)
                                    << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     if (WEXITSTATUS(status) == kSanitizerStatus) {
         ADD_FAILURE() << "a sanitizer reported in the child process (above)";
+    } else if (WEXITSTATUS(status) == nqtest::kNoLeakVerdictStatus) {
+        ADD_FAILURE() << "LeakSanitizer's tracer crashed in every leak check of the child: no verdict";
     } else if (WEXITSTATUS(status) == kChildSkipped) {
         GTEST_SKIP() << "the child process skipped (above)";
     } else {
@@ -163,7 +178,9 @@ void RunInChild(const std::function<void(const QString& tempFolder)>& body)
     }
 }
 
-int RunCommand(const std::string& command, std::string* output)
+namespace {
+
+int RunCommandOnce(const std::string& command, std::string* output)
 {
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) {
@@ -178,6 +195,23 @@ int RunCommand(const std::string& command, std::string* output)
     }
     const int status = pclose(pipe);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+int RunCommand(const std::string& command, std::string* output)
+{
+    const size_t kept = output != nullptr ? output->size() : 0;
+    int status = RunCommandOnce(command, output);
+    // A program whose leak check had no verdict (LeakSanitizer's tracer crashed in it) runs again; the last run
+    // counts, its output alone is kept.
+    for (int rerun = 0; rerun < nqtest::kNoVerdictReruns && status == nqtest::kNoLeakVerdictStatus; ++rerun) {
+        if (output != nullptr) {
+            output->resize(kept);
+        }
+        status = RunCommandOnce(command, output);
+    }
+    return status;
 }
 
 std::string ToHex(const unsigned char* data, size_t size)

@@ -15,11 +15,13 @@ namespace PluginTest {
 // Runs body in a forked child process and expects it to end without a test failure. The plug-in's
 // singleton, its Qt application and its settings store are process-wide, so every test that starts them
 // runs in a child of its own; the child sees QT_QPA_PLATFORM=offscreen and its own XDG_CONFIG_HOME,
-// XDG_DATA_HOME, HOME and TMPDIR under a fresh temporary folder (also passed to body), and no system font
-// folders.
+// XDG_DATA_HOME, HOME and TMPDIR under a fresh temporary folder (also passed to body), no system font
+// folders and no session bus.
 void RunInChild(const std::function<void(const QString& tempFolder)>& body);
 
-// Runs a command line through the shell; its standard output, and the exit status.
+// Runs a command line through the shell; its standard output, and the exit status. A command whose status is that
+// of a program whose leak check had no verdict (LeakSanitizer's tracer crashed in it) runs again, at most three
+// times; the last run counts.
 int RunCommand(const std::string& command, std::string* output);
 
 // The bytes as lower-case hex, and back.

@@ -1,17 +1,31 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include <unistd.h>
 
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
 #include "PluginTestSupport.h"
+#include "support/LeakCheck.h"
+#include "support/ProgramRun.h"
 
 namespace {
 
 void* volatile gLost = nullptr;
+
+void LeakOnAThreadThatIsGone()
+{
+    // Allocated on a thread that is gone by the check, so that no stack still holds the pointer.
+    std::thread([] {
+        gLost = std::malloc(64);
+        gLost = nullptr;
+    }).join();
+}
 
 } // namespace
 
@@ -21,14 +35,86 @@ TEST(PluginRunInChild, ALeakInTheChildFailsTheTest)
 #if !defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "not an AddressSanitizer build";
 #endif
-    EXPECT_NONFATAL_FAILURE(PluginTest::RunInChild([](const QString&) {
-        // Allocated on a thread that is gone by the check, so that no stack still holds the pointer.
-        std::thread([] {
-            gLost = std::malloc(64);
-            gLost = nullptr;
-        }).join();
-    }),
+    EXPECT_NONFATAL_FAILURE(PluginTest::RunInChild([](const QString&) { LeakOnAThreadThatIsGone(); }),
         "a sanitizer reported in the child process");
+}
+
+// The leak suppressions the tests run with hide no leak of the child's code through libdbus, nor a block of its own
+// that only such a leak holds.
+TEST(PluginRunInChild, ADBusMessageTheChildNeverReleasesFailsTheTest)
+{
+#if !defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "not an AddressSanitizer build";
+#else
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "holding a block of the child's" : "a message alone");
+        EXPECT_NONFATAL_FAILURE(
+            PluginTest::RunInChild([held](const QString&) { nqtest::leakADBusMessage(held); }),
+            "a sanitizer reported in the child process");
+    }
+#endif
+}
+
+// The child's leak verdict is the leak check's own result, not the report's summary line: the test above passes in a
+// process whose sanitizer prints no summary.
+TEST(PluginRunInChild, ALeakFailsTheTestWithoutASummaryLine)
+{
+#if !defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "not an AddressSanitizer build";
+#else
+    const nqtest::ProgramRun run = nqtest::runProgram("/proc/self/exe",
+        {"--gtest_filter=PluginRunInChild.ALeakInTheChildFailsTheTest"}, true,
+        {nqtest::withSanitizerOption("ASAN_OPTIONS", "print_summary=0")});
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("ERROR: LeakSanitizer: detected memory leaks"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("SUMMARY: AddressSanitizer"), std::string::npos) << "a summary line was printed";
+    EXPECT_NE(run.out.find("[  PASSED  ] 1 test"), std::string::npos) << run.out;
+#endif
+}
+
+// LeakSanitizer's tracer crashing in the child's leak check (a real crash: it faults scanning a root region) takes
+// no verdict away from the body: a body that failed fails the test and is not run again; a body that passed runs
+// again until a leak check ends, and fails the test when none does.
+TEST(PluginRunInChild, ATracerCrashNeverPassesAFailedChild)
+{
+#if !defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "not an AddressSanitizer build";
+#else
+    struct Case {
+        const char* label;
+        bool bodyFails;
+        int crashingRuns; // the first runs whose leak check crashes
+        const char* failure; // nullptr: the test passes
+        int runs;
+    };
+    const Case cases[] = {
+        {"failed body, crashed check", true, 1, "the child process reported failures", 1},
+        {"failed body, every check crashed", true, 100, "the child process reported failures", 1},
+        {"passed body, first check crashed", false, 1, nullptr, 2},
+        {"passed body, every check crashed", false, 100, "no verdict", 1 + nqtest::kNoVerdictReruns},
+        {"passed body, no crash", false, 0, nullptr, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QTemporaryDir counter;
+        ASSERT_TRUE(counter.isValid());
+        const std::string runs = counter.filePath("runs").toStdString();
+        const auto body = [&c, &runs](const QString&) {
+            nqtest::crashLeakTracerInFirstRuns(runs, c.crashingRuns);
+            if (c.bodyFails) {
+                // Thrown rather than a failed assertion: inside EXPECT_NONFATAL_FAILURE an assertion of the child
+                // would be caught by the expectation's own reporter, which the child does not read.
+                throw std::runtime_error("the body failed");
+            }
+        };
+        if (c.failure != nullptr) {
+            EXPECT_NONFATAL_FAILURE(PluginTest::RunInChild(body), c.failure);
+        } else {
+            PluginTest::RunInChild(body);
+        }
+        EXPECT_EQ(nqtest::countedRuns(runs), c.runs);
+    }
+#endif
 }
 
 // Bodies of the test below, run by it in a process of their own.

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMetaObject>
 #include <QMutex>
@@ -11,15 +13,26 @@
 #include <QReadWriteLock>
 #include <QSemaphore>
 #include <QThread>
+#include <QThreadPool>
 #include <QWaitCondition>
 
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <future>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "gl/GLContext.h"
+
+
 #include "ProcessExit.h"
+#include "support/LeakCheck.h"
+#include "support/ProgramRun.h"
 
 namespace {
 
@@ -221,6 +234,171 @@ void ImageWorkOnQtsPool()
     gSink = qRed(scaled.pixel(350, 250)) + packed.constBits()[0] + grey.constBits()[0];
 }
 
+// Hand-offs that Qt does not order: another thread's write, then one of this thread, with nothing between them but
+// what Qt does. The first thread tells the second that it is done through a relaxed atomic, which orders nothing.
+std::atomic<bool> gFirstDone{false};
+
+void waitForFirst()
+{
+    while (!gFirstDone.load(std::memory_order_relaxed)) {
+        std::this_thread::yield();
+    }
+}
+
+void firstDone() { gFirstDone.store(true, std::memory_order_relaxed); }
+
+// A worker posts an unrelated event to an object of the main thread, then the main thread sends that object an
+// event (send) or gives it a child (which sends it ChildAdded) and writes.
+void SentEventAfterAPost(bool child)
+{
+    int argc = 0;
+    QCoreApplication application(argc, nullptr);
+    QObject receiver;
+    std::thread worker([&receiver] {
+        WriteShared(1);
+        QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
+        firstDone();
+    });
+    waitForFirst();
+    if (child) {
+        QObject made(&receiver);
+    } else {
+        QEvent event(QEvent::User);
+        QCoreApplication::sendEvent(&receiver, &event);
+    }
+    WriteShared(2);
+    worker.join();
+}
+
+void SendEventAfterAWorkersPost() { SentEventAfterAPost(false); }
+void ChildAddedAfterAWorkersPost() { SentEventAfterAPost(true); }
+
+// The main thread writes and posts an unrelated event to one of its objects, then a std::async thread, which has no
+// event loop, does something that delivers events to it and writes: it makes a child object, or (withGL) an
+// offscreen GL context through the engine, as text images are drawn.
+void EventsOfAThreadWithoutALoopAfterAPost(bool withGL)
+{
+    int argc = 0;
+    const std::unique_ptr<QCoreApplication> application(
+        withGL ? new QGuiApplication(argc, nullptr) : new QCoreApplication(argc, nullptr));
+    QObject receiver;
+    std::future<void> task = std::async(std::launch::async, [withGL] {
+        waitForFirst();
+        if (withGL) {
+            void* context = NQVideoEngine::Core::GLContextGet(16, 16, nullptr);
+            NQVideoEngine::Core::GLContextDoneUse(context);
+        } else {
+            QObject parent;
+            QObject made(&parent);
+        }
+        WriteShared(2);
+    });
+    WriteShared(1);
+    QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
+    firstDone();
+    task.wait();
+}
+
+void ChildOnAThreadWithoutALoopAfterAPost() { EventsOfAThreadWithoutALoopAfterAPost(false); }
+void GLContextOnAThreadWithoutALoopAfterAPost() { EventsOfAThreadWithoutALoopAfterAPost(true); }
+
+// A slot of the thread's started signal that waits (a bounded while) for its starter to return from start, then
+// writes, while the starter writes after start.
+void StartedSlotWaitingForTheStarter()
+{
+    int argc = 0;
+    QCoreApplication application(argc, nullptr);
+    QThread thread;
+    QObject::connect(
+        &thread, &QThread::started, &thread,
+        [] {
+            for (int i = 0; i < 2000 && !gFirstDone.load(std::memory_order_relaxed); ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            WriteShared(1);
+        },
+        Qt::DirectConnection);
+    thread.start();
+    WriteShared(2);
+    firstDone();
+    thread.quit();
+    thread.wait();
+}
+
+// A worker writes and queues work on one pool; then work queued on another pool writes.
+void WorkOnOnePoolAfterQueuingOnAnother()
+{
+    QThreadPool first;
+    QThreadPool second;
+    std::thread worker([&first] {
+        WriteShared(1);
+        first.start(std::function<void()>([] {}));
+        firstDone();
+    });
+    waitForFirst();
+    second.start(std::function<void()>([] { WriteShared(2); }));
+    second.waitForDone();
+    first.waitForDone();
+    worker.join();
+}
+
+// A worker writes; then a function the main thread queued to one of its own objects, which Qt calls from its event
+// loop (inside libQt5Core, whose own intercepted calls the suppressions drop), writes.
+void QueuedCallOfTheMainThreadAfterAWorker()
+{
+    int argc = 0;
+    QCoreApplication application(argc, nullptr);
+    QObject receiver;
+    std::thread worker([] {
+        WriteShared(1);
+        firstDone();
+    });
+    waitForFirst();
+    QMetaObject::invokeMethod(
+        &receiver,
+        [] {
+            WriteShared(2);
+            QCoreApplication::quit();
+        },
+        Qt::QueuedConnection);
+    application.exec();
+    worker.join();
+}
+
+// An event posted from a worker to an object of the main thread, its data read in the main thread's handler.
+struct DataEvent : QEvent {
+    DataEvent()
+        : QEvent(QEvent::User)
+    {
+    }
+};
+
+class DataReceiver : public QObject {
+public:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::User) {
+            gSink = gGuarded;
+            QCoreApplication::quit();
+            return true;
+        }
+        return QObject::event(event);
+    }
+};
+
+void PostedEventToTheMainThread()
+{
+    int argc = 0;
+    QCoreApplication application(argc, nullptr);
+    DataReceiver receiver;
+    std::thread worker([&receiver] {
+        gGuarded = 9;
+        QCoreApplication::postEvent(&receiver, new DataEvent);
+    });
+    application.exec();
+    worker.join();
+}
+
 } // namespace
 
 // A sanitizer's report ends the process with the sanitizers' status, never with the status the program then
@@ -253,13 +431,95 @@ TEST(SanitizerStatus, AReportEndsTheProcessWithTheSanitizersStatus)
     }
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// A leak check that LeakSanitizer cannot finish (its tracer crashes on a root region that faults) is no verdict: the
+// program ends with a status of its own, whatever status it chose, so that whoever ran it can tell it from a report
+// (the sanitizers' status) and from its own failure.
+TEST(SanitizerStatus, ALeakCheckWithoutAVerdictEndsWithAStatusOfItsOwn)
+{
+    for (const int code : {0, 1}) {
+        for (const bool atOnce : {false, true}) {
+            const std::string label =
+                std::string(atOnce ? "exitAtOnce(" : "exit(") + std::to_string(code) + ")";
+            std::string output;
+            const int status = RunInChild(nqtest::crashLeakTracerFromNowOn, code, atOnce, output);
+            EXPECT_NE(output.find("Tracer caught signal"), std::string::npos) << label << ":\n" << output;
+            ASSERT_TRUE(WIFEXITED(status)) << label;
+            EXPECT_EQ(WEXITSTATUS(status), nqtest::kNoLeakVerdictStatus) << label << ":\n" << output;
+        }
+    }
+}
+
+// A program run by a test whose leak check had no verdict runs again until one has, within the bound: the program
+// here is this test executable, run to this test alone, whose tracer crashes at its exit in its first runs.
+TEST(SanitizerStatus, AProgramWithoutALeakVerdictRunsAgain)
+{
+    if (const char* probe = std::getenv("NQ_NO_VERDICT_PROBE")) {
+        // The program run below: the file that counts its runs, then after a colon how many of them crash.
+        const std::string spec = probe;
+        nqtest::crashLeakTracerInFirstRuns(
+            spec.substr(0, spec.find(':')), std::atoi(spec.substr(spec.find(':') + 1).c_str()));
+        return;
+    }
+    struct Case {
+        int crashingRuns;
+        int status;
+        int runs;
+    };
+    for (const Case& c : {Case{1, 0, 2}, Case{100, nqtest::kNoLeakVerdictStatus, 1 + nqtest::kNoVerdictReruns}}) {
+        char folder[] = "/tmp/nq-no-verdict-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        const std::string count = std::string(folder) + "/runs";
+        const nqtest::ProgramRun run = nqtest::runProgram("/proc/self/exe",
+            {"--gtest_filter=SanitizerStatus.AProgramWithoutALeakVerdictRunsAgain"}, true,
+            {"NQ_NO_VERDICT_PROBE=" + count + ":" + std::to_string(c.crashingRuns)});
+        const int runs = nqtest::countedRuns(count);
+        std::remove(count.c_str());
+        rmdir(folder);
+        EXPECT_EQ(run.status, c.status) << c.crashingRuns << " crashing runs:\n" << run.out;
+        EXPECT_EQ(runs, c.runs) << c.crashingRuns << " crashing runs";
+    }
+}
+
+
+// The project's leak suppressions hide no leak of the project's code through libdbus, nor a block of the project's
+// that only such a leak holds. Each leak is made in this test executable run again with the suppression file, as
+// scripts/test runs the tests.
+TEST(LsanSuppressions, ProjectLeaksThroughALibraryAreReported)
+{
+    if (const char* probe = std::getenv("NQ_LEAK_PROBE")) {
+        nqtest::leakADBusMessage(std::string(probe) == "held");
+        return;
+    }
+    struct Probe {
+        const char* name;
+        const char* reported;
+    };
+    for (const Probe& probe : {Probe{"message", "ERROR: LeakSanitizer: detected memory leaks"},
+             Probe{"held", "Indirect leak of 48 byte(s)"}}) {
+        const nqtest::ProgramRun run = nqtest::runProgram("/proc/self/exe",
+            {"--gtest_filter=LsanSuppressions.ProjectLeaksThroughALibraryAreReported"}, true,
+            {std::string("NQ_LEAK_PROBE=") + probe.name,
+                nqtest::withSanitizerOption(
+                    "LSAN_OPTIONS", "suppressions=" + std::string(NQ_SOURCE_DIR) + "/tests/lsan.supp")});
+        EXPECT_EQ(run.status, NQ_SANITIZER_STATUS) << probe.name << ":\n" << run.out;
+        EXPECT_NE(run.out.find(probe.reported), std::string::npos) << probe.name << ":\n" << run.out;
+    }
+}
+#endif
+
 // In the ThreadSanitizer build the sanitizer sees the ordering that Qt's locks, its event queues and its threads'
-// ends give the project's code, so none of these hand-offs is reported as a race.
+// ends give the project's code, so none of the first hand-offs is reported as a race; and it sees no more than Qt
+// orders, so the races of the others (project code on both sides, nothing ordering them but what Qt does not
+// order), and those of the project's code that Qt's libraries call, are still reported. Each case runs in this test
+// executable run again with the project's suppression file, as scripts/test runs the tests, so that the cases test
+// the annotations and the suppressions together.
 TEST(TsanQt, WhatQtOrdersIsNoRace)
 {
 #if !defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "not a ThreadSanitizer build";
-#endif
+#else
+    const char* race = "WARNING: ThreadSanitizer: data race";
     const Case handOffs[] = {
         {"QMutex", UnderQMutex, ""},
         {"QReadWriteLock", UnderQReadWriteLock, ""},
@@ -268,12 +528,33 @@ TEST(TsanQt, WhatQtOrdersIsNoRace)
         {"queued call, thread end", QueuedCallThenThreadEnd, ""},
         {"blocking queued call", BlockingQueuedCall, ""},
         {"image work on Qt's thread pool", ImageWorkOnQtsPool, ""},
+        {"event posted to the main thread", PostedEventToTheMainThread, ""},
+        {"a worker's post, then an event sent on the main thread", SendEventAfterAWorkersPost, race},
+        {"a worker's post, then a child made on the main thread", ChildAddedAfterAWorkersPost, race},
+        {"a post, then a child made on a thread without a loop", ChildOnAThreadWithoutALoopAfterAPost, race},
+        {"a post, then the engine's GL context on a thread without a loop", GLContextOnAThreadWithoutALoopAfterAPost,
+            race},
+        {"a started slot waiting for its starter", StartedSlotWaitingForTheStarter, race},
+        {"work on one pool after queuing on another", WorkOnOnePoolAfterQueuingOnAnother, race},
+        {"a worker, then a function Qt's event loop calls", QueuedCallOfTheMainThreadAfterAWorker, race},
     };
-    for (const Case& handOff : handOffs) {
-        std::string output;
-        const int status = RunInChild(handOff.run, 0, false, output);
-        EXPECT_EQ(output.find("ThreadSanitizer"), std::string::npos) << handOff.name << ":\n" << output;
-        ASSERT_TRUE(WIFEXITED(status)) << handOff.name;
-        EXPECT_EQ(WEXITSTATUS(status), 0) << handOff.name;
+    if (const char* probe = std::getenv("NQ_TSAN_PROBE")) {
+        handOffs[std::atoi(probe)].run();
+        return;
     }
+    const std::string suppressions = "suppressions=" + std::string(NQ_SOURCE_DIR) + "/tests/tsan.supp";
+    for (size_t i = 0; i < std::size(handOffs); ++i) {
+        const Case& handOff = handOffs[i];
+        const nqtest::ProgramRun run = nqtest::runProgramOnce("/proc/self/exe",
+            {"--gtest_filter=TsanQt.WhatQtOrdersIsNoRace"}, true,
+            {"NQ_TSAN_PROBE=" + std::to_string(i), nqtest::withSanitizerOption("TSAN_OPTIONS", suppressions)});
+        if (*handOff.report == '\0') {
+            EXPECT_EQ(run.out.find("ThreadSanitizer"), std::string::npos) << handOff.name << ":\n" << run.out;
+            EXPECT_EQ(run.status, 0) << handOff.name;
+        } else {
+            EXPECT_NE(run.out.find(handOff.report), std::string::npos) << handOff.name << ":\n" << run.out;
+            EXPECT_EQ(run.status, NQ_SANITIZER_STATUS) << handOff.name;
+        }
+    }
+#endif
 }

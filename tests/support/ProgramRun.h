@@ -11,8 +11,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "LeakCheck.h"
 
 extern char** environ;
 
@@ -24,11 +27,12 @@ struct ProgramRun {
     bool stopped = false; // the program outlived its deadline and was killed
 };
 
-// Runs a program (searched in PATH unless it has a "/") with an argument list, never through a shell; standard
-// error goes to /dev/null, or with withErrors into out as well. With a deadline (seconds above 0), a program still
-// running when it passes is killed and reported as stopped: a test of something that must not hang ends anyway.
-inline ProgramRun runProgram(
-    const std::string& program, const std::vector<std::string>& args, bool withErrors = false, int deadline = 0)
+// Runs a program once (searched in PATH unless it has a "/") with an argument list, never through a shell, in this
+// process's environment with the NAME=value entries of changes set; standard error goes to /dev/null, or with
+// withErrors into out as well. With a deadline (seconds above 0), a program still running when it passes is killed
+// and reported as stopped: a test of something that must not hang ends anyway.
+inline ProgramRun runProgramOnce(const std::string& program, const std::vector<std::string>& args,
+    bool withErrors = false, const std::vector<std::string>& changes = {}, int deadline = 0)
 {
     ProgramRun run;
     int pipeFds[2];
@@ -49,8 +53,25 @@ inline ProgramRun runProgram(
         argv.push_back(const_cast<char*>(a.c_str()));
     }
     argv.push_back(nullptr);
+    std::vector<std::string> environment(changes);
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string text = *entry;
+        const std::string name = text.substr(0, text.find('=') + 1);
+        bool changed = false;
+        for (const std::string& change : changes) {
+            changed = changed || change.compare(0, name.size(), name) == 0;
+        }
+        if (!changed) {
+            environment.push_back(text);
+        }
+    }
+    std::vector<char*> envp;
+    for (std::string& entry : environment) {
+        envp.push_back(&entry[0]);
+    }
+    envp.push_back(nullptr);
     pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(pipeFds[1]);
     if (spawned != 0) {
@@ -87,6 +108,32 @@ inline ProgramRun runProgram(
     waitpid(pid, &status, 0);
     run.status = !run.stopped && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+// runProgramOnce, but a program whose leak check had no verdict (LeakSanitizer's tracer crashed in it) runs again,
+// at most kNoVerdictReruns times, as scripts/ctest-reruns runs such a test again; the last run counts.
+inline ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args, bool withErrors,
+    const std::vector<std::string>& changes, int deadline = 0)
+{
+    ProgramRun run = runProgramOnce(program, args, withErrors, changes, deadline);
+    for (int rerun = 0; rerun < kNoVerdictReruns && run.status == kNoLeakVerdictStatus; ++rerun) {
+        run = runProgramOnce(program, args, withErrors, changes, deadline);
+    }
+    return run;
+}
+
+// runProgram in this process's environment.
+inline ProgramRun runProgram(
+    const std::string& program, const std::vector<std::string>& args, bool withErrors = false, int deadline = 0)
+{
+    return runProgram(program, args, withErrors, {}, deadline);
+}
+
+// The NAME=value entry that adds option to the sanitizer options in the environment variable name.
+inline std::string withSanitizerOption(const char* name, const std::string& option)
+{
+    const char* now = std::getenv(name);
+    return std::string(name) + "=" + (now != nullptr && *now != '\0' ? std::string(now) + ":" : "") + option;
 }
 
 // Runs a shell command line; what it printed in output, and its exit status (-1 when it did not exit).

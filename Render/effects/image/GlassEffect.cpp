@@ -184,9 +184,14 @@ bool GlassEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUn
         float scale = 0;
         blurStep(v.blurStrength, factor, scale);
         look = factor == 0 ? 1 : 0;
-        const Vec2i small(static_cast<int>(std::floor(w / factor)), static_cast<int>(std::floor(h / factor)));
-        const Vec2i texSize(static_cast<int>(std::floor(static_cast<float>(converted.x) / factor)),
-                            static_cast<int>(std::floor(static_cast<float>(converted.y) / factor)));
+        // The grain alone (factor 0) has no reduced size.
+        Vec2i small;
+        Vec2i texSize;
+        if (factor != 0) {
+            small.set(static_cast<int>(std::floor(w / factor)), static_cast<int>(std::floor(h / factor)));
+            texSize.set(static_cast<int>(std::floor(static_cast<float>(converted.x) / factor)),
+                static_cast<int>(std::floor(static_cast<float>(converted.y) / factor)));
+        }
         std::shared_ptr<GLFrameBufferManager> buffers = mParent->frameBufferManager();
         std::shared_ptr<GLRenderDestination> destination = buffers ? buffers->currentDestination() : nullptr;
         // A layer smaller than the factor has no reduced image: the grain alone is drawn.
