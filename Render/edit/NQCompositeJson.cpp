@@ -160,7 +160,8 @@ void NQCompositeImpl::loadFromJson(const rapidjson::Value& object)
             comp->setFrameRate(static_cast<double>(mSession->fps()));
             setDurationInFrame(count);
         } else {
-            if (width < 1 || height < 1) {
+            if (!NQUtilTools::acceptSide("composite json \"width\"", width)
+                || !NQUtilTools::acceptSide("composite json \"height\"", height)) {
                 JXLogError("composite json: the composite size %dx%d is not usable", width, height);
                 return;
             }

@@ -199,6 +199,7 @@ void NQEditManagerInternal::loadFromJson(const rapidjson::Value& document)
     const int height = options != nullptr ? intOf(pointer(*options, "height")) : 0;
     const int rate = options != nullptr ? intOf(pointer(*options, "fps")) : 0;
     int value = 0;
+    // The options' setters refuse what they do not take, as for a caller.
     if (options != nullptr && readInt(pointer(*options, "sample_rate"), value)) {
         mOptions.setAudioSampleRate(value);
     }

@@ -13,9 +13,9 @@
 #include "edit/NQEditWriter.h"
 #include "edit/NQErrorReport.h"
 #include "edit/NQUtilTools.h"
-#include "gl/GLPixelReader.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLGlobalSettings.h"
+#include "gl/GLPixelReader.h"
 #include "gl/GLRenderDestination.h"
 #include "gl/GLTexture.h"
 #include "gl/passes/FullScreenRenderPass.h"
@@ -529,7 +529,9 @@ bool NQEditManagerInternal::acceptCompositeFrames(long long frames)
 
 NQCompositeImpl* NQEditManagerInternal::createComposite(int width, int height, long long frames, NQJX_ERROR_CODE* error)
 {
-    if (width <= 0 || height <= 0 || mRender == nullptr || !acceptCompositeFrames(frames)) {
+    if (!NQUtilTools::acceptSide("createComposite width", width)
+        || !NQUtilTools::acceptSide("createComposite height", height) || mRender == nullptr
+        || !acceptCompositeFrames(frames)) {
         NQReportError(error, NQJX_ERROR);
         return nullptr;
     }

@@ -1,6 +1,7 @@
 #include "edit/include/NQJXNoneCopyable.h"
 
 #include "edit/NQEditGeneration.h"
+#include "edit/NQUtilTools.h"
 
 namespace NQEdit {
 
@@ -9,7 +10,8 @@ NQJXNoneCopyable::~NQJXNoneCopyable() = default;
 void NQJXNoneCopyable::setField(const std::string& key, const std::string& value)
 {
     NQEditChanged();
-    mFields[key] = value;
+    // Held as the document writes it, so that a saved field reads back the same.
+    mFields[NQUtilTools::extraDataText(key)] = NQUtilTools::extraDataText(value);
 }
 
 std::string NQJXNoneCopyable::getField(const std::string& key)

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "edit/NQEditGeneration.h"
+#include "edit/NQUtilTools.h"
 #include "runtime/RenderSettings.h"
 
 namespace NQEdit {
@@ -146,9 +147,24 @@ void NQJXOptions::setMipMapEnabled(bool mipmap, bool anisotropy)
     mData->anisotropy = anisotropy;
 }
 
+bool NQJXOptions::acceptTransitionType(long long type)
+{
+    return NQUtilTools::acceptEnum(
+        "transition type", static_cast<double>(type), NQJXTransitionTypeOverlap, NQJXTransitionTypeAbut);
+}
+
+bool NQJXOptions::acceptSampleRate(long long rate)
+{
+    return NQUtilTools::acceptWithin(
+        "audio sample rate", static_cast<double>(rate), static_cast<double>(kMinSampleRate), kMaxSampleRate);
+}
+
 void NQJXOptions::setTransitionType(NQJXTransitionType type)
 {
     NQEditChanged();
+    if (!acceptTransitionType(type)) {
+        return;
+    }
     mData->transitionType = type;
 }
 
@@ -174,6 +190,9 @@ void NQJXOptions::setEnableAudio(bool enable)
 void NQJXOptions::setAudioSampleRate(int sampleRate) const
 {
     NQEditChanged();
+    if (!acceptSampleRate(sampleRate)) {
+        return;
+    }
     mData->sampleRate = sampleRate;
 }
 

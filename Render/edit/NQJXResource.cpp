@@ -1,6 +1,7 @@
 #include "edit/include/NQJXResource.h"
 
 #include "edit/NQJXResourceImpl.h"
+#include "edit/NQUtilTools.h"
 #include "media/FileResource.h"
 #include "media/TextureResource.h"
 
@@ -88,6 +89,10 @@ void NQJXResource::setInterpolatorEnable(bool enable)
 
 void NQJXResource::setCustomSize(int width, int height)
 {
+    if (!NQUtilTools::acceptSide("resource custom width", width)
+        || !NQUtilTools::acceptSide("resource custom height", height)) {
+        return;
+    }
     mData.userData.customWidth = width;
     mData.userData.customHeight = height;
     mData.userData.useCustomSize = true;
@@ -100,7 +105,7 @@ void NQJXResource::setFaceData(const std::string& path)
 
 void NQJXResource::setField(const std::string& key, const std::string& value)
 {
-    mData.userData.fields[key] = value;
+    mData.userData.fields[NQUtilTools::extraDataText(key)] = NQUtilTools::extraDataText(value);
 }
 
 std::string NQJXResource::getField(const std::string& key) const

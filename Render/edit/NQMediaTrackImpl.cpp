@@ -1001,6 +1001,9 @@ void NQMediaTrackImpl::setSpeedByCurve(const NQJXSegmentPath& path, double ratio
         JXLogError("speed-curve ratio %f is not a number", ratio);
         return;
     }
+    if (!NQUtilTools::acceptPath("speed curve", path)) {
+        return;
+    }
     std::unique_ptr<NQJXSegmentPath> previous = std::move(mSpeedCurve);
     const double previousRatio = mSpeedCurveRatio;
     mSpeedCurve.reset(new NQJXSegmentPath(path));
@@ -1044,6 +1047,10 @@ void NQMediaTrackImpl::updateSpeedCurveData()
     }
     setStretchStream(mActiveCurveStream);
     mCurveRebuild = false;
+    // The freeze point is found through the time map the curve now gives, as a document read back finds it.
+    if (hasFreeze() && mPackage) {
+        holdFreezeFrame();
+    }
 }
 
 void NQMediaTrackImpl::setFreezeTime(double time)

@@ -11,6 +11,7 @@
 #include "edit/NQEditManagerInternal.h"
 #include "edit/NQTrackJsonFactory.h"
 #include "edit/NQTypeAnimationBuilder.h"
+#include "edit/NQUtilTools.h"
 #include "media/AVSource.h"
 #include "media/JxReplaceableAssetInfo.h"
 #include "properties/KeyframeStream.h"
@@ -23,8 +24,6 @@ namespace NQEdit {
 using namespace NQVideoEngine::Core;
 
 namespace {
-
-const int kMaxSide = 1 << 14;
 
 const NQTrackJsonRegistration kSmartKind(
     NQJXTrackTypeSmart,
@@ -125,7 +124,8 @@ AVSource* NQSmartTrackImpl::createCompSource(int width, int height, double durat
     if (render == nullptr || owner == nullptr) {
         return nullptr;
     }
-    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {
+    if (!NQUtilTools::acceptSide("smart track width", width)
+        || !NQUtilTools::acceptSide("smart track height", height)) {
         JXLogError("smart track: composition size %d x %d is refused", width, height);
         return nullptr;
     }

@@ -39,6 +39,9 @@ NQJXColor parseColor(const std::string& text)
 void NQTextTrackImpl::setTextType(NQJXTextType type)
 {
     NQEditChanged();
+    if (!NQTextDataPriv::acceptTextType(type)) {
+        return;
+    }
     if (mData.textType == type) {
         return;
     }
@@ -253,10 +256,11 @@ void NQTextTrackImpl::setLineHeightScale(float scale)
 void NQTextTrackImpl::setStrokeStyle(NQJXTextStrokeStyle style)
 {
     NQEditChanged();
-    if (static_cast<int>(style) == mData.effectiveStrokeStyle()) {
+    const int held = NQTextDataPriv::heldStrokeStyle(style);
+    if (held == mData.effectiveStrokeStyle()) {
         return;
     }
-    mData.style().strokeStyle = static_cast<int>(style);
+    mData.style().strokeStyle = held;
     mData.style().presenceFlags |= PerCharStyle::kStrokeStyle;
     if (mData.effectiveStrokeWidth() > 0.0f) {
         markChanged(kMarkColor, false);
@@ -266,7 +270,7 @@ void NQTextTrackImpl::setStrokeStyle(NQJXTextStrokeStyle style)
 void NQTextTrackImpl::setTextDirection(NQJXTextDirectionType direction)
 {
     NQEditChanged();
-    if (mData.direction == direction) {
+    if (!NQTextDataPriv::acceptDirection(direction) || mData.direction == direction) {
         return;
     }
     mData.direction = direction;
@@ -276,7 +280,7 @@ void NQTextTrackImpl::setTextDirection(NQJXTextDirectionType direction)
 void NQTextTrackImpl::setAlignment(NQJXTextAlignmentType alignment)
 {
     NQEditChanged();
-    if (mData.alignment == alignment) {
+    if (!NQTextDataPriv::acceptAlignment(alignment) || mData.alignment == alignment) {
         return;
     }
     mData.alignment = alignment;

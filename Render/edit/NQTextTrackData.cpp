@@ -66,6 +66,29 @@ bool NQTextDataPriv::acceptCharacterSpace(long long pixels)
     return NQUtilTools::acceptWithin("text character space", static_cast<double>(pixels), -kMaxPixels, kMaxPixels);
 }
 
+bool NQTextDataPriv::acceptTextType(long long type)
+{
+    return NQUtilTools::acceptEnum("text type", static_cast<double>(type), NQJXTextTypePoint, NQJXTextTypeBox);
+}
+
+bool NQTextDataPriv::acceptDirection(long long direction)
+{
+    return NQUtilTools::acceptEnum(
+        "text direction", static_cast<double>(direction), NQJXTextDirectionHorizontal, NQJXTextDirectionVertical);
+}
+
+bool NQTextDataPriv::acceptAlignment(long long alignment)
+{
+    return NQUtilTools::acceptEnum(
+        "text alignment", static_cast<double>(alignment), NQJXTextAlignmentStart, NQJXTextAlignmentCenter);
+}
+
+int NQTextDataPriv::heldStrokeStyle(long long style)
+{
+    return static_cast<int>(std::max<long long>(
+        NQJXTextStrokeStyleStrokeOverFill, std::min<long long>(NQJXTextStrokeStyleFillOverStrokeAll, style)));
+}
+
 int NQTextDataPriv::trackingOfSpace(long long pixels, int size)
 {
     return size < 1 ? 0 : static_cast<int>(std::llround(static_cast<double>(pixels) * 1000.0 / size));

@@ -85,6 +85,12 @@ struct NQTextDataPriv {
     static bool acceptLineHeightScale(float scale);
     static bool acceptBoxSide(int side);
     static bool acceptCharacterSpace(long long pixels);
+    // The enumerations of a text: a type, a direction or an alignment outside its enumeration is refused; a
+    // stroke style is held within 0 to 3.
+    static bool acceptTextType(long long type);
+    static bool acceptDirection(long long direction);
+    static bool acceptAlignment(long long alignment);
+    static int heldStrokeStyle(long long style);
     // The tracking (thousandths of the size) of a space in pixels at a positive size, and the space of a tracking,
     // both rounded to the nearest: a space read back from the tracking it gave is the space given, and a space
     // saved from a tracking gives that tracking again.

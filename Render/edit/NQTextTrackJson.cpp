@@ -148,15 +148,15 @@ void NQTextDataPriv::loadFromJson(const rapidjson::Value& value, const NQTextPat
             }
             const int n = v.GetInt();
             if (key == "type") {
-                textType = n;
+                textType = acceptTextType(n) ? n : textType;
             } else if (key == "b_w") {
                 boxSize.x = acceptBoxSide(n) ? n : boxSize.x;
             } else if (key == "b_h") {
                 boxSize.y = acceptBoxSide(n) ? n : boxSize.y;
             } else if (key == "direct_t") {
-                direction = n;
+                direction = acceptDirection(n) ? n : direction;
             } else {
-                alignment = n;
+                alignment = acceptAlignment(n) ? n : alignment;
             }
         } else if (key == "cont") {
             if (v.IsString()) {
@@ -207,7 +207,7 @@ void NQTextDataPriv::loadFromJson(const rapidjson::Value& value, const NQTextPat
             }
         } else if (key == "s_style") {
             if (v.IsInt()) {
-                s.strokeStyle = v.GetInt();
+                s.strokeStyle = heldStrokeStyle(v.GetInt());
                 s.presenceFlags |= PerCharStyle::kStrokeStyle;
             }
         } else if (key == "bold" || key == "italic") {
@@ -401,7 +401,7 @@ void NQTextTrackImpl::handleReplaceJson(const rapidjson::Value& replace)
         for (auto it = text->MemberBegin(); it != text->MemberEnd(); ++it) {
             const std::string key = stringOf(it->name);
             const rapidjson::Value& v = it->value;
-            if (key == "type" && v.IsInt()) {
+            if (key == "type" && v.IsInt() && NQTextDataPriv::acceptTextType(v.GetInt())) {
                 mData.textType = v.GetInt();
             } else if (key == "b_w" && v.IsInt() && NQTextDataPriv::acceptBoxSide(v.GetInt())) {
                 mData.boxSize.x = v.GetInt();
@@ -452,11 +452,11 @@ void NQTextTrackImpl::handleReplaceJson(const rapidjson::Value& replace)
                 s.tracking = sized ? NQTextDataPriv::trackingOfSpace(truncToInt(v.GetDouble()), s.fontSize) : 0;
                 s.presenceFlags |= PerCharStyle::kTracking;
             } else if (key == "stroke_style" && v.IsInt()) {
-                s.strokeStyle = std::max(0, std::min(3, v.GetInt()));
+                s.strokeStyle = NQTextDataPriv::heldStrokeStyle(v.GetInt());
                 s.presenceFlags |= PerCharStyle::kStrokeStyle;
-            } else if (key == "direction" && v.IsInt()) {
+            } else if (key == "direction" && v.IsInt() && NQTextDataPriv::acceptDirection(v.GetInt())) {
                 mData.direction = v.GetInt();
-            } else if (key == "align" && v.IsInt()) {
+            } else if (key == "align" && v.IsInt() && NQTextDataPriv::acceptAlignment(v.GetInt())) {
                 mData.alignment = v.GetInt();
             } else if (key == "faux_bold" && v.IsBool()) {
                 s.fauxBold = v.GetBool();

@@ -20,9 +20,8 @@ namespace {
 
 void writeUpToZero(NQUtilTools::Writer& writer, const std::string& text)
 {
-    const size_t end = text.find('\0');
-    const size_t length = end == std::string::npos ? text.size() : end;
-    writer.String(text.c_str(), static_cast<rapidjson::SizeType>(length));
+    const std::string held = NQUtilTools::extraDataText(text);
+    writer.String(held.c_str(), static_cast<rapidjson::SizeType>(held.size()));
 }
 
 // A coordinate of a path object: 0, as for a missing one, unless it is a number the setters take.
@@ -144,18 +143,36 @@ bool NQUtilTools::acceptAffine(const char* what, const NQJXAffine& m)
     return acceptCoordinate(what, m.tx) && acceptCoordinate(what, m.ty);
 }
 
-bool NQUtilTools::acceptShape(const char* what, const NQJXShape& shape)
+bool NQUtilTools::acceptPath(const char* what, const NQJXSegmentPath& path)
 {
-    for (const NQJXSegmentPath* path : shape.segments()) {
-        for (const std::vector<NQJXVec2>* list : {&path->points(), &path->inTangents(), &path->outTangents()}) {
-            for (const NQJXVec2& p : *list) {
-                if (!acceptCoordinate(what, p.x) || !acceptCoordinate(what, p.y)) {
-                    return false;
-                }
+    for (const std::vector<NQJXVec2>* list : {&path.points(), &path.inTangents(), &path.outTangents()}) {
+        for (const NQJXVec2& p : *list) {
+            if (!acceptCoordinate(what, p.x) || !acceptCoordinate(what, p.y)) {
+                return false;
             }
         }
     }
     return true;
+}
+
+bool NQUtilTools::acceptShape(const char* what, const NQJXShape& shape)
+{
+    for (const NQJXSegmentPath* path : shape.segments()) {
+        if (!acceptPath(what, *path)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool NQUtilTools::acceptSide(const char* what, double side)
+{
+    return acceptWithin(what, side, 1.0, kMaxSide);
+}
+
+bool NQUtilTools::acceptEnum(const char* what, double value, int first, int last)
+{
+    return acceptWithin(what, value, static_cast<double>(first), static_cast<double>(last));
 }
 
 bool NQUtilTools::acceptFrameRate(const char* what, double fps)
@@ -284,6 +301,11 @@ NQJXShape NQUtilTools::CreateShapeFromJson(const Value& array)
     return shape;
 }
 
+std::string NQUtilTools::extraDataText(const std::string& text)
+{
+    return text.substr(0, text.find('\0'));
+}
+
 void NQUtilTools::extraDataToJson(const std::map<std::string, std::string>& data, Writer& writer)
 {
     if (data.empty()) {
@@ -311,8 +333,8 @@ void NQUtilTools::jsonToExtraData(const Value& object, std::map<std::string, std
         if (!member.value.IsString()) {
             continue;
         }
-        data.emplace(std::string(member.name.GetString(), member.name.GetStringLength()),
-            std::string(member.value.GetString(), member.value.GetStringLength()));
+        data.emplace(extraDataText(std::string(member.name.GetString(), member.name.GetStringLength())),
+            extraDataText(std::string(member.value.GetString(), member.value.GetStringLength())));
     }
 }
 

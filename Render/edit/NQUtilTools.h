@@ -62,18 +62,28 @@ public:
     // An affine transform of factors and coordinates; a shape of coordinates (its points and tangents).
     static bool acceptAffine(const char* what, const NQJXAffine& m);
     static bool acceptShape(const char* what, const NQJXShape& shape);
+    static bool acceptPath(const char* what, const NQJXSegmentPath& path);
     // The frame rates of a composite: from 1 up to a rate at which kMaxEditSeconds of frames stay exact and
     // within 64 bits. A composite is made, and a document's composite read, only at such a rate; false, logged,
     // otherwise.
     static constexpr double kMaxEditFps = 9000.0;
     static bool acceptFrameRate(const char* what, double fps);
+    // The largest side, in pixels, of a composite or of a resource's custom size.
+    static constexpr double kMaxSide = 16384.0;
+    // acceptWithin for a side: 1 to kMaxSide.
+    static bool acceptSide(const char* what, double side);
+    // acceptWithin for a value of an enumeration numbered first .. last.
+    static bool acceptEnum(const char* what, double value, int first, int last);
     // A whole number of a document, written as an integer or as a number without fraction (64.0), within
     // low .. high; false otherwise.
     static bool readWholeNumber(const Value& value, long long low, long long high, long long& out);
 
+    // A key or a value of extra data as the edit holds it and its document writes it: up to its first zero byte.
+    static std::string extraDataText(const std::string& text);
     // "extra_data": {...} into an open object; nothing for an empty map.
     static void extraDataToJson(const std::map<std::string, std::string>& data, Writer& writer);
-    // Adds the members of the object's "extra_data"; keys already in the map keep their value.
+    // Adds the members of the object's "extra_data" (as extraDataText holds them); keys already in the map keep
+    // their value.
     static void jsonToExtraData(const Value& object, std::map<std::string, std::string>& data);
 
     // A new engine path of the segment path (lines and cubics; the end tangents are not carried over).

@@ -4,6 +4,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,8 @@
 #include "edit/MediaTrackTestSupport.h"
 #include "edit/NQCompositeImpl.h"
 #include "edit/NQEditManagerInternal.h"
+#include "edit/NQTransitionEffectImpl.h"
+#include "edit/NQVisualTrack.h"
 #include "edit/TransitionTestSupport.h"
 #include "edit/include/NQJXAudioTrack.h"
 #include "edit/include/NQJXEditManager.h"
@@ -94,9 +97,22 @@ NQJXShape maskSquare(float x)
     return shape;
 }
 
-// An edit of 3 s at 25 fps: a 4 s picture track, cropped and masked, with a 1 s transition and two opacity
-// keyframes, a 2 s clip with sound frozen at 0.5 s, a text track with a character space, a tone track and a 2 s
-// sub-composite of one picture.
+// A speed curve of factor y throughout.
+NQJXSegmentPath speedCurve(float y)
+{
+    NQJXSegmentPath path;
+    path.moveTo(0.0f, y);
+    path.lineTo(1.0f, y);
+    return path;
+}
+
+// The texts an extra field of the picture is given, by index: one with a zero byte, held up to it, and one of
+// what a document escapes.
+const std::vector<std::string> kNotes = {"", "a", std::string("a\0b", 3), "\"q\" \\ \xC3\xA9\n\t/"};
+
+// An edit of 3 s at 25 fps: a 4 s picture track of its own size given as a custom size, cropped and masked, with a 1 s
+// transition, two opacity keyframes and an extra field, a 2 s clip with sound frozen at 0.5 s on a speed curve, a text
+// track with a character space, a tone track and a 2 s sub-composite of one picture.
 struct Scene {
     std::string folder = edittest::scratchDir();
     NQJXEditManager edit{editOptions(), false, 0, -1};
@@ -111,7 +127,9 @@ struct Scene {
         edit.setDocumentFolder(folder);
         NQEditManagerInternal* s = edit.internal();
         NQJX_ERROR_CODE error = NQJX_ERROR;
-        picture = s->createMediaTrack(NQJXResource(NQJXResourceTypeMedia, edittest::media("pic.png")), 4.0, &error);
+        NQJXResource image(NQJXResourceTypeMedia, edittest::media("pic.png"));
+        image.setCustomSize(64, 48);
+        picture = s->createMediaTrack(image, 4.0, &error);
         if (picture != nullptr) {
             s->addGroupAtIndex(-1)->addTrack(picture, 0.0);
             EXPECT_TRUE(picture->setTransition(
@@ -123,11 +141,14 @@ struct Scene {
             picture->setMaskFeather(2.0f);
             picture->setMaskTransform(NQJXAffine{1.0f, 0.0f, 0.0f, 1.0f, 6.0f, 3.0f});
             picture->setBackgroundEnable(true);
+            picture->setField("note", "a");
         }
         clip = s->createMediaTrack(NQJXResource(NQJXResourceTypeMedia, edittest::media("rgb.mp4")), 2.0, &error);
         if (clip != nullptr) {
             s->addGroupAtIndex(-1)->addTrack(clip, 0.5);
             clip->setFreezeTime(0.5);
+            clip->setSpeedByCurve(speedCurve(1.0f), 1.0);
+            EXPECT_TRUE(clip->hasSpeedCurve());
             EXPECT_NE(clip->mediaAudio(), nullptr);
         }
         text = s->createTextTrack(2.0, &error);
@@ -159,6 +180,13 @@ struct Scene {
 
     static constexpr NQJXProgressInterpolatorType kLinear = NQJXProgressInterpolatorLinear;
 };
+
+// The transition of a visual track; null without one.
+NQBaseEffectImpl* transitionOf(NQJXTrack* track)
+{
+    auto* visual = dynamic_cast<NQRenderTrackImpl*>(track);
+    return visual != nullptr ? visual->transitionEffect() : nullptr;
+}
 
 NQJXRenderTrack* renderTrack(NQJXEditManager& edit, const std::string& id)
 {
@@ -192,7 +220,7 @@ void writeNumber(rapidjson::Value& field, double value, rapidjson::Document&)
 
 // One value of the edit: how a caller sets it (null: only a document holds it), how it reads back, where a saved
 // document holds it (null: nowhere) and how, the member of a text replace entry that sets it (null: none), the
-// values refused and one taken.
+// values refused, one taken, and values held in range (each with the value it is held as).
 struct Value {
     const char* name;
     std::vector<double> bad;
@@ -202,6 +230,7 @@ struct Value {
     std::function<rapidjson::Value*(rapidjson::Document&)> field;
     std::function<void(rapidjson::Value&, double, rapidjson::Document&)> write = writeNumber;
     const char* replaceKey = nullptr;
+    std::vector<std::pair<double, double>> held = {};
 };
 
 // Sets a whole number as the integer a document holds it as (one that does not fit 64 bits as a number).
@@ -442,6 +471,24 @@ std::vector<Value> values(Scene& scene)
             [=](NQJXEditManager& e) { return of(media(e), [](auto* t) { return t->trackWidth(); }); },
             [pictureMedia](rapidjson::Document& d) -> rapidjson::Value* { return &pictureMedia(d)["crop"]["width"]; },
             writeWhole},
+        // Replacing the resource keeps what the track holds; a side the resource refused leaves it as it was.
+        {"picture custom width", {0.0, -1.0, -2147483648.0, 16385.0, 2147483647.0}, 32.0,
+            [](Scene& s, double v) {
+                NQJXResource resource = s.picture->resource();
+                resource.setCustomSize(static_cast<int>(v), resource.customHeight());
+                s.picture->replaceMediaResource(resource);
+            },
+            [=](NQJXEditManager& e) { return of(media(e), [](auto* t) { return t->resource().customWidth(); }); },
+            [pictureMedia](rapidjson::Document& d) -> rapidjson::Value* {
+                for (rapidjson::Value& resource : d["resources"].GetArray()) {
+                    if (resource["link_id"] == pictureMedia(d)["pack"]) {
+                        return &resource["c_w"];
+                    }
+                }
+                ADD_FAILURE() << "no resource of the picture";
+                return nullptr;
+            },
+            writeWhole},
         {"background blur", {4294967295.0, 2147483648.0, -1.0}, 20.0,
             [](Scene& s, double v) {
                 if (v >= 0) {
@@ -460,6 +507,23 @@ std::vector<Value> values(Scene& scene)
         {"clip fade-out", badTimes(true), 0.25, [](Scene& s, double v) { s.clip->mediaAudio()->setFadeOutDuration(v); },
             [=](NQJXEditManager& e) { return of(clip(e), [](auto* t) { return t->mediaAudio()->fadeOutDuration(); }); },
             [clipMedia](rapidjson::Document& d) -> rapidjson::Value* { return &clipMedia(d)["audio"]["fade_out"]; }},
+        // Before the clip's constant speed, which drops its curve.
+        {"clip speed-curve point", kBadCoordinates, 2.0,
+            [](Scene& s, double v) {
+                s.clip->setSpeedByCurve(speedCurve(static_cast<float>(v)), s.clip->speedCurveRatio());
+            },
+            [=](NQJXEditManager& e) {
+                return of(clip(e), [](auto* t) {
+                    const NQJXSegmentPath path = t->speedCurvePath();
+                    return path.points().size() < 2 ? -1.0 : static_cast<double>(path.points()[1].y);
+                });
+            },
+            [clipMedia](
+                rapidjson::Document& d) -> rapidjson::Value* { return &clipMedia(d)["speed_c"]["points"][1][1]; }},
+        {"clip speed-curve ratio", {kNaN, kInf, -kInf, 1e308, -1e308}, 0.5,
+            [](Scene& s, double v) { s.clip->setSpeedByCurve(s.clip->speedCurvePath(), v); },
+            [=](NQJXEditManager& e) { return of(clip(e), [](auto* t) { return t->speedCurveRatio(); }); },
+            member(clipMedia, "speed_r")},
         {"clip speed", badSpeeds, 2.0, [](Scene& s, double v) { s.clip->setSpeed(v); },
             [=](NQJXEditManager& e) { return of(clip(e), [](auto* t) { return t->speed(); }); },
             member(clipMedia, "speed")},
@@ -529,6 +593,78 @@ std::vector<Value> values(Scene& scene)
                 return c != nullptr ? static_cast<double>(c->fps()) : -1.0;
             },
             [](rapidjson::Document& d) -> rapidjson::Value* { return &d["composite"][0]["fps"]; }},
+        {"sub-composite width", {0.0, -1.0, -2147483648.0, 16385.0, 2147483647.0}, 32.0, nullptr,
+            [subId](NQJXEditManager& e) {
+                NQJXComposite* c = e.internal()->composite(subId);
+                return c != nullptr ? static_cast<double>(c->width()) : -1.0;
+            },
+            [](rapidjson::Document& d) -> rapidjson::Value* { return &d["composite"][0]["width"]; }, writeWhole},
+        // Any other extend type plays once and holds: every whole number is kept and saved as it is.
+        {"transition extend type", {}, 7.0,
+            [](Scene& s, double v) {
+                transitionOf(s.picture)->setEffectExtendType(
+                    static_cast<NQJXEffectTimeExtendType>(static_cast<int>(v)));
+            },
+            [=](NQJXEditManager& e) {
+                return of(transitionOf(e.track(pictureId)), [](auto* t) { return static_cast<int>(t->extendType()); });
+            },
+            [pictureBase](
+                rapidjson::Document& d) -> rapidjson::Value* { return &pictureBase(d)["tran"]["base"]["ext_type"]; },
+            writeWhole},
+        // Setters pack colour channels into bytes; a document holds any 32-bit ARGB value and nothing else.
+        {"text fill colour", {-1.0, 4294967296.0, 1e20, 0.5}, 2164195328.0, nullptr,
+            [=](NQJXEditManager& e) {
+                return of(text(e), [](auto* t) { return std::stoull(t->fillColorInString().substr(1), nullptr, 16); });
+            },
+            member(textRecord, "f_color"), writeWhole},
+        {"text type", {-1.0, 2.0, 2147483647.0, -2147483648.0}, 1.0,
+            [](Scene& s, double v) { s.text->setTextType(static_cast<NQJXTextType>(static_cast<int>(v))); },
+            [=](NQJXEditManager& e) { return of(text(e), [](auto* t) { return static_cast<int>(t->textType()); }); },
+            member(textRecord, "type"), writeWhole, "type"},
+        {"text direction", {-1.0, 2.0, 2147483647.0, -2147483648.0}, 1.0,
+            [](Scene& s, double v) {
+                s.text->setTextDirection(static_cast<NQJXTextDirectionType>(static_cast<int>(v)));
+            },
+            [=](NQJXEditManager& e) {
+                return of(text(e), [](auto* t) { return static_cast<int>(t->textDirection()); });
+            },
+            member(textRecord, "direct_t"), writeWhole, "direction"},
+        {"text alignment", {-1.0, 3.0, 2147483647.0, -2147483648.0}, 2.0,
+            [](Scene& s, double v) { s.text->setAlignment(static_cast<NQJXTextAlignmentType>(static_cast<int>(v))); },
+            [=](NQJXEditManager& e) { return of(text(e), [](auto* t) { return static_cast<int>(t->alignment()); }); },
+            member(textRecord, "align_t"), writeWhole, "align"},
+        // A replace entry has always held the stroke style within 0 to 3.
+        {"text stroke style", {}, 1.0,
+            [](Scene& s, double v) { s.text->setStrokeStyle(static_cast<NQJXTextStrokeStyle>(static_cast<int>(v))); },
+            [=](NQJXEditManager& e) { return of(text(e), [](auto* t) { return static_cast<int>(t->strokeStyle()); }); },
+            member(textRecord, "s_style"), writeWhole, "stroke_style",
+            {{-1.0, 0.0}, {4.0, 3.0}, {2147483647.0, 3.0}, {-2147483648.0, 0.0}}},
+        // An extra field is opaque text, held up to a zero byte as its document writes it.
+        {"picture extra field", {}, 3.0,
+            [](Scene& s, double v) { s.picture->setField("note", kNotes[static_cast<size_t>(v)]); },
+            [=](NQJXEditManager& e) {
+                return of(picture(e), [](auto* t) {
+                    const auto it = std::find(kNotes.begin(), kNotes.end(), t->getField("note"));
+                    return it == kNotes.end() ? -1.0 : static_cast<double>(it - kNotes.begin());
+                });
+            },
+            [pictureBase](
+                rapidjson::Document& d) -> rapidjson::Value* { return &pictureBase(d)["extra_data"]["note"]; },
+            [](rapidjson::Value& field, double v, rapidjson::Document& d) {
+                const std::string& note = kNotes[static_cast<size_t>(v)];
+                field.SetString(note.data(), static_cast<rapidjson::SizeType>(note.size()), d.GetAllocator());
+            },
+            nullptr, {{2.0, 1.0}}},
+        {"audio sample rate", {0.0, -1.0, 7999.0, 384001.0, 2147483647.0, -2147483648.0}, 44100.0,
+            [](Scene& s, double v) { s.edit.options()->setAudioSampleRate(static_cast<int>(v)); },
+            [](NQJXEditManager& e) { return static_cast<double>(e.options()->sampleRate()); },
+            [](rapidjson::Document& d) -> rapidjson::Value* { return &d["options"]["sample_rate"]; }, writeWhole},
+        {"transition arrangement", {-1.0, 2.0, 2147483647.0, -2147483648.0}, 1.0,
+            [](Scene& s, double v) {
+                s.edit.options()->setTransitionType(static_cast<NQJXTransitionType>(static_cast<int>(v)));
+            },
+            [](NQJXEditManager& e) { return static_cast<double>(e.options()->transitionType()); },
+            [](rapidjson::Document& d) -> rapidjson::Value* { return &d["options"]["trans_t"]; }, writeWhole},
     };
 }
 
@@ -574,6 +710,11 @@ TEST_F(GLTest, EditValuesAreCheckedAlikeThroughSettersAndDocuments)
                 nqtest::captureLog([&] { value.set(scene, v); });
                 EXPECT_EQ(value.get(scene.edit), before) << "setter took " << v;
             }
+            for (const auto& [v, kept] : value.held) {
+                nqtest::captureLog([&] { value.set(scene, v); });
+                EXPECT_EQ(value.get(scene.edit), kept) << "setter held " << v;
+                value.set(scene, before);
+            }
             EXPECT_EQ(scene.edit.toJson(), saved) << "nothing the setters refused reached the document";
         }
         if (value.replaceKey != nullptr) {
@@ -583,6 +724,12 @@ TEST_F(GLTest, EditValuesAreCheckedAlikeThroughSettersAndDocuments)
                         [&] { scene.edit.replaceWithJson(textReplace(scene.text->trackId(), value.replaceKey, v)); });
                     EXPECT_EQ(value.get(scene.edit), before) << "replace entry took " << v;
                 }
+            }
+            for (const auto& [v, kept] : value.held) {
+                const std::string id = scene.text->trackId();
+                nqtest::captureLog([&] { scene.edit.replaceWithJson(textReplace(id, value.replaceKey, v)); });
+                EXPECT_EQ(value.get(scene.edit), kept) << "replace entry held " << v;
+                scene.edit.replaceWithJson(textReplace(id, value.replaceKey, before));
             }
             EXPECT_EQ(scene.edit.toJson(), saved) << "nothing the replace entries refused reached the document";
         }
@@ -609,6 +756,19 @@ TEST_F(GLTest, EditValuesAreCheckedAlikeThroughSettersAndDocuments)
                 const std::string log = nqtest::captureLog([&] { read = scene.reload(print(document), loaded); });
                 EXPECT_EQ(loaded, absentLoaded) << v << ": the document loads as without the field\n" << log;
                 EXPECT_EQ(value.get(*read), absentValue) << v;
+                bool again = false;
+                const std::string resaved = read->toJson();
+                auto reread = scene.reload(resaved, again);
+                EXPECT_TRUE(again) << v << ": what the edit saved reloads";
+                EXPECT_EQ(reread->toJson(), resaved) << v;
+            }
+            for (const auto& [v, kept] : value.held) {
+                rapidjson::Document document = parse(saved);
+                value.write(*value.field(document), v, document);
+                std::unique_ptr<NQJXEditManager> read;
+                nqtest::captureLog([&] { read = scene.reload(print(document), loaded); });
+                EXPECT_TRUE(loaded) << v;
+                EXPECT_EQ(value.get(*read), kept) << "document held " << v;
                 bool again = false;
                 const std::string resaved = read->toJson();
                 auto reread = scene.reload(resaved, again);
@@ -655,8 +815,8 @@ TEST_F(GLTest, EditValuesAreCheckedAlikeThroughSettersAndDocuments)
     EXPECT_TRUE(decodedSound(dir + "/reloaded.mp4") == sound);
 }
 
-// A composite is made only with a length that setDuration would take.
-TEST_F(GLTest, CreateCompositeRefusesLengthsThatSetDurationRefuses)
+// A composite is made only with a length that setDuration would take and a size a document's composite may have.
+TEST_F(GLTest, CreateCompositeRefusesLengthsAndSizesThatDocumentsRefuse)
 {
     NQJXEditManager edit(editOptions(), false, 0, -1);
     const struct {
@@ -685,6 +845,18 @@ TEST_F(GLTest, CreateCompositeRefusesLengthsThatSetDurationRefuses)
         nqtest::captureLog([&] { made = edit.createComposite(64, 48, seconds); });
         EXPECT_EQ(made, nullptr) << seconds << " s";
     }
+    for (const auto& size : {std::pair{0, 48}, {64, -1}, {16385, 48}, {64, std::numeric_limits<int>::max()},
+             {std::numeric_limits<int>::min(), 48}}) {
+        NQJX_ERROR_CODE error = NQJX_NO_ERROR;
+        NQJXComposite* made = nullptr;
+        nqtest::captureLog([&] { made = edit.createComposite(size.first, size.second, 50, &error); });
+        EXPECT_EQ(made, nullptr) << size.first << "x" << size.second;
+        EXPECT_EQ(error, NQJX_ERROR);
+    }
+    NQJXComposite* widest = edit.createComposite(16384, 1, 50, nullptr);
+    ASSERT_NE(widest, nullptr);
+    EXPECT_EQ(widest->width(), 16384);
+    edit.deleteComposite(widest->uuid());
     NQJXComposite* two = edit.createComposite(64, 48, 2.0);
     ASSERT_NE(two, nullptr);
     EXPECT_EQ(two->frames(), 50);

@@ -202,8 +202,15 @@ TEST(EditResourceTest, UserSettingsAreStoredAsGiven)
     EXPECT_TRUE(resource.applyResourceSettings());
     EXPECT_TRUE(resource.isInterpolatorEnabled());
     EXPECT_FALSE(resource.useCustomSize());
+    // A side a document could not read back is refused, as the document reader refuses it.
     resource.setCustomSize(0, 0);
-    EXPECT_TRUE(resource.useCustomSize()) << "no check on the values";
+    EXPECT_FALSE(resource.useCustomSize());
+    resource.setCustomSize(64, 16385);
+    EXPECT_FALSE(resource.useCustomSize());
+    resource.setCustomSize(64, 48);
+    EXPECT_TRUE(resource.useCustomSize());
+    EXPECT_EQ(resource.customWidth(), 64);
+    EXPECT_EQ(resource.customHeight(), 48);
     resource.setField("b", "2");
     resource.setField("a", "1");
     resource.setField("a", "3");

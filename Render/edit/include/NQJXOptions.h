@@ -36,6 +36,8 @@ public:
     void setSize(int width, int height);
     void setFps(int fps);
     void setMipMapEnabled(bool mipmap, bool anisotropy);
+    // A type outside the enumeration is refused, logged; so is a sample rate outside kMinSampleRate to
+    // kMaxSampleRate. Editing documents are read through the same checks.
     void setTransitionType(NQJXTransitionType type);
     void setPreviewScale(NQJXPreviewScale scale);
     // Also makes the font the process-wide default at once.
@@ -54,6 +56,10 @@ public:
     std::vector<std::string> allowedRoots() const;
 
     static bool LoadFontFromFolder(const std::string& folder);
+    static constexpr int kMinSampleRate = 8000;
+    static constexpr int kMaxSampleRate = 384000;
+    static bool acceptTransitionType(long long type);
+    static bool acceptSampleRate(long long rate);
 
 private:
     NQOptionsData* mData;

@@ -110,7 +110,8 @@ public:
 
     void setApplyResourceSettings(bool apply);
     void setInterpolatorEnable(bool enable);
-    // Stores both values and sets the use-custom-size flag.
+    // Stores both values and sets the use-custom-size flag; sides outside 1 to 16384 are refused, logged
+    // (documents are read through it).
     void setCustomSize(int width, int height);
     void setFaceData(const std::string& path);
     void setField(const std::string& key, const std::string& value);
