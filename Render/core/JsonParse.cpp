@@ -3,6 +3,9 @@
 #include <rapidjson/error/en.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -11,9 +14,29 @@
 namespace NQVideoEngine {
 namespace Core {
 
+namespace {
+
+constexpr size_t kReserveFrom = size_t(1) << 20;
+constexpr size_t kReservePerByte = 16;
+
+} // namespace
+
 bool JsonParse::parse(
     rapidjson::Document& document, const char* text, size_t length, const char* what, std::string* error)
 {
+    // The parser writes through the null pointer of an allocation that failed. Room for the largest tree text of
+    // this length can make is taken and given back first (a value is 16 bytes, from 2 characters, and an array's
+    // storage doubles), so that a text the address space cannot hold throws std::bad_alloc before parsing.
+    if (length > kReserveFrom) {
+        const size_t room
+            = length > (SIZE_MAX - kReserveFrom) / kReservePerByte ? SIZE_MAX : length * kReservePerByte + kReserveFrom;
+        void* reserve = std::malloc(room);
+        if (reserve == nullptr) {
+            JXLogError("%s: no room to parse %zu bytes of JSON", what != nullptr ? what : "json", length);
+            throw std::bad_alloc();
+        }
+        std::free(reserve);
+    }
     document.Parse<rapidjson::kParseIterativeFlag>(text, length);
     return checked(document, what, error);
 }

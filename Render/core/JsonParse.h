@@ -17,7 +17,8 @@ public:
     static constexpr int kMaxDepth = 512;
 
     // Parses text into document. On failure the document holds the parse error or a null root, error (when
-    // given) the reason in English, and false is returned; a nesting beyond kMaxDepth is logged, naming what.
+    // given) the reason in English, and false is returned; a nesting beyond kMaxDepth is logged, naming what. A text
+    // whose tree the address space may not hold throws std::bad_alloc, logged, before it is parsed.
     static bool parse(
         rapidjson::Document& document, const char* text, size_t length, const char* what, std::string* error = nullptr);
     static bool parse(

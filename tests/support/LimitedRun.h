@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+extern char** environ;
+
 namespace nqtest {
 
 // The address space this process holds now, in bytes (0 when it cannot be read).
@@ -54,6 +56,20 @@ inline LimitedRun runLimited(
         argv.push_back(const_cast<char*>(a.c_str()));
     }
     argv.push_back(nullptr);
+    // A threaded BLAS that some media libraries load starts a thread per core, each with its buffers, when it is
+    // loaded: under an address-space limit those would take the room the program is tested with.
+    std::vector<std::string> entries;
+    for (char** e = environ; *e != nullptr; ++e) {
+        if (std::string(*e).rfind("OPENBLAS_NUM_THREADS=", 0) != 0) {
+            entries.emplace_back(*e);
+        }
+    }
+    entries.emplace_back("OPENBLAS_NUM_THREADS=1");
+    std::vector<char*> envp;
+    for (std::string& e : entries) {
+        envp.push_back(&e[0]);
+    }
+    envp.push_back(nullptr);
     const pid_t pid = fork();
     if (pid < 0) {
         close(fds[0]);
@@ -72,7 +88,7 @@ inline LimitedRun runLimited(
             const rlimit limit{static_cast<rlim_t>(addressSpace), static_cast<rlim_t>(addressSpace)};
             setrlimit(RLIMIT_AS, &limit);
         }
-        execv(program.c_str(), argv.data());
+        execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
     close(fds[1]);

@@ -38,14 +38,18 @@ TEST(FramePngTest, AFrameIsWrittenWhereNoThreadCanStart)
         const rlim_t room = static_cast<rlim_t>(nqtest::currentAddressSpace() + (6u << 20));
         const rlimit limit{room, room};
         setrlimit(RLIMIT_AS, &limit);
-        std::thread* probe = nullptr;
-        try {
-            probe = new std::thread([] {});
-        } catch (const std::exception&) {
+        // Stacks of threads that ended before the fork (a library's thread pool) are kept for reuse and need no new
+        // room: threads that never end take them until none can start.
+        int started = 0;
+        for (; started < 256; ++started) {
+            try {
+                std::thread([] { pause(); }).detach();
+            } catch (const std::exception&) {
+                break;
+            }
         }
-        if (probe != nullptr) {
-            probe->join();
-            _exit(3); // a thread could start: the set-up shows nothing
+        if (started == 256) {
+            _exit(3); // threads still start: the set-up shows nothing
         }
         _exit(nqtool::SaveFramePng(pixels.data(), width, height, path) ? 0 : 1);
     }
