@@ -396,8 +396,6 @@ GLVideoPlayer::GLVideoPlayer(QWidget* parent, RenderMode mode)
     mRenderer = new GLVideoPlayerRenderer(this);
     mRenderer->mOneTexture = mode == RenderMode::Blocking;
     mRenderer->moveToThread(mThread);
-    connect(this, &GLVideoPlayer::stopRenderSig, mRenderer, &GLVideoPlayerRenderer::stopRenderer,
-        Qt::BlockingQueuedConnection);
     connect(this, &GLVideoPlayer::renderRequested, mRenderer, &GLVideoPlayerRenderer::render,
         mode == RenderMode::Blocking ? Qt::BlockingQueuedConnection : Qt::AutoConnection);
     connect(mRenderer, &GLVideoPlayerRenderer::contextCreated, this, &GLVideoPlayer::contextCreated);
@@ -492,7 +490,9 @@ void GLVideoPlayer::stopRendering()
     dropDisplayedFrame();
     if (handler && ready) {
         GuiGLRelease waiting;
-        emit stopRenderSig(handler);
+        GLVideoPlayerRenderer* renderer = mRenderer;
+        QMetaObject::invokeMethod(
+            mRenderer, [renderer, handler] { renderer->stopRenderer(handler); }, Qt::BlockingQueuedConnection);
     }
     if (handler) {
         update();

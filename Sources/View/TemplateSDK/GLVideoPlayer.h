@@ -139,7 +139,6 @@ public:
 
 signals:
     void renderRequested(int direction);
-    void stopRenderSig(GLVideoPlayerHandler* handler);
     void playStarted(int duration);
     // The engine refused the source: playback stopped before any frame was drawn.
     void playRefused();
