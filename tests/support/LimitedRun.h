@@ -19,6 +19,17 @@ extern char** environ;
 
 namespace nqtest {
 
+// Why a sanitizer build cannot run a program under an address-space limit (its shadow memory and its allocator,
+// which ends the process on a failed allocation, need the room the limit takes); null in other builds.
+inline const char* addressLimitUnsupported()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return "a sanitizer's shadow memory and allocator do not run under an address-space limit";
+#else
+    return nullptr;
+#endif
+}
+
 // The address space this process holds now, in bytes (0 when it cannot be read).
 inline size_t currentAddressSpace()
 {

@@ -303,8 +303,8 @@ Frame renderLimited(const std::string& folder, const std::string& time, size_t a
 {
     const std::string out = folder + "_frame.png";
     std::remove(out.c_str());
-    const nqtest::LimitedRun run = nqtest::runLimited(
-        std::string(NQ_BINARY_DIR) + "/bin/render_frame", {folder, time, out}, addressSpace);
+    const nqtest::LimitedRun run
+        = nqtest::runLimited(std::string(NQ_BINARY_DIR) + "/bin/render_frame", {folder, time, out}, addressSpace);
     Frame frame;
     frame.status = run.killed ? -2 : run.status;
     frame.log = run.out;
@@ -332,16 +332,17 @@ TEST(RenderFrameToolTest, HostileMasksAndShapesDrawWithinTheirBounds)
     // Bodymovin frames stand on opaque black.
     const QColor clear(0, 0, 0, 255);
     const Case cases[] = {
-        {"zigzag_half", "data.json", nqtest::zigzagMaskedSolid(20000, "a", 50), "the less than opaque masks hold more than 8192",
-            {{160, 120, clear}, {20, 20, clear}}},
-        {"zigzag_add", "data.json", nqtest::zigzagMaskedSolid(20000, "a", 100), "the mask outlines cross more than 5000 times",
-            {{160, 120, clear}, {20, 20, clear}}},
-        {"zigzag_subtract", "data.json", nqtest::zigzagMaskedSolid(20000, "s", 100), "the mask outlines cross more than 5000",
-            {{160, 120, kRed}, {20, 20, kRed}, {300, 230, kRed}}},
+        {"zigzag_half", "data.json", nqtest::zigzagMaskedSolid(20000, "a", 50),
+            "the less than opaque masks hold more than 8192", {{160, 120, clear}, {20, 20, clear}}},
+        {"zigzag_add", "data.json", nqtest::zigzagMaskedSolid(20000, "a", 100),
+            "the mask outlines cross more than 5000 times", {{160, 120, clear}, {20, 20, clear}}},
+        {"zigzag_subtract", "data.json", nqtest::zigzagMaskedSolid(20000, "s", 100),
+            "the mask outlines cross more than 5000", {{160, 120, kRed}, {20, 20, kRed}, {300, 230, kRed}}},
         {"stroked_groups", "jx.json", nqtest::strokedGroups(5000), "4096 brush draws",
             {{12, 32, kWhite}, {32, 20, kWhite}, {32, 32, QColor(64, 64, 64)}}},
         // Each group's stroke folds over itself along its copies: refused, so the layer draws nothing.
-        {"stroked_copies", "jx.json", nqtest::strokedCopies(200, 100), "the stroke offset outlines cross more than 50000",
+        {"stroked_copies", "jx.json", nqtest::strokedCopies(200, 100),
+            "the stroke offset outlines cross more than 50000",
             {{12, 32, QColor(64, 64, 64)}, {32, 20, QColor(64, 64, 64)}, {32, 32, QColor(64, 64, 64)}}},
     };
     for (const Case& c : cases) {
@@ -355,15 +356,17 @@ TEST(RenderFrameToolTest, HostileMasksAndShapesDrawWithinTheirBounds)
     }
 }
 
-
 // Under a 3 GB address-space limit the readers aborted on a chain of 100,000 compositions (an uncaught bad_alloc,
 // exit 134) where without it they refuse the template: an allocation that fails while reading refuses it too.
 TEST(RenderFrameToolTest, ReadersRefuseDeepChainsUnderAnAddressSpaceLimit)
 {
+    if (const char* reason = nqtest::addressLimitUnsupported()) {
+        GTEST_SKIP() << reason;
+    }
     for (const bool jx1 : {false, true}) {
         SCOPED_TRACE(jx1 ? "jx1" : "jx2");
-        const std::string folder
-            = writeFolder(std::string("limited_chain_") + (jx1 ? "jx1" : "jx2"), jx1 ? "config.json" : "jx.json", nqtest::compositionChain(jx1, 100000));
+        const std::string folder = writeFolder(std::string("limited_chain_") + (jx1 ? "jx1" : "jx2"),
+            jx1 ? "config.json" : "jx.json", nqtest::compositionChain(jx1, 100000));
         const Frame frame = renderLimited(folder, "0", size_t(3000000000));
         EXPECT_EQ(frame.status, 1) << frame.log.substr(0, 2000);
         const bool refused = frame.log.find("Template refused: out of memory reading") != std::string::npos

@@ -26,6 +26,9 @@ TEST(TemplateJsonTest, WritesCompactTextWithEscapes)
 // address space leaves 64 MiB, a 32 MiB string of control characters, six bytes each once escaped, is written.
 TEST(TemplateJsonTest, TextThatCannotBeHeldThrowsBadAlloc)
 {
+    if (const char* reason = nqtest::addressLimitUnsupported()) {
+        GTEST_SKIP() << reason;
+    }
     rapidjson::Document document;
     const std::string controls(32u << 20, '\x01');
     document.SetString(controls.data(), static_cast<rapidjson::SizeType>(controls.size()), document.GetAllocator());

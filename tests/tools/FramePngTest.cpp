@@ -21,6 +21,9 @@
 // thread's stack, a picture large enough for Qt to split among threads is written, with its colours made straight.
 TEST(FramePngTest, AFrameIsWrittenWhereNoThreadCanStart)
 {
+    if (const char* reason = nqtest::addressLimitUnsupported()) {
+        GTEST_SKIP() << reason;
+    }
     const int width = 1024;
     const int height = 512;
     std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);

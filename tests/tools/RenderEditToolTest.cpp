@@ -209,11 +209,15 @@ TEST(RenderEditToolTest, FailuresGiveOneLineAndAStatus)
 // fails with a status before it exports anything.
 TEST(RenderEditToolTest, AThousandStackedVideoTracksUnderAnAddressSpaceLimitFailWithAReason)
 {
+    if (const char* reason = nqtest::addressLimitUnsupported()) {
+        GTEST_SKIP() << reason;
+    }
     const std::string folder = mediatest::scratchPath("thousand_tracks");
     ASSERT_TRUE(mediatest::run("rm -rf '" + folder + "' && mkdir -p '" + folder + "'"));
-    ASSERT_TRUE(mediatest::run("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i "
-                               "testsrc=size=640x360:rate=30:duration=1 -c:v libx264 -preset ultrafast -pix_fmt yuv420p '"
-        + folder + "/clip.mp4'"));
+    ASSERT_TRUE(
+        mediatest::run("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i "
+                       "testsrc=size=640x360:rate=30:duration=1 -c:v libx264 -preset ultrafast -pix_fmt yuv420p '"
+            + folder + "/clip.mp4'"));
     std::string tracks;
     std::string groups;
     std::string resources;
@@ -222,7 +226,8 @@ TEST(RenderEditToolTest, AThousandStackedVideoTracksUnderAnAddressSpaceLimitFail
         tracks += std::string(i > 0 ? "," : "") + "{\"type\":0,\"base\":{\"id\":\"t" + n
             + "\",\"t_sta\":0.0,\"t_dur\":1.0},\"media\":{\"pack\":\"r" + n + "\"}}";
         groups += std::string(i > 0 ? "," : "") + "{\"id\":\"g" + n + "\",\"enable\":true,\"tracks\":[\"t" + n + "\"]}";
-        resources += std::string(i > 0 ? "," : "") + "{\"type\":4,\"link_id\":\"r" + n + "\",\"path\":\"c" + n + ".mp4\"}";
+        resources
+            += std::string(i > 0 ? "," : "") + "{\"type\":4,\"link_id\":\"r" + n + "\",\"path\":\"c" + n + ".mp4\"}";
         // A file of its own for each track, as a user's clips are.
         std::filesystem::create_hard_link(folder + "/clip.mp4", folder + "/c" + n + ".mp4");
     }
