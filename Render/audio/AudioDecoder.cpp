@@ -234,6 +234,16 @@ AudioDecoder::Result AudioDecoder::decode(std::vector<float>& left, std::vector<
                 std::copy_n(reinterpret_cast<const float*>(mFrame->extended_data[from]), produced, plane.data());
             }
         } else {
+            // The converter is made for the stream's channels and rate: a frame of others would be read past its
+            // planes.
+            if (mFrame->ch_layout.nb_channels != mCodec->ch_layout.nb_channels
+                || mFrame->sample_rate != mCodec->sample_rate) {
+                JXLogError("Audio frame of %d channels at %d Hz in a stream of %d channels at %d Hz refused",
+                    mFrame->ch_layout.nb_channels, mFrame->sample_rate, mCodec->ch_layout.nb_channels,
+                    mCodec->sample_rate);
+                av_frame_unref(mFrame);
+                return Result::Error;
+            }
             if ((mSwr == nullptr || mSwrInputFormat != mFrame->format || mCodec->ch_layout.nb_channels != inChannels)
                 && !makeConverter(mFrame->format)) {
                 av_frame_unref(mFrame);
