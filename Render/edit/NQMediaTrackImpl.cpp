@@ -971,7 +971,8 @@ NQRenderTrackImpl::StreamPtr NQMediaTrackImpl::buildCurveStream()
     if (!mSpeedCurve) {
         return nullptr;
     }
-    const double durationBefore = trackDurationBeforeSpeed();
+    // The span as the document holds it: a reload rebuilds the stream, and derives the speed, from that.
+    const double durationBefore = NQUtilTools::documentComputedNumber(trackDurationBeforeSpeed());
     if (!(durationBefore > 0.0)) {
         return nullptr;
     }
@@ -1006,10 +1007,11 @@ void NQMediaTrackImpl::setSpeedByCurve(const NQJXSegmentPath& path, double ratio
     }
     std::unique_ptr<NQJXSegmentPath> previous = std::move(mSpeedCurve);
     const double previousRatio = mSpeedCurveRatio;
-    mSpeedCurve.reset(new NQJXSegmentPath(path));
-    mSpeedCurveRatio = ratio;
+    // The curve and ratio as the document holds them, so that a reload derives the same speed from them.
+    mSpeedCurve.reset(new NQJXSegmentPath(NQUtilTools::documentPath(path)));
+    mSpeedCurveRatio = NQUtilTools::documentNumber(ratio);
     StreamPtr stream = buildCurveStream();
-    const double durationBefore = trackDurationBeforeSpeed();
+    const double durationBefore = NQUtilTools::documentComputedNumber(trackDurationBeforeSpeed());
     const long long last = stream ? stream->keyframes().rbegin()->first : 0;
     if (!stream || last <= 0) {
         // Nothing to play over: the curve is not taken.

@@ -89,9 +89,13 @@ void NQRenderTrackImpl::toJson(JsonWriter& writer)
     writeKeyBool(writer, "enable", enabled());
     writeKeyBool(writer, "loop", loop());
     const double offset = trackOffsetTimeBeforeSpeed();
-    writeKeyNumber(writer, "t_sta", trackDisplayTime() - offset);
-    writeKeyNumber(writer, "t_off", offset);
-    writeKeyNumber(writer, "t_dur", trackDurationBeforeSpeed());
+    // Derived through the speed: written with the allowance for that arithmetic's rounding.
+    writer.Key("t_sta");
+    NQUtilTools::writeComputedNumber(writer, trackDisplayTime() - offset);
+    writer.Key("t_off");
+    NQUtilTools::writeComputedNumber(writer, offset);
+    writer.Key("t_dur");
+    NQUtilTools::writeComputedNumber(writer, trackDurationBeforeSpeed());
     writeKeyBool(writer, "h_flip", horizontalFlippedTrack());
     writeKeyBool(writer, "v_flip", verticalFlippedTrack());
     const NQJXVec2 position = trackPosition();

@@ -1,5 +1,6 @@
 #include "edit/NQUtilTools.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -96,6 +97,117 @@ void NQUtilTools::writeNumber(Writer& writer, double value)
         value = 0.0;
     }
     writer.Double(value);
+}
+
+namespace {
+
+// What the allowance of writeComputedNumber adds, away from zero, to value written with decimals places: a
+// thousandth of the last digit kept, or a few units of the value's last bit where those are larger; nothing when
+// a writer keeps every digit or the double no longer holds that digit.
+double computedAllowance(double value, int places)
+{
+    if (!std::isfinite(value) || places >= NQUtilTools::Writer::kDefaultMaxDecimalPlaces) {
+        return 0.0;
+    }
+    const double unit = std::pow(10.0, -places);
+    const double magnitude = std::fabs(value);
+    const double bits = 8.0 * (std::nextafter(magnitude, HUGE_VAL) - magnitude);
+    const double allowance = std::max(unit * 1e-3, bits);
+    return allowance < unit * 0.1 ? std::copysign(allowance, value) : 0.0;
+}
+
+std::string documentText(double value, bool computed)
+{
+    rapidjson::StringBuffer buffer;
+    NQUtilTools::Writer writer(buffer);
+    writer.SetMaxDecimalPlaces(NQUtilTools::kDocumentDecimals);
+    writer.StartArray();
+    if (computed) {
+        NQUtilTools::writeComputedNumber(writer, value);
+    } else {
+        NQUtilTools::writeNumber(writer, value);
+    }
+    writer.EndArray();
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+std::string documentText(const NQJXSegmentPath& path)
+{
+    rapidjson::StringBuffer buffer;
+    NQUtilTools::Writer writer(buffer);
+    writer.SetMaxDecimalPlaces(NQUtilTools::kDocumentDecimals);
+    NQUtilTools::NQSegmentPathToJson(path, writer);
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+// Rounds of writing and reading back before a value stands still: each round that changes it moves every number
+// that has not settled by one last digit toward zero, and a number settles within a round or two.
+constexpr int kDocumentRounds = 16;
+
+double readBack(double value, bool computed)
+{
+    if (!std::isfinite(value)) {
+        return value;
+    }
+    for (int round = 0; round < kDocumentRounds; ++round) {
+        rapidjson::Document document;
+        const std::string text = documentText(value, computed);
+        // The flags the document reader parses with (JsonParse).
+        document.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+        if (document.HasParseError() || !document.IsArray() || document.Empty() || !document[0].IsNumber()) {
+            return value;
+        }
+        const double read = document[0].GetDouble();
+        if (read == value) {
+            break;
+        }
+        value = read;
+    }
+    return value;
+}
+
+} // namespace
+
+void NQUtilTools::writeComputedNumber(Writer& writer, double value)
+{
+    writeNumber(writer, value + computedAllowance(value, writer.GetMaxDecimalPlaces()));
+}
+
+double NQUtilTools::documentNumber(double value)
+{
+    return readBack(value, false);
+}
+
+double NQUtilTools::documentComputedNumber(double value)
+{
+    return readBack(value, true);
+}
+
+NQJXSegmentPath NQUtilTools::documentPath(const NQJXSegmentPath& path)
+{
+    if (path.empty()) {
+        return path;
+    }
+    NQJXSegmentPath held = path;
+    std::string text = documentText(held);
+    for (int round = 0; round < kDocumentRounds; ++round) {
+        rapidjson::Document document;
+        document.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+        if (document.HasParseError()) {
+            return held;
+        }
+        NQJXSegmentPath read = CreatePathFromJson(document);
+        if (read.empty()) {
+            return held;
+        }
+        std::string again = documentText(read);
+        held = std::move(read);
+        if (again == text) {
+            break;
+        }
+        text = std::move(again);
+    }
+    return held;
 }
 
 bool NQUtilTools::acceptNumber(const char* what, double value, bool nonNegative)

@@ -40,6 +40,19 @@ public:
     // A number of a document: JSON has no NaN or infinity, and the writer would leave its key without a value,
     // so a non-finite value is refused (logged) and 0 written in its place.
     static void writeNumber(Writer& writer, double value);
+    // Digits after the decimal point the editing document's writer keeps; further digits are cut off.
+    static constexpr int kDocumentDecimals = 6;
+    // writeNumber for a value computed from held ones (a time divided, then multiplied, by a speed): when the
+    // writer cuts decimals, the rounding error of that arithmetic, which can leave the value a hair short of the
+    // decimal it stands for, is allowed for first, so that the cut does not take a whole last digit off.
+    static void writeComputedNumber(Writer& writer, double value);
+    // The value the editing document reads back for value written with writeNumber, or with
+    // writeComputedNumber; a value the document holds is returned unchanged.
+    static double documentNumber(double value);
+    static double documentComputedNumber(double value);
+    // The path the editing document reads back for path: every number as the document holds it, the end
+    // tangents a speed-curve object does not carry dropped; a path the document holds is returned unchanged.
+    static NQJXSegmentPath documentPath(const NQJXSegmentPath& path);
     // A number a setter takes into the edit, and so into its document: false, with an error naming what
     // logged, when it is not finite or, with nonNegative, below 0.
     static bool acceptNumber(const char* what, double value, bool nonNegative);
