@@ -176,47 +176,77 @@ void NQAudioManagerImpl::updateTrackData()
     }
 }
 
+void NQAudioManagerImpl::takeSampleRate()
+{
+    const int wanted = mEditManager != nullptr ? mEditManager->options()->sampleRate() : 0;
+    if (wanted <= 0) {
+        return;
+    }
+    // Under the mixer's lock: a block is never mixed half at one rate.
+    std::lock_guard<std::recursive_mutex> mixing(mTrackManager->lock());
+    if (static_cast<double>(wanted) == mTrackManager->getSampleRate()) {
+        return;
+    }
+    const double position = mTrackManager->getCurrentPosition();
+    mTrackManager->setSampleRate(wanted);
+    if (mLength >= 0.0) {
+        mTrackManager->setTotalLength(mLength);
+    }
+    mTrackManager->setPosition(position);
+    mTrackManager->releaseResources();
+}
+
 void NQAudioManagerImpl::setDuration(double seconds)
 {
     NQEditChanged();
+    std::lock_guard<std::recursive_mutex> mixing(mTrackManager->lock());
+    takeSampleRate();
+    mLength = seconds;
     mTrackManager->setTotalLength(seconds);
 }
 
 double NQAudioManagerImpl::duration()
 {
+    takeSampleRate();
     updateTrackData();
     return mTrackManager->getDuration();
 }
 
 double NQAudioManagerImpl::maxTrackOutPoint()
 {
+    takeSampleRate();
     updateTrackData();
     return mTrackManager->getMaxOutPoint();
 }
 
 void NQAudioManagerImpl::seek(double seconds)
 {
+    takeSampleRate();
     mTrackManager->setPosition(seconds);
 }
 
 double NQAudioManagerImpl::currentTime()
 {
+    takeSampleRate();
     return mTrackManager->getCurrentPosition();
 }
 
 long long NQAudioManagerImpl::currentSamplePosition()
 {
+    takeSampleRate();
     return std::llround(mTrackManager->getCurrentPosition() * mTrackManager->getSampleRate());
 }
 
 long long NQAudioManagerImpl::remainSamples()
 {
+    takeSampleRate();
     const double rate = mTrackManager->getSampleRate();
     return std::llround(mTrackManager->getDuration() * rate) - currentSamplePosition();
 }
 
 double NQAudioManagerImpl::outputSampleRate()
 {
+    takeSampleRate();
     return mTrackManager->getSampleRate();
 }
 
@@ -227,6 +257,7 @@ int NQAudioManagerImpl::outputChannelCount()
 
 void NQAudioManagerImpl::start(int blockSize)
 {
+    takeSampleRate();
     mTrackManager->prepareToPlay(blockSize, outputSampleRate());
     mTrackManager->start();
 }
@@ -260,12 +291,14 @@ void NQAudioManagerImpl::setAudioChangedCallback(std::function<void()> callback)
 
 void NQAudioManagerImpl::getNextAudioBlock(const AudioSourceChannelInfo& info)
 {
+    takeSampleRate();
     updateTrackData();
     mTrackManager->getNextAudioBlock(info);
 }
 
 std::vector<float*> NQAudioManagerImpl::getNextBlock(size_t n)
 {
+    takeSampleRate();
     updateTrackData();
     const int channels = outputChannelCount();
     if (n == 0 || n > static_cast<size_t>(INT_MAX) || channels <= 0) {
@@ -308,6 +341,7 @@ int NQAudioManagerImpl::mixInto(const std::vector<float*>& planes, size_t n)
 
 int NQAudioManagerImpl::getNextBlock(size_t n, std::vector<float*>& channels)
 {
+    takeSampleRate();
     updateTrackData();
     const int count = outputChannelCount();
     if (channels.size() != static_cast<size_t>(count)) {

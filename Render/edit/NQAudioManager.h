@@ -80,12 +80,18 @@ private:
     };
 
     NQAudioTrackImpl* registerTrack(NQAudioTrackImpl* track, NQJX_ERROR_CODE* error);
+    // Takes the sample rate of the session's options when it differs from the one the mixer runs at: the
+    // position and the length set stay where they are in seconds, and the mixer is prepared again at the new
+    // rate before its next block.
+    void takeSampleRate();
     bool audible(NQAudioTrackImpl* track);
 
     NQEditManagerInternal* mEditManager;
     std::unique_ptr<NQVideoEngine::Audio::AudioTrackManager> mTrackManager;
     std::mutex mLock;
     std::map<std::string, Entry> mTracks;
+    // The length last set, in seconds (below 0: none), so that a new rate keeps it.
+    double mLength = -1.0;
 };
 
 } // namespace NQEdit

@@ -1,5 +1,6 @@
 #include "edit/include/NQJXOptions.h"
 
+#include <atomic>
 #include <cmath>
 
 #include "edit/NQEditGeneration.h"
@@ -8,12 +9,31 @@
 
 namespace NQEdit {
 
+// An int read by a thread other than the one that sets it (a session's audio output mixes on the caller's
+// thread); copied by value with the record.
+struct SharedInt {
+    explicit SharedInt(int v)
+        : value(v)
+    {
+    }
+    SharedInt(const SharedInt& other)
+        : value(other.value.load())
+    {
+    }
+    SharedInt& operator=(const SharedInt& other)
+    {
+        value.store(other.value.load());
+        return *this;
+    }
+    std::atomic<int> value;
+};
+
 struct NQOptionsData {
     int width = 0;
     int height = 0;
     int fps = 30;
     bool audioEnabled = true;
-    int sampleRate = 44100;
+    SharedInt sampleRate{44100};
     bool mipmap = false;
     bool anisotropy = false;
     std::string defaultFont;
@@ -84,7 +104,7 @@ int NQJXOptions::fps() const
 
 int NQJXOptions::sampleRate() const
 {
-    return mData->sampleRate;
+    return mData->sampleRate.value.load();
 }
 
 NQJXTransitionType NQJXOptions::transitionType() const
@@ -193,7 +213,7 @@ void NQJXOptions::setAudioSampleRate(int sampleRate) const
     if (!acceptSampleRate(sampleRate)) {
         return;
     }
-    mData->sampleRate = sampleRate;
+    mData->sampleRate.value.store(sampleRate);
 }
 
 void NQJXOptions::setEnableSourceManager(bool enable)
