@@ -29,8 +29,8 @@ int main(int argc, char** argv)
         return 2;
     }
     setLoggerLevel(0);
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    NQVideoEngine::Core::JsonTextBuffer buffer;
+    NQVideoEngine::Core::JsonTextWriter writer(buffer);
     writer.StartObject();
     for (int i = 1; i < argc; ++i) {
         const std::string matchName = argv[i];

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <list>
 #include <map>
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/JsonText.h"
 #include "edit/include/NQJXResource.h"
 
 namespace NQVideoEngine {
@@ -28,7 +27,7 @@ class NQRenderTrackImpl;
 // The video animations of one track in list order; of those visible at a time only the last one draws.
 class NQAnimationManager {
 public:
-    using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+    using Writer = NQVideoEngine::Core::JsonTextWriter;
 
     explicit NQAnimationManager(NQRenderTrackImpl* track);
     NQAnimationManager(NQRenderTrackImpl* track, NQAnimationManager* other);

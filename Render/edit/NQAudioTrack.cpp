@@ -609,10 +609,7 @@ void NQAudioTrackImpl::toJson(Writer& writer)
 
 std::string NQAudioTrackImpl::toJsonString()
 {
-    rapidjson::StringBuffer buffer;
-    Writer writer(buffer);
-    toJson(writer);
-    return buffer.GetString();
+    return NQVideoEngine::Core::jsonText("audio track", [this](Writer& writer) { toJson(writer); });
 }
 
 void NQAudioTrackImpl::loadFromJson(const rapidjson::Value& json)

@@ -6,10 +6,9 @@
 #include <string>
 
 #include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include "audio/AudioTrackInfo.h"
+#include "core/JsonText.h"
 #include "edit/NQTrackGroupMember.h"
 #include "edit/include/NQJXAudioTrack.h"
 #include "edit/include/NQJXResource.h"
@@ -26,7 +25,7 @@ class NQPackage;
 // Setters take the track's own lock and mark it changed; the manager picks changes up before its next block.
 class NQAudioTrackImpl : public virtual NQJXAudioTrack, public NQTrackGroupMember {
 public:
-    using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+    using Writer = NQVideoEngine::Core::JsonTextWriter;
 
     // A track of the sound of an audio file, a video or a video sequence; duration 0 means the whole source.
     // A resource that cannot be used leaves the track invalid (logged).

@@ -133,12 +133,12 @@ void NQBaseBuilder::loadFromJson(const rapidjson::Value& value)
         if (it == mAttributes.end()) {
             continue;
         }
-        rapidjson::StringBuffer buffer;
-        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-        member->value.Accept(writer);
         NQJXVariant variant = exactNumber(member->value);
-        if (variant.isNull()) {
-            variant.setFromJsonString(buffer.GetString());
+        std::string text;
+        if (variant.isNull()
+            && NQVideoEngine::Core::writeJsonText(
+                text, "smart track attribute", [member](Writer& writer) { member->value.Accept(writer); })) {
+            variant.setFromJsonString(text);
         }
         // A member the variant reader cannot read keeps the current value instead of a null.
         if (variant.isNull()) {

@@ -7,9 +7,8 @@
 #include <vector>
 
 #include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
+#include "core/JsonText.h"
 #include "edit/include/NQJXTypes.h"
 #include "edit/include/NQJXVariant.h"
 
@@ -21,7 +20,7 @@ class NQSmartTrackImpl;
 // their current values and a dirty flag telling the track to rebuild at its next frame.
 class NQBaseBuilder {
 public:
-    using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+    using Writer = NQVideoEngine::Core::JsonTextWriter;
     using Attributes = std::map<std::string, NQJXVariant>;
 
     NQBaseBuilder(NQSmartTrackImpl* track, NQJXSmartTrackType kind);

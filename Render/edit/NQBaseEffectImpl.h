@@ -1,12 +1,11 @@
 #pragma once
 
 #include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <memory>
 #include <string>
 
+#include "core/JsonText.h"
 #include "edit/include/NQJXBaseEffect.h"
 
 namespace NQEdit {
@@ -17,7 +16,7 @@ class NQRenderTrackImpl;
 // Shared part of every track effect: the owning track, the kind, the uuid and the timing relative to the track.
 class NQBaseEffectImpl : public virtual NQJXBaseEffect {
 public:
-    using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+    using Writer = NQVideoEngine::Core::JsonTextWriter;
 
     NQBaseEffectImpl(NQRenderTrackImpl* track, NQJXEffectType type);
     // A copy for track: kind, speed and timing of other, a new uuid, both explicit marks clear, other's fields.

@@ -10,9 +10,8 @@
 #include <vector>
 
 #include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
+#include "core/JsonText.h"
 #include "edit/include/NQJXComposite.h"
 #include "edit/include/NQJXErrorCode.h"
 
@@ -133,7 +132,7 @@ public:
 
     // The composite object {"name","follow","width","height","dur_f","fps"[,"extra_data"],"tracks","groups"}
     // as the writer's next value; takes no lock.
-    using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
+    using JsonWriter = NQVideoEngine::Core::JsonTextWriter;
     virtual void toJson(JsonWriter& writer);
     // Reads a composite object: the session keeps its name, size and rate and takes the length; a
     // sub-composite gets a new render comp. Tracks are made through their kinds' readers, then the groups.

@@ -112,10 +112,8 @@ NQEditManagerInternal::NQEditManagerInternal(const NQJXOptions& options, const s
 
 std::string NQEditManagerInternal::toJson()
 {
-    rapidjson::StringBuffer buffer;
-    JsonWriter writer(buffer);
-    toJson(writer);
-    return std::string(buffer.GetString(), buffer.GetSize());
+    // Whole or nothing: a document cut short by a failed allocation is not returned as the edit.
+    return jsonText("editing document", [this](JsonWriter& writer) { toJson(writer); });
 }
 
 void NQEditManagerInternal::toJson(JsonWriter& writer)

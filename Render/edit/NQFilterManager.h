@@ -1,8 +1,6 @@
 #pragma once
 
 #include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <list>
 #include <map>
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/JsonText.h"
 #include "edit/include/NQJXResource.h"
 
 namespace NQVideoEngine {
@@ -30,7 +29,7 @@ class NQRenderTrackImpl;
 // effect comp and every visible filter is stacked above it in list order; the comp's output is the result.
 class NQFilterManager {
 public:
-    using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+    using Writer = NQVideoEngine::Core::JsonTextWriter;
 
     explicit NQFilterManager(NQRenderTrackImpl* track);
     NQFilterManager(NQRenderTrackImpl* track, NQFilterManager* other);

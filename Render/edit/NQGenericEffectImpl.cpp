@@ -237,11 +237,13 @@ void NQGenericEffectImpl::loadFromJson(const rapidjson::Value& json)
     }
     for (const auto& member : attr->value.GetObject()) {
         const std::string name(member.name.GetString(), member.name.GetStringLength());
-        rapidjson::StringBuffer buffer;
-        rapidjson::Writer<rapidjson::StringBuffer> text(buffer);
-        member.value.Accept(text);
+        std::string text;
+        if (!NQVideoEngine::Core::writeJsonText(
+                text, "effect attribute", [&member](Writer& writer) { member.value.Accept(writer); })) {
+            continue;
+        }
         NQJXVariant value;
-        value.setFromJsonString(std::string(buffer.GetString(), buffer.GetSize()));
+        value.setFromJsonString(text);
         // An unreadable value keeps the attribute's current value instead of replacing it with nothing.
         if (value.isNull()) {
             continue;

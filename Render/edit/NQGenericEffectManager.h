@@ -1,8 +1,6 @@
 #pragma once
 
 #include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <list>
 #include <map>
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/JsonText.h"
 #include "edit/include/NQJXTypes.h"
 
 namespace NQVideoEngine {
@@ -32,7 +31,7 @@ class NQRenderTrackImpl;
 // draw.
 class NQGenericEffectManager {
 public:
-    using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+    using Writer = NQVideoEngine::Core::JsonTextWriter;
 
     explicit NQGenericEffectManager(NQRenderTrackImpl* track);
     // Copies of other's effects for track, in other's order.

@@ -310,10 +310,8 @@ std::string rewriteSequence(
                 changed.c_str(), static_cast<rapidjson::SizeType>(changed.size()), document.GetAllocator());
         }
     }
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    document.Accept(writer);
-    return std::string(buffer.GetString(), buffer.GetSize());
+    return NQVideoEngine::Core::jsonText(
+        "video sequence description", [&document](NQPackage::Writer& writer) { document.Accept(writer); });
 }
 
 std::string confineSequence(const std::string& text, const NQResourcePathPolicy& policy, bool& isSequence)

@@ -1,12 +1,11 @@
 #pragma once
 
 #include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <memory>
 #include <string>
 
+#include "core/JsonText.h"
 #include "edit/include/NQJXErrorCode.h"
 #include "edit/include/NQJXResource.h"
 
@@ -32,7 +31,7 @@ struct NQResourcePathPolicy;
 // data. Shared by std::shared_ptr; the engine resource lives as long as the package.
 class NQPackage {
 public:
-    using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+    using Writer = NQVideoEngine::Core::JsonTextWriter;
 
     // Empty for an invalid resource or an unknown kind; otherwise a package of the resource's kind, which
     // may still report itself invalid.

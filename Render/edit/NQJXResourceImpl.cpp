@@ -1,8 +1,6 @@
 #include "edit/NQJXResourceImpl.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <cctype>
 #include <filesystem>
@@ -11,6 +9,7 @@
 
 #include "core/FileManager.h"
 #include "core/JsonParse.h"
+#include "core/JsonText.h"
 #include "core/Unique.h"
 #include "core/Utils.h"
 #include "core/corelog.h"
@@ -472,36 +471,35 @@ SizeAndDuration measure(Resource* resource)
 
 std::string describeSequence(const VideoSequenceData& data)
 {
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    writer.StartObject();
-    writer.Key("width");
-    writer.Int(data.width);
-    writer.Key("height");
-    writer.Int(data.height);
-    writer.Key("rotate");
-    writer.Int(data.rotation);
-    writer.Key("fps");
-    NQUtilTools::writeNumber(writer, data.fps);
-    writer.Key("channels");
-    writer.Int(data.channels);
-    writer.Key("sample_rate");
-    writer.Int64(data.sampleRate);
-    writer.Key("list");
-    writer.StartArray();
-    for (const VideoSequenceData::VideoData& item : data.items) {
+    return NQVideoEngine::Core::jsonText("video sequence description", [&](NQUtilTools::Writer& writer) {
         writer.StartObject();
-        writer.Key("path");
-        writer.String(item.path.c_str(), static_cast<rapidjson::SizeType>(item.path.size()));
-        writer.Key("duration");
-        NQUtilTools::writeNumber(writer, item.duration);
-        writer.Key("startTime");
-        NQUtilTools::writeNumber(writer, item.startTime);
+        writer.Key("width");
+        writer.Int(data.width);
+        writer.Key("height");
+        writer.Int(data.height);
+        writer.Key("rotate");
+        writer.Int(data.rotation);
+        writer.Key("fps");
+        NQUtilTools::writeNumber(writer, data.fps);
+        writer.Key("channels");
+        writer.Int(data.channels);
+        writer.Key("sample_rate");
+        writer.Int64(data.sampleRate);
+        writer.Key("list");
+        writer.StartArray();
+        for (const VideoSequenceData::VideoData& item : data.items) {
+            writer.StartObject();
+            writer.Key("path");
+            writer.String(item.path.c_str(), static_cast<rapidjson::SizeType>(item.path.size()));
+            writer.Key("duration");
+            NQUtilTools::writeNumber(writer, item.duration);
+            writer.Key("startTime");
+            NQUtilTools::writeNumber(writer, item.startTime);
+            writer.EndObject();
+        }
+        writer.EndArray();
         writer.EndObject();
-    }
-    writer.EndArray();
-    writer.EndObject();
-    return std::string(buffer.GetString(), buffer.GetSize());
+    });
 }
 
 } // namespace

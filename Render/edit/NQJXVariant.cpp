@@ -1,8 +1,6 @@
 #include "edit/include/NQJXVariant.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <cmath>
 #include <cstdint>
@@ -10,6 +8,7 @@
 #include <limits>
 
 #include "core/JsonParse.h"
+#include "core/JsonText.h"
 #include "edit/NQUtilTools.h"
 
 namespace NQEdit {
@@ -498,66 +497,65 @@ NQJXMat4 NQJXVariant::getMat4() const
 
 std::string NQJXVariant::toJsonString() const
 {
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    auto number = [&](double v) { NQUtilTools::writeNumber(writer, v); };
-    auto floats = [&](const float* values, int count) {
-        writer.StartArray();
-        for (int k = 0; k < count; ++k) {
-            number(static_cast<double>(values[k]));
+    return NQVideoEngine::Core::jsonText("variant", [this](NQUtilTools::Writer& writer) {
+        auto number = [&](double v) { NQUtilTools::writeNumber(writer, v); };
+        auto floats = [&](const float* values, int count) {
+            writer.StartArray();
+            for (int k = 0; k < count; ++k) {
+                number(static_cast<double>(values[k]));
+            }
+            writer.EndArray();
+        };
+        writer.StartObject();
+        writer.Key("type");
+        writer.Int(mData->type);
+        writer.Key("value");
+        switch (mData->type) {
+        case TypeBool:
+            writer.Bool(mData->value.b);
+            break;
+        case TypeInt:
+        case TypeUInt:
+        case TypeInt64:
+        case TypeUInt64:
+            writer.Int64(getInt64());
+            break;
+        case TypeFloat:
+        case TypeDouble:
+            number(getDouble());
+            break;
+        case TypeString: {
+            const std::string& text = *static_cast<const std::string*>(mData->heap);
+            const size_t end = text.find('\0');
+            const std::string upToZero = end == std::string::npos ? text : text.substr(0, end);
+            writer.String(upToZero.c_str(), static_cast<rapidjson::SizeType>(upToZero.size()));
+            break;
         }
-        writer.EndArray();
-    };
-    writer.StartObject();
-    writer.Key("type");
-    writer.Int(mData->type);
-    writer.Key("value");
-    switch (mData->type) {
-    case TypeBool:
-        writer.Bool(mData->value.b);
-        break;
-    case TypeInt:
-    case TypeUInt:
-    case TypeInt64:
-    case TypeUInt64:
-        writer.Int64(getInt64());
-        break;
-    case TypeFloat:
-    case TypeDouble:
-        number(getDouble());
-        break;
-    case TypeString: {
-        const std::string& text = *static_cast<const std::string*>(mData->heap);
-        const size_t end = text.find('\0');
-        const std::string upToZero = end == std::string::npos ? text : text.substr(0, end);
-        writer.String(upToZero.c_str(), static_cast<rapidjson::SizeType>(upToZero.size()));
-        break;
-    }
-    case TypeVec2:
-        floats(mData->value.f, 2);
-        break;
-    case TypeVec3:
-        floats(mData->value.f, 3);
-        break;
-    case TypeVec4:
-    case TypeColor:
-        floats(mData->value.f, 4);
-        break;
-    case TypeAffine: {
-        const NQJXAffine a = getAffine();
-        const float f[6] = {a.a, a.b, a.c, a.d, a.tx, a.ty};
-        floats(f, 6);
-        break;
-    }
-    case TypeMat4:
-        floats(static_cast<const NQJXMat4*>(mData->heap)->m, 16);
-        break;
-    default:
-        writer.Null();
-        break;
-    }
-    writer.EndObject();
-    return buffer.GetString();
+        case TypeVec2:
+            floats(mData->value.f, 2);
+            break;
+        case TypeVec3:
+            floats(mData->value.f, 3);
+            break;
+        case TypeVec4:
+        case TypeColor:
+            floats(mData->value.f, 4);
+            break;
+        case TypeAffine: {
+            const NQJXAffine a = getAffine();
+            const float f[6] = {a.a, a.b, a.c, a.d, a.tx, a.ty};
+            floats(f, 6);
+            break;
+        }
+        case TypeMat4:
+            floats(static_cast<const NQJXMat4*>(mData->heap)->m, 16);
+            break;
+        default:
+            writer.Null();
+            break;
+        }
+        writer.EndObject();
+    });
 }
 
 void NQJXVariant::setFromJsonString(const std::string& text)

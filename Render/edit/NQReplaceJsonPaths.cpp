@@ -6,10 +6,9 @@
 #include <vector>
 
 #include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include "core/JsonParse.h"
+#include "core/JsonText.h"
 #include "core/corelog.h"
 #include "edit/NQJXResourceImpl.h"
 #include "runtime/ReplaceSourceManager2.h"
@@ -66,10 +65,12 @@ bool NQConfineReplaceJson(const NQResourcePathPolicy& policy, std::string& json,
         }
     }
     if (changed) {
-        rapidjson::StringBuffer buffer;
-        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-        document.Accept(writer);
-        json.assign(buffer.GetString(), buffer.GetSize());
+        std::string confinedJson;
+        if (!NQVideoEngine::Core::writeJsonText(confinedJson, owner,
+                [&document](NQVideoEngine::Core::JsonTextWriter& writer) { document.Accept(writer); })) {
+            return false;
+        }
+        json = std::move(confinedJson);
     }
     return true;
 }

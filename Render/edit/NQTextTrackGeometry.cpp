@@ -119,36 +119,35 @@ std::string NQTextTrackImpl::getTextMinBoxLayout(int width, int height)
 {
     std::vector<TextBuilder::LayoutData3> layout;
     const NQJXVec2 size = getTextMinBox(width, height, &layout);
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    writer.StartObject();
-    writer.Key("width");
-    writer.Double(static_cast<double>(size.x));
-    writer.Key("height");
-    writer.Double(static_cast<double>(size.y));
-    writer.Key("fontSize");
-    writer.Double(static_cast<double>(fontSize()));
-    writer.Key("trimEnd");
-    writer.Bool(false);
-    writer.Key("isHorizontal");
-    writer.Bool(mData.direction == 0);
-    writer.Key("layout");
-    writer.StartArray();
-    for (const TextBuilder::LayoutData3& record : layout) {
+    return NQVideoEngine::Core::jsonText("text layout", [&](NQVideoEngine::Core::JsonTextWriter& writer) {
         writer.StartObject();
-        writer.Key("line");
-        writer.Uint(record.getLineIndex());
-        writer.Key("index");
-        writer.Uint(record.getIndexInLine());
-        writer.Key("char");
-        writer.String(record.text.c_str(), static_cast<rapidjson::SizeType>(record.text.size()));
-        writer.Key("font_s");
-        writer.Int(record.style.fontSize);
+        writer.Key("width");
+        writer.Double(static_cast<double>(size.x));
+        writer.Key("height");
+        writer.Double(static_cast<double>(size.y));
+        writer.Key("fontSize");
+        writer.Double(static_cast<double>(fontSize()));
+        writer.Key("trimEnd");
+        writer.Bool(false);
+        writer.Key("isHorizontal");
+        writer.Bool(mData.direction == 0);
+        writer.Key("layout");
+        writer.StartArray();
+        for (const TextBuilder::LayoutData3& record : layout) {
+            writer.StartObject();
+            writer.Key("line");
+            writer.Uint(record.getLineIndex());
+            writer.Key("index");
+            writer.Uint(record.getIndexInLine());
+            writer.Key("char");
+            writer.String(record.text.c_str(), static_cast<rapidjson::SizeType>(record.text.size()));
+            writer.Key("font_s");
+            writer.Int(record.style.fontSize);
+            writer.EndObject();
+        }
+        writer.EndArray();
         writer.EndObject();
-    }
-    writer.EndArray();
-    writer.EndObject();
-    return std::string(buffer.GetString(), buffer.GetSize());
+    });
 }
 
 std::string NQTextTrackImpl::getTextLayoutWithWidth(int width)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/JsonText.h"
 #include "core/Mat4T.h"
 #include "core/RectT.h"
 #include "core/Vec2T.h"
@@ -97,7 +98,7 @@ struct NQTextDataPriv {
     static int trackingOfSpace(long long pixels, int size);
     static int spaceOfTracking(long long tracking, int size);
 
-    using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
+    using JsonWriter = NQVideoEngine::Core::JsonTextWriter;
     void toJson(JsonWriter& writer, const NQTextPathMapper& mapper);
     // Reads the members of a text record object that are present; the record is not reset first.
     void loadFromJson(const rapidjson::Value& value, const NQTextPathMapper& mapper);

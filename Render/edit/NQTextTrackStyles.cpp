@@ -184,10 +184,10 @@ void NQTextEffectsStore::loadFromJson(const rapidjson::Value& value, NQEditManag
             continue;
         }
         KeptAnimation kept;
-        rapidjson::StringBuffer buffer;
-        rapidjson::Writer<rapidjson::StringBuffer> text(buffer);
-        element.Accept(text);
-        kept.json.assign(buffer.GetString(), buffer.GetSize());
+        if (!NQVideoEngine::Core::writeJsonText(
+                kept.json, "text animation", [&element](Writer& text) { element.Accept(text); })) {
+            continue;
+        }
         const rapidjson::Value* animationPack = rapidjson::Pointer(kAnimationPack).Get(element);
         if (animationPack != nullptr && animationPack->IsString() && session != nullptr) {
             const std::string id(animationPack->GetString(), animationPack->GetStringLength());

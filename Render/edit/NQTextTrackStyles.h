@@ -1,8 +1,6 @@
 #pragma once
 
 #include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <functional>
 #include <map>
@@ -10,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/JsonText.h"
 #include "core/RectT.h"
 #include "edit/include/NQJXErrorCode.h"
 #include "edit/include/NQJXResource.h"
@@ -52,7 +51,7 @@ bool NQCheckTextPackageResource(const NQJXResource& resource, NQJXResourceType k
 // before handing it over.
 class NQTextEffectsHolder {
 public:
-    using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+    using Writer = NQVideoEngine::Core::JsonTextWriter;
 
     virtual ~NQTextEffectsHolder() = default;
     // Takes the other track's bubble and copies of its text animations.

@@ -1,14 +1,13 @@
 #pragma once
 
 #include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <list>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "core/JsonText.h"
 #include "edit/include/NQJXResource.h"
 #include "edit/include/NQJXTypes.h"
 
@@ -29,7 +28,7 @@ class NQTrackAnimationEffectImpl;
 // list order applies.
 class NQTrackAnimationManager {
 public:
-    using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+    using Writer = NQVideoEngine::Core::JsonTextWriter;
 
     explicit NQTrackAnimationManager(NQRenderTrackImpl* track);
     NQTrackAnimationManager(NQRenderTrackImpl* track, NQTrackAnimationManager* other);

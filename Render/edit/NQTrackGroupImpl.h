@@ -6,9 +6,8 @@
 #include <vector>
 
 #include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
+#include "core/JsonText.h"
 #include "edit/NQEditGeneration.h"
 #include "edit/include/NQJXTrackGroup.h"
 
@@ -19,7 +18,7 @@ class NQCompositeImpl;
 // A lane of a composite: lists tracks of that composite (owned by its track table) in lane order.
 class NQTrackGroupImpl : public NQJXTrackGroup {
 public:
-    using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+    using Writer = NQVideoEngine::Core::JsonTextWriter;
 
     explicit NQTrackGroupImpl(NQCompositeImpl* composite);
     // Takes every member out of the group; the tracks survive.

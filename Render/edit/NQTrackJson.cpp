@@ -385,10 +385,7 @@ void NQRenderTrackImpl::handleReplaceJson(const rapidjson::Value& replace)
 
 std::string NQRenderTrackImpl::toJsonString()
 {
-    rapidjson::StringBuffer buffer;
-    JsonWriter writer(buffer);
-    toJson(writer);
-    return std::string(buffer.GetString(), buffer.GetSize());
+    return jsonText("track", [this](JsonWriter& writer) { toJson(writer); });
 }
 
 } // namespace NQEdit

@@ -4,9 +4,8 @@
 #include <string>
 
 #include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
+#include "core/JsonText.h"
 #include "edit/include/NQJXErrorCode.h"
 
 namespace NQEdit {
@@ -18,7 +17,7 @@ class NQJXTrack;
 // is not a visual track, how it is written), so that a composite reads and writes tracks it knows nothing of.
 class NQTrackJsonFactory {
 public:
-    using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+    using Writer = NQVideoEngine::Core::JsonTextWriter;
     // A new, unregistered track of the composite read from the object; null when none could be made.
     using Reader = std::function<NQJXTrack*(NQCompositeImpl* composite, const rapidjson::Value& object)>;
     // Writes the track's complete object as the writer's next value; false when nothing was written.

@@ -116,28 +116,27 @@ double computedAllowance(double value, int places)
     return allowance < unit * 0.1 ? std::copysign(allowance, value) : 0.0;
 }
 
+// Empty when there is no room for the text.
 std::string documentText(double value, bool computed)
 {
-    rapidjson::StringBuffer buffer;
-    NQUtilTools::Writer writer(buffer);
-    writer.SetMaxDecimalPlaces(NQUtilTools::kDocumentDecimals);
-    writer.StartArray();
-    if (computed) {
-        NQUtilTools::writeComputedNumber(writer, value);
-    } else {
-        NQUtilTools::writeNumber(writer, value);
-    }
-    writer.EndArray();
-    return std::string(buffer.GetString(), buffer.GetSize());
+    return jsonText("document number", [&](NQUtilTools::Writer& writer) {
+        writer.SetMaxDecimalPlaces(NQUtilTools::kDocumentDecimals);
+        writer.StartArray();
+        if (computed) {
+            NQUtilTools::writeComputedNumber(writer, value);
+        } else {
+            NQUtilTools::writeNumber(writer, value);
+        }
+        writer.EndArray();
+    });
 }
 
 std::string documentText(const NQJXSegmentPath& path)
 {
-    rapidjson::StringBuffer buffer;
-    NQUtilTools::Writer writer(buffer);
-    writer.SetMaxDecimalPlaces(NQUtilTools::kDocumentDecimals);
-    NQUtilTools::NQSegmentPathToJson(path, writer);
-    return std::string(buffer.GetString(), buffer.GetSize());
+    return jsonText("document path", [&](NQUtilTools::Writer& writer) {
+        writer.SetMaxDecimalPlaces(NQUtilTools::kDocumentDecimals);
+        NQUtilTools::NQSegmentPathToJson(path, writer);
+    });
 }
 
 // Rounds of writing and reading back before a value stands still: each round that changes it moves every number

@@ -1,13 +1,12 @@
 #pragma once
 
 #include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <map>
 #include <memory>
 #include <string>
 
+#include "core/JsonText.h"
 #include "edit/include/NQJXResource.h"
 #include "edit/include/NQJXShape.h"
 #include "edit/include/NQJXVariant.h"
@@ -27,7 +26,7 @@ namespace NQEdit {
 // Stateless helpers of the editing layer: JSON of paths, shapes and extra data, engine paths, interpolation.
 class NQUtilTools {
 public:
-    using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+    using Writer = NQVideoEngine::Core::JsonTextWriter;
     using Value = rapidjson::Value;
 
     // One path object {"close","points","extra_points"}; the path must not be empty.

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <list>
 #include <map>
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/JsonText.h"
 #include "edit/include/NQJXResource.h"
 #include "edit/include/NQJXTypes.h"
 
@@ -30,7 +29,7 @@ class NQRenderTrackImpl;
 // The video effects of one track in list order; the visible ones are chained, each on the previous output.
 class NQVideoEffectManager {
 public:
-    using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+    using Writer = NQVideoEngine::Core::JsonTextWriter;
 
     explicit NQVideoEffectManager(NQRenderTrackImpl* track);
     NQVideoEffectManager(NQRenderTrackImpl* track, NQVideoEffectManager* other);

@@ -10,9 +10,8 @@
 #include <vector>
 
 #include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
+#include "core/JsonText.h"
 #include "core/Vec2T.h"
 #include "edit/NQCompositeImpl.h"
 #include "edit/NQEditGeneration.h"
@@ -249,7 +248,7 @@ public:
 
     // JSON. toJson writes "type" and "base" into an object the caller opened; concrete tracks open the object,
     // call it, add their members and close it. Reading skips members of the wrong type and reports nothing.
-    using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
+    using JsonWriter = NQVideoEngine::Core::JsonTextWriter;
     virtual void toJson(JsonWriter& writer);
     virtual void loadTrackFromJson(const rapidjson::Value& track);
     // "enable", "p", "s", "r", "t", each applied when present with the right type.

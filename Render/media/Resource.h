@@ -1,17 +1,16 @@
 #pragma once
 
 #include <rapidjson/fwd.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <string>
 
+#include "core/JsonText.h"
 #include "media/AVTypes.h"
 
 namespace NQVideoEngine {
 namespace Core {
 
-using ResourceJsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
+using ResourceJsonWriter = NQVideoEngine::Core::JsonTextWriter;
 
 // What a media source draws. Constructors never fail: validity is computed once and holders test isValid().
 // File resources are shared and counted through FileResourceManager; every other kind is a plain object

@@ -1,18 +1,18 @@
 #pragma once
 
 #include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "core/JsonText.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 // The compact JSON writer every stream and value writes itself with.
-using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
+using JsonWriter = NQVideoEngine::Core::JsonTextWriter;
 
 // Small type-checked accessors for the JSON readers and writers of values: nothing here calls a rapidjson
 // getter on a value of another type, so wrong shapes are skipped instead of asserting.

@@ -230,116 +230,113 @@ void KeyframeDataHelper::writeNewEditableProperty(const std::shared_ptr<Template
 
 std::string KeyframeDataHelper::writeLayerJson(std::string prefix, std::vector<CatchLayerProperty>& layers)
 {
-    rapidjson::StringBuffer buffer;
-    JsonWriter w(buffer);
-    w.StartArray();
-    for (const CatchLayerProperty& layer : layers) {
-        w.StartObject();
-        w.Key("key");
-        PropertyJson::writeString(w, layer.key);
-        w.Key("prefix");
-        PropertyJson::writeString(w, prefix);
-        w.Key("type");
-        w.Int(layer.type);
-        w.Key("enabled");
-        w.Bool(layer.enabled);
-        w.Key("assetJson");
-        PropertyJson::writeString(w, layer.assetJson);
-        w.Key("assetPath");
-        PropertyJson::writeString(w, layer.assetPath);
-        w.Key("alpha");
-        PropertyJson::writeDouble(w, layer.alpha);
-        w.Key("assetKey");
-        PropertyJson::writeString(w, assetKey(layer.assetJson));
-        w.Key("size");
-        writeNumbers(w, layer.size, 2);
-        w.Key("transform");
-        writeNumbers(w, layer.transform, 6);
-        w.Key("layerPath");
+    return jsonText("layer records", [&](JsonWriter& w) {
         w.StartArray();
-        for (const std::string& name : layer.layerPath) {
-            PropertyJson::writeString(w, name);
-        }
-        w.EndArray();
-        w.Key("multiVertexes");
-        w.StartArray();
-        for (const auto& quad : layer.multiVertexes) {
-            // A quadrilateral: its first four corners (fewer when the record holds fewer).
+        for (const CatchLayerProperty& layer : layers) {
+            w.StartObject();
+            w.Key("key");
+            PropertyJson::writeString(w, layer.key);
+            w.Key("prefix");
+            PropertyJson::writeString(w, prefix);
+            w.Key("type");
+            w.Int(layer.type);
+            w.Key("enabled");
+            w.Bool(layer.enabled);
+            w.Key("assetJson");
+            PropertyJson::writeString(w, layer.assetJson);
+            w.Key("assetPath");
+            PropertyJson::writeString(w, layer.assetPath);
+            w.Key("alpha");
+            PropertyJson::writeDouble(w, layer.alpha);
+            w.Key("assetKey");
+            PropertyJson::writeString(w, assetKey(layer.assetJson));
+            w.Key("size");
+            writeNumbers(w, layer.size, 2);
+            w.Key("transform");
+            writeNumbers(w, layer.transform, 6);
+            w.Key("layerPath");
             w.StartArray();
-            for (size_t i = 0; i < std::min<size_t>(quad.size(), 4); ++i) {
-                writePoint(w, quad[i]);
+            for (const std::string& name : layer.layerPath) {
+                PropertyJson::writeString(w, name);
             }
             w.EndArray();
+            w.Key("multiVertexes");
+            w.StartArray();
+            for (const auto& quad : layer.multiVertexes) {
+                // A quadrilateral: its first four corners (fewer when the record holds fewer).
+                w.StartArray();
+                for (size_t i = 0; i < std::min<size_t>(quad.size(), 4); ++i) {
+                    writePoint(w, quad[i]);
+                }
+                w.EndArray();
+            }
+            w.EndArray();
+            w.Key("alphas");
+            writeNumbers(w, layer.alphas.data(), layer.alphas.size());
+            w.EndObject();
         }
         w.EndArray();
-        w.Key("alphas");
-        writeNumbers(w, layer.alphas.data(), layer.alphas.size());
-        w.EndObject();
-    }
-    w.EndArray();
-    return buffer.GetString();
+    });
 }
 
 std::string KeyframeDataHelper::writeTextBoxJson(
     std::vector<CatchTextBox>& boxes, bool isHorizontal, bool trimEnd, float fontSize)
 {
-    rapidjson::StringBuffer buffer;
-    JsonWriter w(buffer);
-    w.StartObject();
-    w.Key("fontSize");
-    PropertyJson::writeDouble(w, fontSize);
-    w.Key("trimEnd");
-    w.Bool(trimEnd);
-    w.Key("isHorizontal");
-    w.Bool(isHorizontal);
-    w.Key("layout");
-    w.StartArray();
-    for (const CatchTextBox& box : boxes) {
+    return jsonText("text boxes", [&](JsonWriter& w) {
         w.StartObject();
-        w.Key("vertexes");
+        w.Key("fontSize");
+        PropertyJson::writeDouble(w, fontSize);
+        w.Key("trimEnd");
+        w.Bool(trimEnd);
+        w.Key("isHorizontal");
+        w.Bool(isHorizontal);
+        w.Key("layout");
         w.StartArray();
-        for (const Vec2T<float>& vertex : box.vertexes) {
-            writePoint(w, vertex);
+        for (const CatchTextBox& box : boxes) {
+            w.StartObject();
+            w.Key("vertexes");
+            w.StartArray();
+            for (const Vec2T<float>& vertex : box.vertexes) {
+                writePoint(w, vertex);
+            }
+            w.EndArray();
+            w.Key("line");
+            w.Int(box.line);
+            w.Key("index");
+            w.Int(box.index);
+            w.Key("char");
+            PropertyJson::writeString(w, box.character);
+            w.Key("bbox");
+            writeNumbers(w, box.bbox, 4);
+            w.EndObject();
         }
         w.EndArray();
-        w.Key("line");
-        w.Int(box.line);
-        w.Key("index");
-        w.Int(box.index);
-        w.Key("char");
-        PropertyJson::writeString(w, box.character);
-        w.Key("bbox");
-        writeNumbers(w, box.bbox, 4);
         w.EndObject();
-    }
-    w.EndArray();
-    w.EndObject();
-    return buffer.GetString();
+    });
 }
 
 std::string KeyframeDataHelper::writeLayerMatrices(std::vector<CatchLayerMatrix> matrices, RectT<float> rect)
 {
-    rapidjson::StringBuffer buffer;
-    JsonWriter w(buffer);
-    w.StartObject();
-    w.Key("rect");
-    const float bounds[4] = {rect.x, rect.y, rect.width, rect.height};
-    writeNumbers(w, bounds, 4);
-    w.Key("matrices");
-    w.StartArray();
-    for (const CatchLayerMatrix& matrix : matrices) {
+    return jsonText("layer matrices", [&](JsonWriter& w) {
         w.StartObject();
-        w.Key("matrix");
-        writeNumbers(w, matrix.matrix.m, 16);
-        w.Key("is3D");
-        w.Bool(matrix.is3D);
-        w.Key("compSize");
-        writeNumbers(w, matrix.compSize, 2);
+        w.Key("rect");
+        const float bounds[4] = {rect.x, rect.y, rect.width, rect.height};
+        writeNumbers(w, bounds, 4);
+        w.Key("matrices");
+        w.StartArray();
+        for (const CatchLayerMatrix& matrix : matrices) {
+            w.StartObject();
+            w.Key("matrix");
+            writeNumbers(w, matrix.matrix.m, 16);
+            w.Key("is3D");
+            w.Bool(matrix.is3D);
+            w.Key("compSize");
+            writeNumbers(w, matrix.compSize, 2);
+            w.EndObject();
+        }
+        w.EndArray();
         w.EndObject();
-    }
-    w.EndArray();
-    w.EndObject();
-    return buffer.GetString();
+    });
 }
 
 } // namespace Core

@@ -1,13 +1,9 @@
 #include "template/TemplateJson.h"
 
 #include <rapidjson/memorystream.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include "core/JsonParse.h"
-
-#include <cstdlib>
-#include <new>
+#include "core/JsonText.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -22,37 +18,6 @@ size_t bomLength(const std::string& text)
     }
     return n;
 }
-
-// The allocator of the text written: a failed allocation throws std::bad_alloc (the JSON library's own leaves a
-// null buffer and writes through it).
-class ThrowingAllocator {
-public:
-    static const bool kNeedFree = true;
-    void* Malloc(size_t size)
-    {
-        if (size == 0) {
-            return nullptr;
-        }
-        void* memory = std::malloc(size);
-        if (memory == nullptr) {
-            throw std::bad_alloc();
-        }
-        return memory;
-    }
-    void* Realloc(void* original, size_t, size_t size)
-    {
-        if (size == 0) {
-            std::free(original);
-            return nullptr;
-        }
-        void* memory = std::realloc(original, size);
-        if (memory == nullptr) {
-            throw std::bad_alloc();
-        }
-        return memory;
-    }
-    static void Free(void* memory) { std::free(memory); }
-};
 
 } // namespace
 
@@ -72,9 +37,8 @@ bool TemplateJson::parseExact(rapidjson::Document& document, const std::string& 
 
 std::string TemplateJson::write(const rapidjson::Value& value)
 {
-    using Buffer = rapidjson::GenericStringBuffer<rapidjson::UTF8<>, ThrowingAllocator>;
-    Buffer buffer;
-    rapidjson::Writer<Buffer, rapidjson::UTF8<>, rapidjson::UTF8<>, ThrowingAllocator> writer(buffer);
+    JsonTextBuffer buffer;
+    JsonTextWriter writer(buffer);
     value.Accept(writer);
     return std::string(buffer.GetString(), buffer.GetSize());
 }

@@ -649,8 +649,8 @@ namespace {
 // The session's link-id table as a document holds it: one resource object per entry.
 std::string resourcesJson(NQEditManagerInternal* session)
 {
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    NQVideoEngine::Core::JsonTextBuffer buffer;
+    NQVideoEngine::Core::JsonTextWriter writer(buffer);
     writer.StartArray();
     for (const auto& entry : session->resources()) {
         NQJXResource resource = entry.second;

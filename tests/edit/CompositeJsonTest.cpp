@@ -21,7 +21,7 @@ namespace {
 // The composite object as the editing document writes it: compact, at most six decimals.
 std::string compositeText(NQCompositeImpl* comp)
 {
-    rapidjson::StringBuffer buffer;
+    NQVideoEngine::Core::JsonTextBuffer buffer;
     NQCompositeImpl::JsonWriter writer(buffer);
     writer.SetMaxDecimalPlaces(6);
     comp->NQCompositeImpl::toJson(writer);

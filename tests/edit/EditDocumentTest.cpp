@@ -294,7 +294,7 @@ TEST_F(GLTest, EditDocumentReplaceChangesTracksInPlace)
     NQMediaTrackImpl* c = addMedia(sub, edittest::media("rgb.mp4"));
     ASSERT_TRUE(a && b && c);
     const std::string image = solidImage("red.png", "red", 40, 30);
-    rapidjson::StringBuffer buffer;
+    NQVideoEngine::Core::JsonTextBuffer buffer;
     NQUtilTools::Writer writer(buffer);
     NQJXResource resource(NQJXResourceTypeMedia, image);
     NQUtilTools::resourceToJson(resource, "img", writer);

@@ -61,7 +61,7 @@ struct Edit {
 
 std::string baseJson(NQBaseEffectImpl& effect)
 {
-    rapidjson::StringBuffer buffer;
+    NQVideoEngine::Core::JsonTextBuffer buffer;
     NQBaseEffectImpl::Writer writer(buffer);
     writer.StartObject();
     effect.toJson(writer);

@@ -245,7 +245,7 @@ struct Edit {
 
 std::string effectJson(NQGenericEffectImpl& effect)
 {
-    rapidjson::StringBuffer buffer;
+    NQVideoEngine::Core::JsonTextBuffer buffer;
     NQGenericEffectImpl::Writer writer(buffer);
     effect.toJson(writer);
     return buffer.GetString();
@@ -253,7 +253,7 @@ std::string effectJson(NQGenericEffectImpl& effect)
 
 std::string managerJson(NQGenericEffectManager& manager)
 {
-    rapidjson::StringBuffer buffer;
+    NQVideoEngine::Core::JsonTextBuffer buffer;
     NQGenericEffectManager::Writer writer(buffer);
     manager.toJson(writer);
     return buffer.GetString();

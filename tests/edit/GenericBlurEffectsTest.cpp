@@ -83,7 +83,7 @@ std::vector<double> convolutionStreams(NQGenericEffectImpl& effect)
 
 std::string effectJson(NQGenericEffectImpl& effect)
 {
-    rapidjson::StringBuffer buffer;
+    NQVideoEngine::Core::JsonTextBuffer buffer;
     NQGenericEffectImpl::Writer writer(buffer);
     effect.toJson(writer);
     return buffer.GetString();

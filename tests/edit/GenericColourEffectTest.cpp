@@ -71,7 +71,7 @@ template <class F> std::string cubeFile(const std::string& name, F f)
 
 std::string effectJson(NQGenericEffectImpl& effect)
 {
-    rapidjson::StringBuffer buffer;
+    NQVideoEngine::Core::JsonTextBuffer buffer;
     NQGenericEffectImpl::Writer writer(buffer);
     effect.toJson(writer);
     return buffer.GetString();

@@ -37,7 +37,7 @@ struct FaceEdit {
 
 std::string effectJson(NQGenericEffectImpl& effect)
 {
-    rapidjson::StringBuffer buffer;
+    NQVideoEngine::Core::JsonTextBuffer buffer;
     NQGenericEffectImpl::Writer writer(buffer);
     effect.toJson(writer);
     return buffer.GetString();

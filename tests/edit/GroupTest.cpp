@@ -289,7 +289,7 @@ TEST_F(GLTest, GroupJsonKeepsIdFlagsMembersAndFieldsAndSkipsUnknownTracks)
     group->setEnable(false);
     group->setField("lane", "main");
 
-    rapidjson::StringBuffer buffer;
+    NQVideoEngine::Core::JsonTextBuffer buffer;
     NQTrackGroupImpl::Writer writer(buffer);
     group->toJson(writer);
     const std::string text = buffer.GetString();

@@ -125,13 +125,13 @@ TEST_F(GLTest, MediaTrackJsonWritesTheMediaMembersInOrderAndReadsThemBack)
     EXPECT_EQ(copy->backgroundBlurAmount(), 12u);
     EXPECT_NEAR(copy->trackDuration(), track->trackDuration(), 1e-6);
     // Read and written again, the copy gives the same media object.
-    rapidjson::StringBuffer a;
+    NQVideoEngine::Core::JsonTextBuffer a;
     NQRenderTrackImpl::JsonWriter wa(a);
     wa.SetMaxDecimalPlaces(6);
     media.Accept(wa);
     rapidjson::Document again;
     again.Parse(copy->toJsonString().c_str());
-    rapidjson::StringBuffer b;
+    NQVideoEngine::Core::JsonTextBuffer b;
     NQRenderTrackImpl::JsonWriter wb(b);
     wb.SetMaxDecimalPlaces(6);
     again["media"].Accept(wb);
@@ -156,7 +156,7 @@ TEST_F(GLTest, MediaTrackJsonReadsOnlyUsableMembers)
         unsigned blur;
     };
     const std::string curve = "\"speed_c\":" + [&] {
-        rapidjson::StringBuffer buffer;
+        NQVideoEngine::Core::JsonTextBuffer buffer;
         NQUtilTools::Writer writer(buffer);
         NQJXSegmentPath path;
         path.moveTo(0, 1);

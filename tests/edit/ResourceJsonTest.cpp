@@ -21,7 +21,7 @@ namespace {
 
 std::string writeResource(NQJXResource& resource, const std::string& linkId)
 {
-    rapidjson::StringBuffer buffer;
+    NQVideoEngine::Core::JsonTextBuffer buffer;
     NQUtilTools::Writer writer(buffer);
     NQUtilTools::resourceToJson(resource, linkId, writer);
     return buffer.GetString();
@@ -29,7 +29,7 @@ std::string writeResource(NQJXResource& resource, const std::string& linkId)
 
 std::string writePackage(NQPackage& package)
 {
-    rapidjson::StringBuffer buffer;
+    NQVideoEngine::Core::JsonTextBuffer buffer;
     NQPackage::Writer writer(buffer);
     package.toJson(writer);
     return buffer.GetString();

@@ -97,7 +97,7 @@ TEST_F(GLTest, EditCompositeResourcesAndPackages)
     NQCompositePackage copy(*compositePackage);
     EXPECT_EQ(copy.composite(), composite) << "a copied package shows the same composite";
 
-    rapidjson::StringBuffer buffer;
+    NQVideoEngine::Core::JsonTextBuffer buffer;
     NQUtilTools::Writer writer(buffer);
     NQUtilTools::resourceToJson(resource, "c", writer);
     const std::string text = buffer.GetString();

@@ -32,7 +32,7 @@ void expectBox(const NQJXRect& r, float x, float y, float w, float h)
 
 std::string shapeJson(const NQJXShape& shape)
 {
-    rapidjson::StringBuffer buffer;
+    NQVideoEngine::Core::JsonTextBuffer buffer;
     NQUtilTools::Writer writer(buffer);
     NQUtilTools::NQShapeToJson(shape, writer);
     return buffer.GetString();
@@ -235,7 +235,7 @@ TEST(EditShapeJson, ReaderSkipsOddElementsAndEmptyPaths)
 
 TEST(EditUtilTools, ExtraDataKeepsKeyOrderAndExistingValues)
 {
-    rapidjson::StringBuffer buffer;
+    NQVideoEngine::Core::JsonTextBuffer buffer;
     NQUtilTools::Writer writer(buffer);
     writer.StartObject();
     NQUtilTools::extraDataToJson({}, writer);

@@ -119,7 +119,7 @@ TEST_F(SmartTrackTest, UnusableAttributeTextsMakeNoTrack)
     NQSmartTrackImpl invalid(session(), NQJXSmartTrackTypeTypeAnimation, "{}", 0.0);
     EXPECT_FALSE(invalid.isValid());
     EXPECT_EQ(trackJson(&invalid), "");
-    rapidjson::StringBuffer buffer;
+    NQVideoEngine::Core::JsonTextBuffer buffer;
     NQTrackJsonFactory::Writer writer(buffer);
     EXPECT_FALSE(NQTrackJsonFactory::writeTrack(&invalid, writer));
     NQSmartTrackImpl unknownKind(session(), static_cast<NQJXSmartTrackType>(1), twoItems(), 0.0);

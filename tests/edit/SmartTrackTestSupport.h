@@ -68,7 +68,7 @@ inline NQRozuZuruviBuilder* typeBuilder(NQSmartTrackImpl* track)
 
 inline std::string trackJson(NQSmartTrackImpl* track)
 {
-    rapidjson::StringBuffer buffer;
+    NQVideoEngine::Core::JsonTextBuffer buffer;
     NQRenderTrackImpl::JsonWriter writer(buffer);
     track->toJson(writer);
     return std::string(buffer.GetString(), buffer.GetSize());

@@ -12,8 +12,8 @@
 #include "support/GLTestFixture.h"
 
 using namespace NQEdit;
-using NQVideoEngine::Core::TimeUnit;
 using nqtest::GLTest;
+using NQVideoEngine::Core::TimeUnit;
 
 namespace {
 

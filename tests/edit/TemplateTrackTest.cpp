@@ -66,7 +66,7 @@ std::string twoSlotTemplate()
 
 std::string trackJson(NQTemplateTrackImpl* track)
 {
-    rapidjson::StringBuffer buffer;
+    NQVideoEngine::Core::JsonTextBuffer buffer;
     NQRenderTrackImpl::JsonWriter writer(buffer);
     track->toJson(writer);
     return buffer.GetString();

@@ -56,7 +56,7 @@ NQJXResource animation(const std::string& name, const std::string& extra = kText
 
 std::string write(NQTextAnimationEffectImpl& effect)
 {
-    rapidjson::StringBuffer buffer;
+    NQVideoEngine::Core::JsonTextBuffer buffer;
     NQBaseEffectImpl::Writer writer(buffer);
     effect.toJson(writer);
     return std::string(buffer.GetString(), buffer.GetSize());

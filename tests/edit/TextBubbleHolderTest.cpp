@@ -25,7 +25,7 @@ constexpr int kTextStyleModule = 7;
 
 std::string write(NQTextEffectsHolder& holder, NQEditManagerInternal* session)
 {
-    rapidjson::StringBuffer buffer;
+    NQVideoEngine::Core::JsonTextBuffer buffer;
     NQTextEffectsHolder::Writer writer(buffer);
     holder.toJson(writer, session);
     return std::string(buffer.GetString(), buffer.GetSize());

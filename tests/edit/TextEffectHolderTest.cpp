@@ -111,7 +111,7 @@ bool startsWith(const std::string& text, const std::string& prefix)
 
 std::string write(NQTextEffectsHolder& holder, NQEditManagerInternal* session)
 {
-    rapidjson::StringBuffer buffer;
+    NQVideoEngine::Core::JsonTextBuffer buffer;
     NQTextEffectsHolder::Writer writer(buffer);
     holder.toJson(writer, session);
     return std::string(buffer.GetString(), buffer.GetSize());
@@ -372,7 +372,7 @@ TEST_F(GLTest, TextEffectHolderJsonRoundTrip)
     EXPECT_EQ(write(*loaded, edit.session()), text);
 
     // Through the track's own JSON.
-    rapidjson::StringBuffer buffer;
+    NQVideoEngine::Core::JsonTextBuffer buffer;
     NQRenderTrackImpl::JsonWriter writer(buffer);
     edit.track->toJson(writer);
     rapidjson::Document track;

@@ -469,7 +469,7 @@ TEST_F(GLTest, TextStyleTrackJsonAndCopyKeepPackagesAndOwnColours)
     // Changed after the style: the track's own colour.
     track->setFillColor(NQJXColor{0, 0, 1, 1});
 
-    rapidjson::StringBuffer buffer;
+    NQVideoEngine::Core::JsonTextBuffer buffer;
     NQRenderTrackImpl::JsonWriter writer(buffer);
     track->toJson(writer);
     rapidjson::Document document;

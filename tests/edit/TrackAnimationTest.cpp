@@ -541,7 +541,7 @@ TEST_F(GLTest, TrackAnimationRoundTripsThroughTheEditingDocument)
     EXPECT_EQ(back->numTrackAnimationEffects(), 2u);
     ASSERT_TRUE(back->removeTrackAnimation(effects[0]->uuid()));
     EXPECT_FALSE(manager->updateTrackAnimation(0.5));
-    rapidjson::StringBuffer buffer;
+    NQVideoEngine::Core::JsonTextBuffer buffer;
     NQTrackAnimationEffectImpl::Writer writer(buffer);
     lost->toJson(writer);
     EXPECT_NE(std::string(buffer.GetString()).find(R"("t_anim":{})"), std::string::npos) << buffer.GetString();

@@ -30,7 +30,7 @@ std::unique_ptr<NQRozuZuruviBuilder> make(const std::string& text)
 
 std::string written(NQBaseBuilder& builder)
 {
-    rapidjson::StringBuffer buffer;
+    NQVideoEngine::Core::JsonTextBuffer buffer;
     NQBaseBuilder::Writer writer(buffer);
     builder.toJson(writer);
     return std::string(buffer.GetString(), buffer.GetSize());

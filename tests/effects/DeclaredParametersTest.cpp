@@ -32,7 +32,7 @@ bool registeredByATest(const std::string& key)
 
 std::string json(const std::function<void(JsonWriter&)>& write)
 {
-    rapidjson::StringBuffer buffer;
+    NQVideoEngine::Core::JsonTextBuffer buffer;
     JsonWriter writer(buffer);
     write(writer);
     return buffer.GetString();

@@ -22,7 +22,7 @@ namespace {
 
 std::string streamJson(const RenderEffect& effect)
 {
-    rapidjson::StringBuffer buffer;
+    NQVideoEngine::Core::JsonTextBuffer buffer;
     JsonWriter writer(buffer);
     writer.StartObject();
     effect.rootStream()->toJson(writer);

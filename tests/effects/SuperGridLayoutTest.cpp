@@ -235,7 +235,7 @@ TEST(SuperGridLayoutTest, JsonRoundTripKeepsEditedPositions)
     ASSERT_TRUE(m);
     m->setPoint("P5", V(0, 30));
     m->setPointScalar("P7", 0.25f);
-    rapidjson::StringBuffer buffer;
+    NQVideoEngine::Core::JsonTextBuffer buffer;
     GridJsonWriter writer(buffer);
     m->toJson(writer);
     rapidjson::Document doc;

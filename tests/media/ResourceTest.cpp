@@ -31,7 +31,7 @@ namespace {
 
 std::string json(Resource& resource)
 {
-    rapidjson::StringBuffer buffer;
+    NQVideoEngine::Core::JsonTextBuffer buffer;
     ResourceJsonWriter writer(buffer);
     resource.toJson(writer);
     return buffer.GetString();

@@ -241,7 +241,7 @@ TEST_F(PluginConvertedEffectLoad, ExportedEffectsLoadWithTheirValues)
         return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0;
     });
     rapidjson::StringBuffer buffer;
-    JsonWriter writer(buffer);
+    ::JsonWriter writer(buffer);
     writer.SetMaxDecimalPlaces(3);
     writer.StartObject();
     writer.Key("config_v");

@@ -21,7 +21,7 @@ using namespace NQVideoEngine::Core;
 // JSON text of anything with toJson(writer) that writes one complete value.
 template <class T> std::string jsonValue(const T& v)
 {
-    rapidjson::StringBuffer buffer;
+    NQVideoEngine::Core::JsonTextBuffer buffer;
     JsonWriter writer(buffer);
     v.toJson(writer);
     return buffer.GetString();
@@ -30,7 +30,7 @@ template <class T> std::string jsonValue(const T& v)
 // JSON text of a stream node (its members go into an object opened here).
 inline std::string jsonStream(const BaseStream& s)
 {
-    rapidjson::StringBuffer buffer;
+    NQVideoEngine::Core::JsonTextBuffer buffer;
     JsonWriter writer(buffer);
     writer.StartObject();
     s.toJson(writer);

@@ -15,7 +15,7 @@ namespace {
 
 template <class Fn> std::string written(Fn fn)
 {
-    rapidjson::StringBuffer buffer;
+    NQVideoEngine::Core::JsonTextBuffer buffer;
     JsonWriter writer(buffer);
     fn(writer);
     return buffer.GetString();
@@ -55,7 +55,7 @@ TEST(KeyframeDataHelperTest, ValueForms)
         EXPECT_EQ(valueJson(c.value, &wrote), c.json);
         EXPECT_EQ(wrote, c.json[0] != '\0');
     }
-    rapidjson::StringBuffer buffer;
+    NQVideoEngine::Core::JsonTextBuffer buffer;
     JsonWriter writer(buffer);
     EXPECT_FALSE(KeyframeDataHelper::writePropertyData(nullptr, writer));
     EXPECT_STREQ(buffer.GetString(), "");
@@ -164,7 +164,7 @@ TEST(KeyframeDataHelperTest, LayerRecords)
                            "\"transform\":[1.0,0.0,0.0,1.0,10.0,20.5],\"layerPath\":[\"main\",\"L1\"],"
                            "\"multiVertexes\":[[[0.0,0.0],[1.0,0.0],[1.0,1.0],[0.0,1.0]]],\"alphas\":[1.0,0.25]}";
     for (const char* text : assetTexts) {
-        rapidjson::StringBuffer escaped;
+        NQVideoEngine::Core::JsonTextBuffer escaped;
         JsonWriter w(escaped);
         w.String(text);
         expected += std::string(",{\"key\":\"L2\",\"prefix\":\"comp/\",\"type\":0,\"enabled\":false,\"assetJson\":")

@@ -27,7 +27,7 @@ inline TimeUnit at(double seconds)
 
 inline std::string toJson(const PLPathData& data)
 {
-    rapidjson::StringBuffer buffer;
+    NQVideoEngine::Core::JsonTextBuffer buffer;
     JsonWriter writer(buffer);
     data.toJson(writer);
     return buffer.GetString();

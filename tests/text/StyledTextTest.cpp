@@ -15,7 +15,7 @@ using namespace NQVideoEngine::Core;
 namespace {
 std::string json(StyledText& text, const StyledText::PackageMapper& mapper = nullptr)
 {
-    rapidjson::StringBuffer buffer;
+    NQVideoEngine::Core::JsonTextBuffer buffer;
     JsonWriter writer(buffer);
     text.toJson(writer, mapper);
     return buffer.GetString();

@@ -156,7 +156,8 @@ public:
     // the document names must lie in the options' document folder or allowed folders.
     NQJXEditManager(const NQJXOptions& options, const std::string& json, bool flipVertical, unsigned int outputTexture,
         int outputFramebuffer);
-    // The editing document of the edit; with a document folder, paths inside it are written relative to it.
+    // The editing document of the edit; with a document folder, paths inside it are written relative to it. Empty,
+    // with an error logged, when there is no memory to hold it: never a part of it.
     std::string toJson();
     // Rebuilds the edit from a document; false, with the edit unchanged, when the text is not a JSON object, and
     // false too (what could be read kept) when tracks or composites of it could not be made. Tracks and

@@ -5,10 +5,9 @@
 #include <vector>
 
 #include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include "core/AffineT.h"
+#include "core/JsonText.h"
 #include "core/Vec2T.h"
 #include "core/Vec4T.h"
 
@@ -18,7 +17,7 @@ namespace Core {
 class SuperGridLayoutModel;
 class SuperGridPolygonModel;
 
-using GridJsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
+using GridJsonWriter = NQVideoEngine::Core::JsonTextWriter;
 
 // The built-in table of collage layouts: a JSON array of layout objects, assembled once.
 const std::string& GetGridLayoutDefineContent();

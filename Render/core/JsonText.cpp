@@ -1,0 +1,50 @@
+#include "core/JsonText.h"
+
+#include <cstdlib>
+
+#include "core/corelog.h"
+
+namespace NQVideoEngine {
+namespace Core {
+
+void* ThrowingAllocator::Malloc(size_t size)
+{
+    if (size == 0) {
+        return nullptr;
+    }
+    void* memory = std::malloc(size);
+    if (memory == nullptr) {
+        throw std::bad_alloc();
+    }
+    return memory;
+}
+
+void* ThrowingAllocator::Realloc(void* original, size_t, size_t size)
+{
+    if (size == 0) {
+        std::free(original);
+        return nullptr;
+    }
+    void* memory = std::realloc(original, size);
+    if (memory == nullptr) {
+        throw std::bad_alloc();
+    }
+    return memory;
+}
+
+void ThrowingAllocator::Free(void* memory)
+{
+    std::free(memory);
+}
+
+void logJsonTextNoRoom(const char* what)
+{
+    // The log line takes a little memory of its own; without it the failure is still returned.
+    try {
+        JXLogError("%s: no room to write its JSON text", what != nullptr ? what : "json");
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+} // namespace Core
+} // namespace NQVideoEngine

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <rapidjson/encodings.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <cstddef>
+#include <new>
+#include <string>
+
+namespace NQVideoEngine {
+namespace Core {
+
+// The allocator of JSON text being written: a failed allocation throws std::bad_alloc (the JSON library's own
+// allocator leaves a null buffer and writes through it).
+class ThrowingAllocator {
+public:
+    static const bool kNeedFree = true;
+    void* Malloc(size_t size);
+    void* Realloc(void* original, size_t originalSize, size_t size);
+    static void Free(void* memory);
+};
+
+// The buffer and the compact writer every JSON text of the engine is written with.
+using JsonTextBuffer = rapidjson::GenericStringBuffer<rapidjson::UTF8<>, ThrowingAllocator>;
+using JsonTextWriter = rapidjson::Writer<JsonTextBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, ThrowingAllocator>;
+
+// Logs that the JSON text of what could not be held.
+void logJsonTextNoRoom(const char* what);
+
+// Writes a text with fn(JsonTextWriter&) into out: true with the whole text; false, with out empty and an error
+// naming what logged, when an allocation of the buffer, the writer or fn failed.
+template <class Fn> bool writeJsonText(std::string& out, const char* what, Fn&& fn)
+{
+    try {
+        JsonTextBuffer buffer;
+        JsonTextWriter writer(buffer);
+        fn(writer);
+        out.assign(buffer.GetString(), buffer.GetSize());
+        return true;
+    } catch (const std::bad_alloc&) {
+        out.clear();
+        out.shrink_to_fit();
+        logJsonTextNoRoom(what);
+        return false;
+    }
+}
+
+// The same, returning the text; empty when it could not be held.
+template <class Fn> std::string jsonText(const char* what, Fn&& fn)
+{
+    std::string out;
+    writeJsonText(out, what, fn);
+    return out;
+}
+
+} // namespace Core
+} // namespace NQVideoEngine

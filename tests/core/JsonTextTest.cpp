@@ -1,0 +1,62 @@
+// Writing JSON text with the engine's throwing buffer.
+#include "core/JsonText.h"
+#include "support/LimitedRun.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+using namespace NQVideoEngine::Core;
+
+namespace {
+
+// A string of control characters, written six bytes each ("\u0001").
+void writeControls(JsonTextWriter& writer, const std::string& controls)
+{
+    writer.StartArray();
+    writer.String(controls.data(), static_cast<rapidjson::SizeType>(controls.size()));
+    writer.EndArray();
+}
+
+} // namespace
+
+TEST(JsonTextTest, WritesTheWholeText)
+{
+    std::string out = "stale";
+    const std::string controls(1000, '\x01');
+    EXPECT_TRUE(writeJsonText(out, "controls", [&](JsonTextWriter& w) { writeControls(w, controls); }));
+    EXPECT_EQ(out.size(), controls.size() * 6 + 4);
+    EXPECT_EQ(out.substr(0, 8), "[\"\\u0001");
+    EXPECT_EQ(jsonText("controls", [&](JsonTextWriter& w) { writeControls(w, controls); }), out);
+}
+
+// A text the address space cannot hold: the buffer throws std::bad_alloc where the JSON library's own allocator
+// left a null buffer, and the write returns false with nothing. In a child whose address space may grow by
+// 64 MiB, a 32 MiB string of control characters (192 MiB once escaped) is written.
+TEST(JsonTextTest, TextThatCannotBeHeldGivesFalseAndNothing)
+{
+    if (const char* reason = nqtest::addressLimitUnsupported()) {
+        GTEST_SKIP() << reason;
+    }
+    const std::string controls(32u << 20, '\x01');
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlim_t room = static_cast<rlim_t>(nqtest::currentAddressSpace() + (64u << 20));
+        const rlimit limit{room, room};
+        setrlimit(RLIMIT_AS, &limit);
+        std::string out = "stale";
+        const bool written = writeJsonText(out, "controls", [&](JsonTextWriter& w) { writeControls(w, controls); });
+        if (written) {
+            _exit(out.size() == controls.size() * 6 + 4 ? 3 : 4); // held: the limit shows nothing
+        }
+        _exit(out.empty() ? 0 : 5);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
