@@ -611,6 +611,18 @@ std::vector<Value> values(Scene& scene)
             [pictureBase](
                 rapidjson::Document& d) -> rapidjson::Value* { return &pictureBase(d)["tran"]["base"]["ext_type"]; },
             writeWhole},
+        // A follow type below 1 is held at 1; any other whole number is kept (4 and above: never visible).
+        {"transition follow type", {}, 2.0,
+            [](Scene& s, double v) {
+                transitionOf(s.picture)->setEffectFollowType(
+                    static_cast<NQJXEffectTimeFollowType>(static_cast<int>(v)));
+            },
+            [=](NQJXEditManager& e) {
+                return of(transitionOf(e.track(pictureId)), [](auto* t) { return static_cast<int>(t->followType()); });
+            },
+            [pictureBase](
+                rapidjson::Document& d) -> rapidjson::Value* { return &pictureBase(d)["tran"]["base"]["fo_type"]; },
+            writeWhole, nullptr, {{0.0, 1.0}, {-1.0, 1.0}, {-2147483648.0, 1.0}, {4.0, 4.0}}},
         // Setters pack colour channels into bytes; a document holds any 32-bit ARGB value and nothing else.
         {"text fill colour", {-1.0, 4294967296.0, 1e20, 0.5}, 2164195328.0, nullptr,
             [=](NQJXEditManager& e) {
