@@ -169,10 +169,14 @@ struct Scene {
         edit.setDuration(3.0);
     }
 
-    // A new edit of the same folder that read text; loaded tells whether it took every part of it.
-    std::unique_ptr<NQJXEditManager> reload(const std::string& text, bool& loaded) const
+    // A new edit of the same folder, size and rate (a caller's size and rate win over a document's) that read
+    // text; loaded tells whether it took every part of it.
+    std::unique_ptr<NQJXEditManager> reload(const std::string& text, bool& loaded)
     {
-        auto other = std::make_unique<NQJXEditManager>(editOptions(), false, 0, -1);
+        NQJXOptions options = editOptions();
+        options.setSize(edit.width(), edit.height());
+        options.setFps(edit.fps());
+        auto other = std::make_unique<NQJXEditManager>(options, false, 0, -1);
         other->setDocumentFolder(folder);
         loaded = other->loadFromJson(text);
         return other;
@@ -677,6 +681,24 @@ std::vector<Value> values(Scene& scene)
             },
             [](NQJXEditManager& e) { return static_cast<double>(e.options()->transitionType()); },
             [](rapidjson::Document& d) -> rapidjson::Value* { return &d["options"]["trans_t"]; }, writeWhole},
+        // The edit's own size and rate, last as they change the edit's pictures: sides as a composite's, rates as
+        // a composite's. The document's are overridden by the reloading caller's.
+        {"edit width", {0.0, -1.0, 16385.0, 2147483647.0, -2147483648.0}, 160.0,
+            [](Scene& s, double v) { s.edit.resetEditSize(static_cast<int>(v), s.edit.height(), false); },
+            [](NQJXEditManager& e) { return static_cast<double>(e.width()); },
+            [](rapidjson::Document& d) -> rapidjson::Value* { return &d["options"]["width"]; }, writeWhole},
+        {"edit height", {0.0, -1.0, 16385.0, 2147483647.0, -2147483648.0}, 120.0,
+            [](Scene& s, double v) {
+                s.edit.resetOptions(NQJXOptions(s.edit.width(), static_cast<int>(v), s.edit.fps()));
+            },
+            [](NQJXEditManager& e) { return static_cast<double>(e.height()); },
+            [](rapidjson::Document& d) -> rapidjson::Value* { return &d["options"]["height"]; }, writeWhole},
+        {"edit frame rate", {0.0, -1.0, 9001.0, 2147483647.0, -2147483648.0}, 50.0,
+            [](Scene& s, double v) {
+                s.edit.resetOptions(NQJXOptions(s.edit.width(), s.edit.height(), static_cast<int>(v)));
+            },
+            [](NQJXEditManager& e) { return static_cast<double>(e.fps()); },
+            [](rapidjson::Document& d) -> rapidjson::Value* { return &d["options"]["fps"]; }, writeWhole},
     };
 }
 
@@ -820,7 +842,8 @@ TEST_F(GLTest, EditValuesAreCheckedAlikeThroughSettersAndDocuments)
     ASSERT_TRUE(scene.edit.exportVideo(dir + "/saved.mp4", "", 0.25f));
     ASSERT_TRUE(reloaded->exportVideo(dir + "/reloaded.mp4", "", 0.25f));
     const std::vector<uint8_t> pictures = mediatest::decodeRaw(dir + "/saved.mp4", "rgb24");
-    EXPECT_EQ(pictures.size(), 50u * 320 * 240 * 3) << "the 2 s it was given, at 25 fps";
+    EXPECT_EQ(pictures.size(), 2u * scene.edit.fps() * scene.edit.width() * scene.edit.height() * 3)
+        << "the 2 s it was given, at the edit's rate and size";
     EXPECT_TRUE(mediatest::decodeRaw(dir + "/reloaded.mp4", "rgb24") == pictures);
     const std::vector<uint8_t> sound = decodedSound(dir + "/saved.mp4");
     EXPECT_FALSE(sound.empty());
