@@ -17,6 +17,7 @@
 #include "edit/MediaTrackTestSupport.h"
 #include "edit/NQCompositeImpl.h"
 #include "edit/NQEditManagerInternal.h"
+#include "edit/NQTextTrackImpl.h"
 #include "edit/NQTransitionEffectImpl.h"
 #include "edit/NQVisualTrack.h"
 #include "edit/TransitionTestSupport.h"
@@ -30,6 +31,7 @@
 #include "support/LogCapture.h"
 
 using namespace NQEdit;
+using NQVideoEngine::Core::PerCharStyle;
 using nqtest::GLTest;
 
 namespace {
@@ -110,9 +112,12 @@ NQJXSegmentPath speedCurve(float y)
 // what a document escapes.
 const std::vector<std::string> kNotes = {"", "a", std::string("a\0b", 3), "\"q\" \\ \xC3\xA9\n\t/"};
 
+// The colour texts a styled run is given, by index: two the colour parser reads as another's (3 as 1, 4 as 5).
+const std::vector<std::string> kColours = {"#FF102030", "#FFFF0000", "#80FFFFFF", "#F00", "zz", "#FFFFFFFF"};
+
 // An edit of 3 s at 25 fps: a 4 s picture track of its own size given as a custom size, cropped and masked, with a 1 s
 // transition, two opacity keyframes and an extra field, a 2 s clip with sound frozen at 0.5 s on a speed curve, a text
-// track with a character space, a tone track and a 2 s sub-composite of one picture.
+// track with a character space and a styled run, a tone track and a 2 s sub-composite of one picture.
 struct Scene {
     std::string folder = edittest::scratchDir();
     NQJXEditManager edit{editOptions(), false, 0, -1};
@@ -157,6 +162,19 @@ struct Scene {
             text->setContent("Hi");
             text->setFontSize(30.0f);
             text->setCharacterSpace(2);
+            // A styled run over the first code point holding every number a run's document holds.
+            NQJXTextStyle run;
+            run.flags = NQJXTextStyleFlagSize | NQJXTextStyleFlagFillColor | NQJXTextStyleFlagStrokeColor
+                | NQJXTextStyleFlagStrokeWidth | NQJXTextStyleFlagTracking | NQJXTextStyleFlagBaselineShift
+                | NQJXTextStyleFlagStrokeStyle;
+            run.fontSize = 36.0f;
+            run.fillColor = kColours[0];
+            run.strokeColor = kColours[0];
+            run.strokeWidth = 1.5f;
+            run.tracking = 100;
+            run.baselineShift = 2.0f;
+            run.strokeStyle = 0;
+            text->applyStyledStyleRange(0, 1, run);
         }
         tone = s->createAudioTrack(NQJXResource(NQJXResourceTypeAudio, edittest::media("tone.wav")), 1.0, &error);
         if (tone != nullptr) {
@@ -247,6 +265,20 @@ void writeWhole(rapidjson::Value& field, double value, rapidjson::Document& docu
     }
 }
 
+// Sets a colour text of kColours.
+void writeColour(rapidjson::Value& field, double value, rapidjson::Document& document)
+{
+    const std::string& colour = kColours[static_cast<size_t>(value)];
+    field.SetString(colour.c_str(), static_cast<rapidjson::SizeType>(colour.size()), document.GetAllocator());
+}
+
+// The index in kColours of a packed colour as a run writes it; -1 for another.
+double colourIndex(uint32_t argb)
+{
+    const auto it = std::find(kColours.begin(), kColours.end(), PerCharStyle::colorString(argb));
+    return it == kColours.end() ? -1.0 : static_cast<double>(it - kColours.begin());
+}
+
 // Refused for every time; negatives where a time is a length.
 std::vector<double> badTimes(bool nonNegative)
 {
@@ -331,6 +363,26 @@ std::vector<Value> values(Scene& scene)
         const auto keys = t->keyframes(NQJXKeyframeTypeOpacity);
         auto key = keys.find(1000);
         return key == keys.end() ? -1.0 : static_cast<double>(key->second.value.getFloat());
+    };
+    // A styled run of the given field over the first code point of the text; the value of the run there.
+    auto setRun = [](unsigned flag, auto assign) {
+        return [flag, assign](Scene& s, double v) {
+            NQJXTextStyle style;
+            style.flags = flag;
+            assign(style, v);
+            s.text->applyStyledStyleRange(0, 1, style);
+        };
+    };
+    auto runValue = [=](auto read) {
+        return [=](NQJXEditManager& e) {
+            return of(dynamic_cast<NQTextTrackImpl*>(text(e)),
+                [read](auto* t) { return static_cast<double>(read(t->textData().styledText.styleAtCodepoint(0))); });
+        };
+    };
+    auto runField = [textRecord](const char* key) {
+        return [textRecord, key](rapidjson::Document& d) -> rapidjson::Value* {
+            return &textRecord(d)["styled"]["sp"][0][key];
+        };
     };
     std::vector<double> badTransition = badTimes(true);
     badTransition.push_back(10.0);
@@ -655,6 +707,51 @@ std::vector<Value> values(Scene& scene)
             [=](NQJXEditManager& e) { return of(text(e), [](auto* t) { return static_cast<int>(t->strokeStyle()); }); },
             member(textRecord, "s_style"), writeWhole, "stroke_style",
             {{-1.0, 0.0}, {4.0, 3.0}, {2147483647.0, 3.0}, {-2147483648.0, 0.0}}},
+        // The styled run over the first code point, as the text engine holds it; a run's field that is refused
+        // reads as absent, the record's value showing through.
+        {"text run font size", {kNaN, kInf, -kInf, 1e308, 1e39, 1e30, -1.0, 16385.0}, 24.0,
+            setRun(NQJXTextStyleFlagSize, [](NQJXTextStyle& r, double v) { r.fontSize = static_cast<float>(v); }),
+            runValue([](const PerCharStyle& r) { return r.fontSize; }), runField("s"), writeWhole, nullptr,
+            {{20.9, 20.0}, {-0.5, 0.0}}},
+        {"text run stroke width", {kNaN, kInf, -kInf, 1e308, -1e308, 1e39, 1e30, -1.0, 16385.0}, 2.5,
+            setRun(NQJXTextStyleFlagStrokeWidth, [](NQJXTextStyle& r, double v) { r.strokeWidth = static_cast<float>(v); }),
+            runValue([](const PerCharStyle& r) { return r.strokeWidth; }), runField("w")},
+        // Thousandths of the size: within a space of 16384 pixels at a size of 1.
+        {"text run tracking", {16384001.0, -16384001.0, 2147483647.0, -2147483648.0}, -250.0,
+            setRun(NQJXTextStyleFlagTracking, [](NQJXTextStyle& r, double v) { r.tracking = static_cast<int>(v); }),
+            runValue([](const PerCharStyle& r) { return r.tracking; }), runField("cs"), writeWhole},
+        {"text run baseline shift", {kNaN, kInf, -kInf, 1e308, -1e308, 1e39, 1e30, 16385.0, -16385.0}, -4.0,
+            setRun(NQJXTextStyleFlagBaselineShift,
+                [](NQJXTextStyle& r, double v) { r.baselineShift = static_cast<float>(v); }),
+            runValue([](const PerCharStyle& r) { return r.baselineShift; }), runField("bs")},
+        // 0 stroke over fill, 1 fill over stroke: a setter's number is taken modulo 2, a document holds a boolean.
+        {"text run stroke style", {}, 1.0,
+            setRun(NQJXTextStyleFlagStrokeStyle, [](NQJXTextStyle& r, double v) { r.strokeStyle = static_cast<int>(v); }),
+            runValue([](const PerCharStyle& r) { return r.strokeStyle; }), runField("sf"),
+            [](rapidjson::Value& field, double v, rapidjson::Document&) { field.SetBool(static_cast<int>(v) == 0); },
+            nullptr, {{-1.0, 1.0}, {3.0, 1.0}, {-2147483647.0, 1.0}}},
+        {"text run fill colour", {}, 2.0,
+            setRun(NQJXTextStyleFlagFillColor,
+                [](NQJXTextStyle& r, double v) { r.fillColor = kColours[static_cast<size_t>(v)]; }),
+            runValue([](const PerCharStyle& r) { return colourIndex(r.fillColor); }), runField("fi"), writeColour,
+            nullptr, {{3.0, 1.0}, {4.0, 5.0}}},
+        {"text run stroke colour", {}, 2.0,
+            setRun(NQJXTextStyleFlagStrokeColor,
+                [](NQJXTextStyle& r, double v) { r.strokeColor = kColours[static_cast<size_t>(v)]; }),
+            runValue([](const PerCharStyle& r) { return colourIndex(r.strokeColor); }), runField("st"), writeColour,
+            nullptr, {{3.0, 1.0}, {4.0, 5.0}}},
+        // The run's length in code points, held to the text ("Hi") by the setter and the document alike.
+        {"text run length", {}, 2.0,
+            [](Scene& s, double v) {
+                NQJXTextStyledData data;
+                data.content = s.text->content();
+                data.segments.push_back({0, static_cast<unsigned>(v), s.text->styledStyleAtCodepoint(0)});
+                s.text->setStyledText(data);
+            },
+            [=](NQJXEditManager& e) {
+                return of(text(e), [](auto* t) { return t->styledText().segments.front().length; });
+            },
+            runField("l"), writeWhole, nullptr, {{5.0, 2.0}, {4294967295.0, 2.0}, {1.5, 1.0}}},
         // An extra field is opaque text, held up to a zero byte as its document writes it.
         {"picture extra field", {}, 3.0,
             [](Scene& s, double v) { s.picture->setField("note", kNotes[static_cast<size_t>(v)]); },
