@@ -113,8 +113,8 @@ bool NQTextDataPriv::acceptRunStyle(PerCharStyle& style)
         {PerCharStyle::kStrokeWidth, "text run stroke width", static_cast<double>(style.strokeWidth), 0.0, kMaxPixels},
         {PerCharStyle::kTracking, "text run tracking", static_cast<double>(style.tracking), -kMaxRunTracking,
             kMaxRunTracking},
-        {PerCharStyle::kBaselineShift, "text run baseline shift", static_cast<double>(style.baselineShift),
-            -kMaxPixels, kMaxPixels},
+        {PerCharStyle::kBaselineShift, "text run baseline shift", static_cast<double>(style.baselineShift), -kMaxPixels,
+            kMaxPixels},
     };
     bool accepted = true;
     uint32_t refused = 0;

@@ -18,20 +18,20 @@
 #include "edit/NQJXPackage.h"
 #include "edit/NQJXResourceImpl.h"
 #include "edit/NQTrackJsonFactory.h"
+#include "edit/TransitionTestSupport.h"
 #include "edit/include/NQJXAdjustmentTrack.h"
 #include "edit/include/NQJXAudioTrack.h"
 #include "edit/include/NQJXFilterEffect.h"
 #include "edit/include/NQJXGenericEffect.h"
-#include "edit/include/NQJXTrackAnimationEffect.h"
-#include "edit/include/NQJXVideoEffect.h"
-#include "edit/include/NQMediaAudio.h"
-#include "edit/TransitionTestSupport.h"
 #include "edit/include/NQJXMediaTrack.h"
 #include "edit/include/NQJXSmartTrack.h"
 #include "edit/include/NQJXStickerTrack.h"
 #include "edit/include/NQJXTemplateTrack.h"
 #include "edit/include/NQJXTextTrack.h"
+#include "edit/include/NQJXTrackAnimationEffect.h"
 #include "edit/include/NQJXTrackGroup.h"
+#include "edit/include/NQJXVideoEffect.h"
+#include "edit/include/NQMediaAudio.h"
 #include "support/GLTestFixture.h"
 #include "support/LogCapture.h"
 
@@ -203,24 +203,26 @@ NQJXShape curvedMask()
 
 // Every kind of fillEveryKind, each with what its document holds besides: keyframes of every channel and both
 // interpolator forms, masks, a crop, a transition, video effects, animations, built-in effects and track
-// animations, a constant speed, sound settings, styled text runs and extra fields.
+// animations, a constant speed, sound settings, styled text runs, a text bubble and extra fields.
 void decorateEveryKind(const EveryKind& k)
 {
     NQJX_ERROR_CODE error = NQJX_ERROR;
     for (NQJXRenderTrack* track : k.visual()) {
         ASSERT_NE(track, nullptr);
-        EXPECT_TRUE(track->addKeyframeData(NQJXKeyframeTypeOpacity, 0, NQJXVariant(1.0), NQJXProgressInterpolatorLinear));
-        EXPECT_TRUE(track->addKeyframeData(NQJXKeyframeTypeOpacity, 1000, NQJXVariant(0.3), NQJXProgressInterpolatorHold));
+        EXPECT_TRUE(
+            track->addKeyframeData(NQJXKeyframeTypeOpacity, 0, NQJXVariant(1.0), NQJXProgressInterpolatorLinear));
+        EXPECT_TRUE(
+            track->addKeyframeData(NQJXKeyframeTypeOpacity, 1000, NQJXVariant(0.3), NQJXProgressInterpolatorHold));
         EXPECT_TRUE(track->addKeyframeData(
             NQJXKeyframeTypePosition, 200, NQJXVariant(NQJXVec2{40.0f, 30.0f}), NQJXProgressInterpolatorLinear));
         EXPECT_TRUE(track->addKeyframeData(
             NQJXKeyframeTypePosition, 1200, NQJXVariant(NQJXVec2{120.5f, 60.25f}), NQJXProgressInterpolatorLinear));
         EXPECT_TRUE(track->setKeyframeInterpolator(
             NQJXKeyframeTypePosition, 200, NQJXVec2{0.25f, 0.1f}, NQJXVec2{0.75f, 0.9f}));
-        EXPECT_TRUE(track->addKeyframeData(NQJXKeyframeTypeScale, 400, NQJXVariant(NQJXVec2{1.5f, 0.5f}),
-            NQJXProgressInterpolatorLinear));
         EXPECT_TRUE(track->addKeyframeData(
-            NQJXKeyframeTypeRotation, 600, NQJXVariant(30.0), NQJXProgressInterpolatorLinear));
+            NQJXKeyframeTypeScale, 400, NQJXVariant(NQJXVec2{1.5f, 0.5f}), NQJXProgressInterpolatorLinear));
+        EXPECT_TRUE(
+            track->addKeyframeData(NQJXKeyframeTypeRotation, 600, NQJXVariant(30.0), NQJXProgressInterpolatorLinear));
         track->setField("note", "\"kind\" " + std::to_string(track->trackType()));
     }
     if (k.image != nullptr) {
@@ -291,6 +293,8 @@ void decorateEveryKind(const EveryKind& k)
         outlined.applyFill = false;
         k.text->applyStyledStyleRange(2, 5, outlined);
         EXPECT_GE(k.text->styledText().segments.size(), 4u);
+        EXPECT_TRUE(
+            k.text->setBubble(NQJXResource(NQJXResourceTypeTextBubble, edittest::bubbleFolder("reload-bubble"))));
     }
 }
 

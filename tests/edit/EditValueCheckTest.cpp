@@ -31,8 +31,8 @@
 #include "support/LogCapture.h"
 
 using namespace NQEdit;
-using NQVideoEngine::Core::PerCharStyle;
 using nqtest::GLTest;
+using NQVideoEngine::Core::PerCharStyle;
 
 namespace {
 
@@ -380,9 +380,8 @@ std::vector<Value> values(Scene& scene)
         };
     };
     auto runField = [textRecord](const char* key) {
-        return [textRecord, key](rapidjson::Document& d) -> rapidjson::Value* {
-            return &textRecord(d)["styled"]["sp"][0][key];
-        };
+        return [textRecord, key](
+                   rapidjson::Document& d) -> rapidjson::Value* { return &textRecord(d)["styled"]["sp"][0][key]; };
     };
     std::vector<double> badTransition = badTimes(true);
     badTransition.push_back(10.0);
@@ -714,7 +713,8 @@ std::vector<Value> values(Scene& scene)
             runValue([](const PerCharStyle& r) { return r.fontSize; }), runField("s"), writeWhole, nullptr,
             {{20.9, 20.0}, {-0.5, 0.0}}},
         {"text run stroke width", {kNaN, kInf, -kInf, 1e308, -1e308, 1e39, 1e30, -1.0, 16385.0}, 2.5,
-            setRun(NQJXTextStyleFlagStrokeWidth, [](NQJXTextStyle& r, double v) { r.strokeWidth = static_cast<float>(v); }),
+            setRun(NQJXTextStyleFlagStrokeWidth,
+                [](NQJXTextStyle& r, double v) { r.strokeWidth = static_cast<float>(v); }),
             runValue([](const PerCharStyle& r) { return r.strokeWidth; }), runField("w")},
         // Thousandths of the size: within a space of 16384 pixels at a size of 1.
         {"text run tracking", {16384001.0, -16384001.0, 2147483647.0, -2147483648.0}, -250.0,
@@ -726,7 +726,8 @@ std::vector<Value> values(Scene& scene)
             runValue([](const PerCharStyle& r) { return r.baselineShift; }), runField("bs")},
         // 0 stroke over fill, 1 fill over stroke: a setter's number is taken modulo 2, a document holds a boolean.
         {"text run stroke style", {}, 1.0,
-            setRun(NQJXTextStyleFlagStrokeStyle, [](NQJXTextStyle& r, double v) { r.strokeStyle = static_cast<int>(v); }),
+            setRun(
+                NQJXTextStyleFlagStrokeStyle, [](NQJXTextStyle& r, double v) { r.strokeStyle = static_cast<int>(v); }),
             runValue([](const PerCharStyle& r) { return r.strokeStyle; }), runField("sf"),
             [](rapidjson::Value& field, double v, rapidjson::Document&) { field.SetBool(static_cast<int>(v) == 0); },
             nullptr, {{-1.0, 1.0}, {3.0, 1.0}, {-2147483647.0, 1.0}}},
