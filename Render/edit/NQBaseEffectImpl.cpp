@@ -150,10 +150,15 @@ void NQBaseEffectImpl::setEffectFollowType(NQJXEffectTimeFollowType type)
     setEffectFollowType(type, true);
 }
 
+NQJXEffectTimeFollowType NQBaseEffectImpl::heldFollowType(long long type)
+{
+    return static_cast<NQJXEffectTimeFollowType>(type < 1 ? 1 : type);
+}
+
 void NQBaseEffectImpl::setEffectFollowType(NQJXEffectTimeFollowType type, bool explicitMark)
 {
     NQEditChanged();
-    mFollowType = type;
+    mFollowType = heldFollowType(type);
     mFollowTypeExplicit = explicitMark;
     updateTimeLine();
 }
@@ -237,7 +242,7 @@ void NQBaseEffectImpl::loadFromJson(const rapidjson::Value& json)
         } else if (key == "dur" && value.IsNumber() && NQUtilTools::acceptTime(kDuration, value.GetDouble(), true)) {
             mDuration = value.GetDouble();
         } else if (key == "fo_type" && value.IsInt()) {
-            mFollowType = static_cast<NQJXEffectTimeFollowType>(value.GetInt() < 1 ? 1 : value.GetInt());
+            mFollowType = heldFollowType(value.GetInt());
         } else if (key == "ext_type" && value.IsInt()) {
             mExtendType = static_cast<NQJXEffectTimeExtendType>(value.GetInt());
         } else if (key == "speed" && value.IsNumber()

@@ -50,6 +50,8 @@ public:
     // Resource duration / speed; 0 without a package or at speed 0.
     double durationOfOneCycle() override;
 
+    // The follow type its setters and its document take: below 1 is held at 1, any other value kept.
+    static NQJXEffectTimeFollowType heldFollowType(long long type);
     void setEffectFollowType(NQJXEffectTimeFollowType type, bool explicitMark);
     void setEffectExtendType(NQJXEffectTimeExtendType type, bool explicitMark);
     bool followTypeExplicit() const { return mFollowTypeExplicit; }

@@ -204,16 +204,18 @@ void NQEditManagerInternal::loadFromJson(const rapidjson::Value& document)
     if (options != nullptr && readInt(pointer(*options, "trans_t"), value)) {
         mOptions.setTransitionType(static_cast<NQJXTransitionType>(value));
     }
-    if (mOptions.width(false) == 0 || mOptions.height(false) == 0) {
+    // The document's size and rate are taken within the bounds the caller's are (a composite's).
+    auto side = [](int v) { return v >= 1 && v <= NQUtilTools::kMaxSide; };
+    const bool documentSized = side(width) && side(height);
+    if ((mOptions.width(false) == 0 || mOptions.height(false) == 0) && documentSized) {
         mOptions.setSize(width, height);
     }
-    if (mOptions.fps() == 0) {
+    if (mOptions.fps() == 0 && rate >= 1 && rate <= NQUtilTools::kMaxEditFps) {
         mOptions.setFps(rate);
     }
     const int callerWidth = mOptions.width(false);
     const int callerHeight = mOptions.height(false);
     // A document without a usable size is built at the caller's size.
-    const bool documentSized = width > 0 && height > 0;
     if (documentSized) {
         mOptions.setSize(width, height);
     } else {

@@ -38,16 +38,42 @@ NQEditManagerInternal::NQEditManagerInternal(
     , mOptions(options)
 {
     takePathPolicy(options);
-    initEdit();
     refuseMissingSize();
+    initEdit();
 }
 
-void NQEditManagerInternal::refuseMissingSize() const
+bool NQEditManagerInternal::acceptEditSize(const char* what, int width, int height)
 {
-    if (mOptions.width(false) < 1 || mOptions.height(false) < 1) {
+    if (NQUtilTools::acceptSide(what, width) && NQUtilTools::acceptSide(what, height)) {
+        return true;
+    }
+    JXLogError("%s: the size %dx%d is not usable", what, width, height);
+    return false;
+}
+
+bool NQEditManagerInternal::acceptEditRate(const char* what, int fps)
+{
+    if (NQUtilTools::acceptFrameRate(what, fps)) {
+        return true;
+    }
+    JXLogError("%s: the frame rate %d is not usable", what, fps);
+    return false;
+}
+
+void NQEditManagerInternal::refuseMissingSize()
+{
+    if (mOptions.width(false) == 0 && mOptions.height(false) == 0) {
+        JXLogError("NQJXEditManager: the edit size 0x0 is refused: no track can be made until a document or "
+                   "resetEditSize gives the edit a size");
+    } else if (!acceptEditSize("NQJXEditManager", mOptions.width(false), mOptions.height(false))) {
         JXLogError("NQJXEditManager: the edit size %dx%d is refused: no track can be made until a document or "
                    "resetEditSize gives the edit a size",
             mOptions.width(false), mOptions.height(false));
+        mOptions.setSize(0, 0);
+    }
+    // A rate of 0 is none yet (a document gives it); any other is a composite's.
+    if (mOptions.fps() != 0 && !acceptEditRate("NQJXEditManager", mOptions.fps())) {
+        mOptions.setFps(0);
     }
 }
 
@@ -375,8 +401,7 @@ void NQEditManagerInternal::setBackgroundColor(const ColorT<float>& color)
 
 bool NQEditManagerInternal::resetEditSize(int width, int height, bool force)
 {
-    if (width < 1 || height < 1) {
-        JXLogError("resetEditSize: the size %dx%d is not usable", width, height);
+    if (!acceptEditSize("resetEditSize", width, height)) {
         return false;
     }
     if (mRender == nullptr) {
@@ -391,9 +416,8 @@ bool NQEditManagerInternal::resetEditSize(int width, int height, bool force)
 
 bool NQEditManagerInternal::resetOptions(const NQJXOptions& options)
 {
-    if (options.width(false) < 1 || options.height(false) < 1 || options.fps() < 1) {
-        JXLogError("resetOptions: the size %dx%d at %d fps is not usable", options.width(false), options.height(false),
-            options.fps());
+    if (!acceptEditSize("resetOptions", options.width(false), options.height(false))
+        || !acceptEditRate("resetOptions", options.fps())) {
         return false;
     }
     if (mRender == nullptr) {

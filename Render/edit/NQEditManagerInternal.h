@@ -178,8 +178,12 @@ public:
 private:
     // The document folder and the allowed folders of the options.
     void takePathPolicy(const NQJXOptions& options);
-    // Logs an error when the edit has no usable size.
-    void refuseMissingSize() const;
+    // Logs an error when the edit has no usable size; a size or a rate outside a composite's (NQUtilTools
+    // acceptSide, acceptFrameRate) is refused, the edit then holding none (0x0, 0 fps) as without one.
+    void refuseMissingSize();
+    // The sides and rates the caller may give the edit, as a composite's; false, logged under what, otherwise.
+    static bool acceptEditSize(const char* what, int width, int height);
+    static bool acceptEditRate(const char* what, int fps);
     void initEdit();
     void initConfig();
     void clean();

@@ -150,6 +150,10 @@ int NQJXOptions::sourceManagerCacheSize() const
 void NQJXOptions::setSize(int width, int height)
 {
     NQEditChanged();
+    if ((width != 0 || height != 0)
+        && !(NQUtilTools::acceptSide("options width", width) && NQUtilTools::acceptSide("options height", height))) {
+        return;
+    }
     mData->width = width;
     mData->height = height;
 }
@@ -157,6 +161,9 @@ void NQJXOptions::setSize(int width, int height)
 void NQJXOptions::setFps(int fps)
 {
     NQEditChanged();
+    if (fps != 0 && !NQUtilTools::acceptFrameRate("options frame rate", fps)) {
+        return;
+    }
     mData->fps = fps;
 }
 

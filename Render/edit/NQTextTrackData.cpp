@@ -100,6 +100,40 @@ int NQTextDataPriv::spaceOfTracking(long long tracking, int size)
     return static_cast<int>(std::max(-2147483648.0, std::min(2147483647.0, pixels)));
 }
 
+bool NQTextDataPriv::acceptRunStyle(PerCharStyle& style)
+{
+    const struct {
+        uint32_t flag;
+        const char* what;
+        double value;
+        double low;
+        double high;
+    } fields[] = {
+        {PerCharStyle::kSize, "text run font size", static_cast<double>(style.fontSize), 0.0, kMaxPixels},
+        {PerCharStyle::kStrokeWidth, "text run stroke width", static_cast<double>(style.strokeWidth), 0.0, kMaxPixels},
+        {PerCharStyle::kTracking, "text run tracking", static_cast<double>(style.tracking), -kMaxRunTracking,
+            kMaxRunTracking},
+        {PerCharStyle::kBaselineShift, "text run baseline shift", static_cast<double>(style.baselineShift), -kMaxPixels,
+            kMaxPixels},
+    };
+    bool accepted = true;
+    uint32_t refused = 0;
+    for (const auto& field : fields) {
+        if (style.has(field.flag) && !NQUtilTools::acceptWithin(field.what, field.value, field.low, field.high)) {
+            refused |= field.flag;
+            accepted = false;
+        }
+    }
+    // A refused field holds the value of a field never set.
+    const PerCharStyle unset;
+    style.presenceFlags &= ~refused;
+    style.fontSize = (refused & PerCharStyle::kSize) != 0 ? unset.fontSize : style.fontSize;
+    style.strokeWidth = (refused & PerCharStyle::kStrokeWidth) != 0 ? unset.strokeWidth : style.strokeWidth;
+    style.tracking = (refused & PerCharStyle::kTracking) != 0 ? unset.tracking : style.tracking;
+    style.baselineShift = (refused & PerCharStyle::kBaselineShift) != 0 ? unset.baselineShift : style.baselineShift;
+    return accepted;
+}
+
 PerCharStyle NQTextDataPriv::freshStyle()
 {
     PerCharStyle s;

@@ -97,6 +97,12 @@ struct NQTextDataPriv {
     // saved from a tracking gives that tracking again.
     static int trackingOfSpace(long long pixels, int size);
     static int spaceOfTracking(long long tracking, int size);
+    // The fields of a styled run its setters and its document take alike, as the text engine holds them: a size
+    // and a stroke width within 0 to kMaxPixels, a baseline shift within kMaxPixels of 0 and a tracking within
+    // kMaxRunTracking of 0 (a space of kMaxPixels at a size of 1). Each field refused is unset, logged, as if
+    // absent, and holds the value of a new PerCharStyle; true when none was.
+    static constexpr double kMaxRunTracking = kMaxPixels * 1000.0;
+    static bool acceptRunStyle(NQVideoEngine::Core::PerCharStyle& style);
 
     using JsonWriter = NQVideoEngine::Core::JsonTextWriter;
     void toJson(JsonWriter& writer, const NQTextPathMapper& mapper);

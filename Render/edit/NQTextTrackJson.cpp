@@ -229,6 +229,15 @@ void NQTextDataPriv::loadFromJson(const rapidjson::Value& value, const NQTextPat
     }
     if (styledSeen) {
         content = styledText.plainText();
+        // A run's field is taken as its setter takes it; one refused reads as absent.
+        bool refused = false;
+        for (TextStyledPiece& piece : styledText.pieces) {
+            refused = !acceptRunStyle(piece.style) || refused;
+        }
+        if (refused) {
+            styledText.changed = true;
+            styledText.compress();
+        }
     } else {
         styledText.pieces.clear();
         styledText.setPlainText(content);

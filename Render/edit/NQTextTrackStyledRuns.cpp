@@ -6,6 +6,7 @@
 #include "core/ColorT.h"
 #include "edit/NQEditGeneration.h"
 #include "edit/NQTextTrackImpl.h"
+#include "edit/NQUtilTools.h"
 
 namespace NQEdit {
 
@@ -62,8 +63,11 @@ PerCharStyle NQTextTrackImpl::toCoreStyle(const NQJXTextStyle& style)
     out.applyFill = true;
     out.strokeStyle = 1;
     const unsigned f = style.flags;
-    if ((f & PerCharStyle::kSize) != 0) {
+    // A size that is not finite has no whole number; any other is checked, as documents are, once truncated.
+    if ((f & PerCharStyle::kSize) != 0
+        && NQUtilTools::acceptNumber("text run font size", static_cast<double>(style.fontSize), false)) {
         out.fontSize = truncSize(style.fontSize);
+        out.presenceFlags |= PerCharStyle::kSize;
     }
     if ((f & PerCharStyle::kFillColor) != 0) {
         out.fillColor = packColorString(style.fillColor);
@@ -89,13 +93,15 @@ PerCharStyle NQTextTrackImpl::toCoreStyle(const NQJXTextStyle& style)
     if ((f & PerCharStyle::kApplyFill) != 0) {
         out.applyFill = style.applyFill;
     }
+    // Modulo 2 into 0 or 1, the two a document holds, negative numbers too.
     if ((f & PerCharStyle::kStrokeStyle) != 0) {
-        out.strokeStyle = style.strokeStyle % 2;
+        out.strokeStyle = (style.strokeStyle % 2 + 2) % 2;
     }
     if ((f & PerCharStyle::kStylePackage) != 0) {
         out.stylePackage = style.stylePackage;
     }
-    out.presenceFlags = f & 0x7FFu;
+    out.presenceFlags |= f & 0x7FFu & ~static_cast<unsigned>(PerCharStyle::kSize);
+    NQTextDataPriv::acceptRunStyle(out);
     return out;
 }
 

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <rapidjson/document.h>
+#include <sys/stat.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,15 +18,20 @@
 #include "edit/NQJXPackage.h"
 #include "edit/NQJXResourceImpl.h"
 #include "edit/NQTrackJsonFactory.h"
+#include "edit/TransitionTestSupport.h"
 #include "edit/include/NQJXAdjustmentTrack.h"
 #include "edit/include/NQJXAudioTrack.h"
 #include "edit/include/NQJXFilterEffect.h"
+#include "edit/include/NQJXGenericEffect.h"
 #include "edit/include/NQJXMediaTrack.h"
 #include "edit/include/NQJXSmartTrack.h"
 #include "edit/include/NQJXStickerTrack.h"
 #include "edit/include/NQJXTemplateTrack.h"
 #include "edit/include/NQJXTextTrack.h"
+#include "edit/include/NQJXTrackAnimationEffect.h"
 #include "edit/include/NQJXTrackGroup.h"
+#include "edit/include/NQJXVideoEffect.h"
+#include "edit/include/NQMediaAudio.h"
 #include "support/GLTestFixture.h"
 #include "support/LogCapture.h"
 
@@ -147,7 +156,190 @@ size_t documentTracks(const std::string& text)
     return count;
 }
 
+// A JX2 package folder of the test's folder, 8x8 at 25 fps for 25 frames, showing its picture asset: type 1024,
+// the module type given and the package member naming it (such as "videoeff").
+NQJXResource picturePackage(const std::string& name, NQJXResourceType type, int moduleType, const char* member)
+{
+    const std::string folder = edittest::testDir() + "/" + name;
+    mkdir(folder.c_str(), 0700);
+    std::ostringstream s;
+    s << R"({"config_v":3,"type":1024,"mod_type":)" << moduleType << R"(,"uuid":")" << name
+      << R"(-uuid","description":"package","version":"1.0","fps":25,"size":[8,8],"duration":25,"main":")" << name
+      << R"(","comps":[{"name":")" << name << R"(","id":1,"fps":25,"duration":25,"size":[8,8],"layers":[)"
+      << R"({"l":0,"f":7,"a":1,"s":"pic","r":[0,0,1],"ss":{"m":"ADBE AV Layer","g":1,"gs":[{"m":"ADBE Transform )"
+      << R"(Group","g":1,"gs":[{"m":"ADBE Anchor Point","g":0,"t":1,"v":[4,4,0]},{"m":"ADBE Position","g":0,"t":1,)"
+      << R"("v":[2,4,0]}]}]}}]}],"assets":[{"key":"pic","type":4,"name":"#ffffff","size":[8,8]}],")" << member
+      << R"(":{"asset":"pic"}})";
+    EXPECT_TRUE(edittest::writeText(folder + "/jx.json", s.str()));
+    return NQJXResource(type, folder);
+}
+
+// A track animation package of a sample list: over one second to the right, half size, a quarter turn and half
+// opacity.
+NQJXResource trackAnimationPackage(const std::string& name)
+{
+    const std::string folder = edittest::testDir() + "/" + name;
+    mkdir(folder.c_str(), 0700);
+    const std::string samples = R"({"index":0,"value":[{"p":[100,50],"a":[100,50],"s":[1,1],"r":0,"t":1},{},)"
+                                R"({"p":[300,50],"a":[100,50],"s":[0.5,0.5],"r":90,"t":0.5}]})";
+    EXPECT_TRUE(edittest::writeText(folder + "/jx.json",
+        std::string(R"({"config_v":3,"type":1024,"mod_type":5,"uuid":")") + name
+            + R"(-uuid","description":"track animation","version":"1.0","fps":25,"size":[200,100],"duration":50,)"
+              R"("main":"main","comps":[{"name":"main","duration":50,"layers":[]}],"assets":[],"trackanim":)"
+            + samples + "}"));
+    return NQJXResource(NQJXResourceTypeTrackAnimation, folder);
+}
+
+// A closed path of a line and a cubic, for masks.
+NQJXShape curvedMask()
+{
+    NQJXShape shape;
+    shape.moveTo(4.0f, 2.0f);
+    shape.lineTo(36.0f, 2.5f);
+    shape.bezierTo(40.0f, 10.0f, 30.0f, 28.0f, 6.25f, 24.0f);
+    shape.closePath();
+    return shape;
+}
+
+// Every kind of fillEveryKind, each with what its document holds besides: keyframes of every channel and both
+// interpolator forms, masks, a crop, a transition, video effects, animations, built-in effects and track
+// animations, a constant speed, sound settings, styled text runs, a text bubble and extra fields.
+void decorateEveryKind(const EveryKind& k)
+{
+    NQJX_ERROR_CODE error = NQJX_ERROR;
+    for (NQJXRenderTrack* track : k.visual()) {
+        ASSERT_NE(track, nullptr);
+        EXPECT_TRUE(
+            track->addKeyframeData(NQJXKeyframeTypeOpacity, 0, NQJXVariant(1.0), NQJXProgressInterpolatorLinear));
+        EXPECT_TRUE(
+            track->addKeyframeData(NQJXKeyframeTypeOpacity, 1000, NQJXVariant(0.3), NQJXProgressInterpolatorHold));
+        EXPECT_TRUE(track->addKeyframeData(
+            NQJXKeyframeTypePosition, 200, NQJXVariant(NQJXVec2{40.0f, 30.0f}), NQJXProgressInterpolatorLinear));
+        EXPECT_TRUE(track->addKeyframeData(
+            NQJXKeyframeTypePosition, 1200, NQJXVariant(NQJXVec2{120.5f, 60.25f}), NQJXProgressInterpolatorLinear));
+        EXPECT_TRUE(track->setKeyframeInterpolator(
+            NQJXKeyframeTypePosition, 200, NQJXVec2{0.25f, 0.1f}, NQJXVec2{0.75f, 0.9f}));
+        EXPECT_TRUE(track->addKeyframeData(
+            NQJXKeyframeTypeScale, 400, NQJXVariant(NQJXVec2{1.5f, 0.5f}), NQJXProgressInterpolatorLinear));
+        EXPECT_TRUE(
+            track->addKeyframeData(NQJXKeyframeTypeRotation, 600, NQJXVariant(30.0), NQJXProgressInterpolatorLinear));
+        track->setField("note", "\"kind\" " + std::to_string(track->trackType()));
+    }
+    if (k.image != nullptr) {
+        k.image->setMaskShape(curvedMask());
+        k.image->setMaskFeather(3.5f);
+        k.image->setMaskTransform(NQJXAffine{1.0f, 0.0f, 0.0f, 1.0f, 6.0f, 3.0f});
+        k.image->setCropData(48, 36, NQJXAffine{1.0f, 0.0f, 0.0f, 1.0f, 4.0f, 2.0f});
+        k.image->setBackgroundEnable(true);
+        k.image->setBackgroundBlurAmount(20);
+        k.image->setTrackHorizontalFlip(true);
+        EXPECT_TRUE(k.image->setTransition(
+            NQJXResource(NQJXResourceTypeTransition, edittest::transitionPackage("reload-transition")), 0.5));
+        NQJXGenericEffect* adjust = k.image->addGenericEffect(NQJXGenericEffectColorAdjustment, 1.5, -1, &error);
+        ASSERT_NE(adjust, nullptr);
+        EXPECT_TRUE(adjust->setAttributeFloat("brightness", 0.25f));
+        EXPECT_NE(k.image->addTrackAnimation(trackAnimationPackage("reload-slide"), 1.0, -1, &error), nullptr);
+    }
+    if (k.video != nullptr) {
+        k.video->setSpeed(1.5);
+        k.video->mediaAudio()->setVolume(0.5f);
+        k.video->mediaAudio()->setPitch(1.25f);
+        k.video->mediaAudio()->setFadeInDuration(0.25);
+        k.video->mediaAudio()->setFadeOutDuration(0.5);
+        NQJXVideoEffect* effect = k.video->addVideoEffect(
+            picturePackage("reload-effect", NQJXResourceTypeVideoEffect, 3, "videoeff"), 1.0, -1, &error);
+        ASSERT_NE(effect, nullptr);
+        effect->setStartTime(0.25);
+        effect->setEffectFollowType(NQJXEffectTimeFollowEnd);
+        effect->setEffectExtendType(static_cast<NQJXEffectTimeExtendType>(1));
+        effect->setSpeed(2.0f);
+        EXPECT_NE(k.video->addAnimation(
+                      picturePackage("reload-animation", NQJXResourceTypeVideoAnimation, 4, "videoanim"), 0.75, -1),
+            nullptr);
+    }
+    if (k.adjustment != nullptr) {
+        EXPECT_NE(k.adjustment->addGenericEffect(NQJXGenericEffectGaussianBlur, 2.0, -1, &error), nullptr);
+        k.adjustment->setMaskTransform(NQJXAffine{0.5f, 0.0f, 0.0f, 0.5f, 10.0f, 5.0f});
+    }
+    if (k.audio != nullptr) {
+        k.audio->setVolume(0.75f);
+        k.audio->setPitch(0.8f);
+        k.audio->setSpeed(1.25f);
+        k.audio->setFadeInDuration(0.125);
+        k.audio->setFadeOutDuration(0.25);
+    }
+    if (k.text != nullptr) {
+        k.text->setTextType(NQJXTextTypeBox);
+        k.text->setBoxSize(240, 80);
+        k.text->setAlignment(NQJXTextAlignmentCenter);
+        k.text->setStrokeColor("#FF00FF00");
+        k.text->setStrokeWidth(1.5f);
+        k.text->setFauxBold(true);
+        NQJXTextStyle big;
+        big.flags = NQJXTextStyleFlagSize | NQJXTextStyleFlagFillColor | NQJXTextStyleFlagTracking
+            | NQJXTextStyleFlagBaselineShift;
+        big.fontSize = 44.0f;
+        big.fillColor = "#C0FF8000";
+        big.tracking = 120;
+        big.baselineShift = -3.5f;
+        k.text->applyStyledStyleRange(1, 3, big);
+        NQJXTextStyle outlined;
+        outlined.flags = NQJXTextStyleFlagStrokeColor | NQJXTextStyleFlagStrokeWidth | NQJXTextStyleFlagStrokeStyle
+            | NQJXTextStyleFlagFauxItalic | NQJXTextStyleFlagApplyFill;
+        outlined.strokeColor = "#FF0000FF";
+        outlined.strokeWidth = 2.25f;
+        outlined.strokeStyle = 0;
+        outlined.fauxItalic = true;
+        outlined.applyFill = false;
+        k.text->applyStyledStyleRange(2, 5, outlined);
+        EXPECT_GE(k.text->styledText().segments.size(), 4u);
+        EXPECT_TRUE(
+            k.text->setBubble(NQJXResource(NQJXResourceTypeTextBubble, edittest::bubbleFolder("reload-bubble"))));
+    }
+}
+
 } // namespace
+
+// Saved, reloaded in a new session and saved again, an edit of every track kind and of everything its document
+// holds gives the same text, and the reloaded edit draws as the first (its kinetic-typography track aside).
+TEST_F(GLTest, EditDocumentOfEveryKindWithEffectsKeyframesMasksAndRunsSavesTheSameTextAfterAReload)
+{
+    smarttest::SmartScene scene;
+    const std::string folder = edittest::scratchDir();
+    NQJXEditManager first(editOptions(320, 240), false, 0, -1);
+    first.setDocumentFolder(folder);
+    const EveryKind kinds = fillEveryKind(first);
+    decorateEveryKind(kinds);
+    first.setDuration(2.0);
+    const std::string text = first.toJson();
+
+    NQJXEditManager second(editOptions(320, 240), false, 0, -1);
+    second.setDocumentFolder(folder);
+    ASSERT_TRUE(second.loadFromJson(text));
+    EXPECT_EQ(second.tracks().size(), first.tracks().size());
+    EXPECT_EQ(second.toJson(), text);
+    // The kinetic-typography track draws its styles and colours at random whenever it is built: left out here.
+    first.deleteTrack(kinds.smart->trackId());
+    second.deleteTrack(kinds.smart->trackId());
+    for (long long frame : {0LL, 12LL, 30LL}) {
+        first.setCurrentFrame(frame);
+        second.setCurrentFrame(frame);
+        int w1 = 0;
+        int h1 = 0;
+        int w2 = 0;
+        int h2 = 0;
+        auto* a = static_cast<uint8_t*>(first.drawToMemory(w1, h1, true));
+        auto* b = static_cast<uint8_t*>(second.drawToMemory(w2, h2, true));
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        ASSERT_EQ(w1 * h1, w2 * h2);
+        EXPECT_EQ(std::memcmp(a, b, static_cast<size_t>(w1) * h1 * 4), 0) << "frame " << frame;
+        std::free(a);
+        std::free(b);
+    }
+    // At another current frame both save the same again: keyframed values are the ones of the current time.
+    EXPECT_EQ(second.toJson(), first.toJson());
+}
 
 TEST_F(GLTest, EditDocumentOfEveryTrackKindReloadsInANewSessionAndSavesTheSameText)
 {

@@ -216,6 +216,13 @@ TEST_F(GLTest, EditDocumentSizeFollowsTheCallerOrTheDocument)
     const std::string text = source.toJson();
     std::string floating = text;
     floating.replace(floating.find("\"width\":320"), 11, "\"width\":320.0");
+    // Sides and a rate beyond a composite's are not taken from a document either.
+    std::string wide = text;
+    wide.replace(wide.find("\"width\":320"), 11, "\"width\":16385");
+    std::string tall = text;
+    tall.replace(tall.find("\"height\":240"), 12, "\"height\":2147483647");
+    std::string fast = text;
+    fast.replace(fast.find("\"fps\":"), 6, "\"fps\":9001,\"x\":");
 
     struct Case {
         const char* name;
@@ -228,6 +235,9 @@ TEST_F(GLTest, EditDocumentSizeFollowsTheCallerOrTheDocument)
         {"caller's size wins", 640, 360, &text, 640, 360},
         {"a whole floating-point width reads as that width", 0, 0, &floating, 320, 240},
         {"a floating-point width takes the caller's", 200, 100, &floating, 200, 100},
+        {"a width beyond the bound is not taken", 0, 0, &wide, 0, 0},
+        {"a height beyond the bound is not taken", 0, 0, &tall, 0, 0},
+        {"a width beyond the bound leaves the caller's", 200, 100, &wide, 200, 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -235,6 +245,13 @@ TEST_F(GLTest, EditDocumentSizeFollowsTheCallerOrTheDocument)
         EXPECT_EQ(edit.width(), c.wantW);
         EXPECT_EQ(edit.height(), c.wantH);
         EXPECT_EQ(edit.internal()->audioManager(), nullptr) << "the audio option is not read back";
+    }
+    for (int rate : {0, 25}) {
+        NQJXOptions caller = options(320, 240);
+        caller.setFps(rate);
+        std::unique_ptr<NQJXEditManager> edit;
+        nqtest::captureLog([&] { edit = std::make_unique<NQJXEditManager>(caller, fast, false, 0, -1); });
+        EXPECT_EQ(edit->fps(), rate) << "a document's rate of 9001 is not taken";
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "edit/JxEditRender.h"
@@ -48,7 +49,8 @@ TEST_F(GLTest, EditResizeKeepsTracksAtTheSameSizeUnlessForcedAndAdaptsThemToANew
     EXPECT_EQ(session->config()->mainCompWidth(), 640);
     EXPECT_EQ(manager.fps(), 30);
 
-    for (const auto& size : {std::make_pair(0, 480), std::make_pair(640, -1)}) {
+    for (const auto& size : {std::make_pair(0, 480), std::make_pair(640, -1), std::make_pair(16385, 480),
+             std::make_pair(640, 2147483647)}) {
         NQVideoEngine::Core::Config* before = session->config();
         const std::string log
             = nqtest::captureLog([&] { EXPECT_FALSE(manager.resetEditSize(size.first, size.second, true)); });
@@ -59,11 +61,12 @@ TEST_F(GLTest, EditResizeKeepsTracksAtTheSameSizeUnlessForcedAndAdaptsThemToANew
     }
 }
 
-TEST_F(GLTest, EditResizeOptionsBelowOneAreRefusedAndChangeNothing)
+TEST_F(GLTest, EditResizeOptionsBelowOneOrAboveACompositesBoundsAreRefusedAndChangeNothing)
 {
     const struct {
         int width, height, fps;
-    } cases[] = {{0, 240, 30}, {320, 0, 30}, {320, 240, 0}, {-1, 240, 30}, {320, 240, -30}};
+    } cases[] = {{0, 240, 30}, {320, 0, 30}, {320, 240, 0}, {-1, 240, 30}, {320, 240, -30}, {16385, 240, 30},
+        {320, 16385, 30}, {320, 240, 9001}, {320, 240, 2147483647}};
     NQJXEditManager manager(options(320, 240, 30), false, 0, -1);
     NQEditManagerInternal* session = manager.internal();
     manager.setDuration(4.0);
@@ -143,14 +146,23 @@ TEST_F(GLTest, EditResizeOptionsStartAndStopTheSourceManagerWithTheSessionsOwnSe
     EXPECT_TRUE(root->glGlobalSettings()->renderSettings()->sourceCacheEnabled());
 }
 
-TEST_F(GLTest, EditResizeGivesAnEditMadeWithoutASizeAUsableRenderRoot)
+// An edit made with a side of 0 or beyond a composite's has no size until one is given.
+TEST_F(GLTest, EditResizeGivesAnEditMadeWithoutAUsableSizeAUsableRenderRoot)
 {
     const struct {
         const char* name;
         bool options;
-    } cases[] = {{"resetOptions", true}, {"resetEditSize", false}};
+        int width, height;
+    } cases[] = {{"resetOptions", true, 0, 0}, {"resetEditSize", false, 0, 0}, {"resetOptions", true, 16385, 240},
+        {"resetEditSize", false, 320, 2147483647}};
     for (const auto& c : cases) {
-        NQJXEditManager manager(options(0, 0, 30), false, 0, -1);
+        std::unique_ptr<NQJXEditManager> made;
+        const std::string log = nqtest::captureLog(
+            [&] { made = std::make_unique<NQJXEditManager>(options(c.width, c.height, 30), false, 0, -1); });
+        NQJXEditManager& manager = *made;
+        EXPECT_NE(log.find("is refused"), std::string::npos) << log;
+        EXPECT_EQ(manager.width(), 0) << c.name;
+        EXPECT_EQ(manager.options()->height(false), 0) << c.name;
         NQVideoEngine::Core::RenderManager* root = manager.internal()->render();
         ASSERT_FALSE(root->isValid()) << c.name;
         ASSERT_TRUE(c.options ? manager.resetOptions(options(320, 240, 30)) : manager.resetEditSize(320, 240, false))
@@ -163,5 +175,15 @@ TEST_F(GLTest, EditResizeGivesAnEditMadeWithoutASizeAUsableRenderRoot)
         EXPECT_NE(frame, nullptr) << c.name;
         EXPECT_EQ(width, 320) << c.name;
         free(frame);
+    }
+
+    // A rate beyond a composite's is none: a document or resetOptions gives one.
+    for (int fps : {9001, -30, 2147483647}) {
+        std::unique_ptr<NQJXEditManager> made;
+        nqtest::captureLog([&] { made = std::make_unique<NQJXEditManager>(options(320, 240, fps), false, 0, -1); });
+        EXPECT_EQ(made->fps(), 0) << fps;
+        EXPECT_EQ(made->width(), 320) << fps;
+        ASSERT_TRUE(made->resetOptions(options(320, 240, 9000)));
+        EXPECT_EQ(made->fps(), 9000);
     }
 }

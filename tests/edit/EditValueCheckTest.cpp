@@ -17,6 +17,7 @@
 #include "edit/MediaTrackTestSupport.h"
 #include "edit/NQCompositeImpl.h"
 #include "edit/NQEditManagerInternal.h"
+#include "edit/NQTextTrackImpl.h"
 #include "edit/NQTransitionEffectImpl.h"
 #include "edit/NQVisualTrack.h"
 #include "edit/TransitionTestSupport.h"
@@ -31,6 +32,7 @@
 
 using namespace NQEdit;
 using nqtest::GLTest;
+using NQVideoEngine::Core::PerCharStyle;
 
 namespace {
 
@@ -110,9 +112,12 @@ NQJXSegmentPath speedCurve(float y)
 // what a document escapes.
 const std::vector<std::string> kNotes = {"", "a", std::string("a\0b", 3), "\"q\" \\ \xC3\xA9\n\t/"};
 
+// The colour texts a styled run is given, by index: two the colour parser reads as another's (3 as 1, 4 as 5).
+const std::vector<std::string> kColours = {"#FF102030", "#FFFF0000", "#80FFFFFF", "#F00", "zz", "#FFFFFFFF"};
+
 // An edit of 3 s at 25 fps: a 4 s picture track of its own size given as a custom size, cropped and masked, with a 1 s
 // transition, two opacity keyframes and an extra field, a 2 s clip with sound frozen at 0.5 s on a speed curve, a text
-// track with a character space, a tone track and a 2 s sub-composite of one picture.
+// track with a character space and a styled run, a tone track and a 2 s sub-composite of one picture.
 struct Scene {
     std::string folder = edittest::scratchDir();
     NQJXEditManager edit{editOptions(), false, 0, -1};
@@ -157,6 +162,19 @@ struct Scene {
             text->setContent("Hi");
             text->setFontSize(30.0f);
             text->setCharacterSpace(2);
+            // A styled run over the first code point holding every number a run's document holds.
+            NQJXTextStyle run;
+            run.flags = NQJXTextStyleFlagSize | NQJXTextStyleFlagFillColor | NQJXTextStyleFlagStrokeColor
+                | NQJXTextStyleFlagStrokeWidth | NQJXTextStyleFlagTracking | NQJXTextStyleFlagBaselineShift
+                | NQJXTextStyleFlagStrokeStyle;
+            run.fontSize = 36.0f;
+            run.fillColor = kColours[0];
+            run.strokeColor = kColours[0];
+            run.strokeWidth = 1.5f;
+            run.tracking = 100;
+            run.baselineShift = 2.0f;
+            run.strokeStyle = 0;
+            text->applyStyledStyleRange(0, 1, run);
         }
         tone = s->createAudioTrack(NQJXResource(NQJXResourceTypeAudio, edittest::media("tone.wav")), 1.0, &error);
         if (tone != nullptr) {
@@ -169,10 +187,14 @@ struct Scene {
         edit.setDuration(3.0);
     }
 
-    // A new edit of the same folder that read text; loaded tells whether it took every part of it.
-    std::unique_ptr<NQJXEditManager> reload(const std::string& text, bool& loaded) const
+    // A new edit of the same folder, size and rate (a caller's size and rate win over a document's) that read
+    // text; loaded tells whether it took every part of it.
+    std::unique_ptr<NQJXEditManager> reload(const std::string& text, bool& loaded)
     {
-        auto other = std::make_unique<NQJXEditManager>(editOptions(), false, 0, -1);
+        NQJXOptions options = editOptions();
+        options.setSize(edit.width(), edit.height());
+        options.setFps(edit.fps());
+        auto other = std::make_unique<NQJXEditManager>(options, false, 0, -1);
         other->setDocumentFolder(folder);
         loaded = other->loadFromJson(text);
         return other;
@@ -241,6 +263,20 @@ void writeWhole(rapidjson::Value& field, double value, rapidjson::Document& docu
     } else {
         writeNumber(field, value, document);
     }
+}
+
+// Sets a colour text of kColours.
+void writeColour(rapidjson::Value& field, double value, rapidjson::Document& document)
+{
+    const std::string& colour = kColours[static_cast<size_t>(value)];
+    field.SetString(colour.c_str(), static_cast<rapidjson::SizeType>(colour.size()), document.GetAllocator());
+}
+
+// The index in kColours of a packed colour as a run writes it; -1 for another.
+double colourIndex(uint32_t argb)
+{
+    const auto it = std::find(kColours.begin(), kColours.end(), PerCharStyle::colorString(argb));
+    return it == kColours.end() ? -1.0 : static_cast<double>(it - kColours.begin());
 }
 
 // Refused for every time; negatives where a time is a length.
@@ -327,6 +363,25 @@ std::vector<Value> values(Scene& scene)
         const auto keys = t->keyframes(NQJXKeyframeTypeOpacity);
         auto key = keys.find(1000);
         return key == keys.end() ? -1.0 : static_cast<double>(key->second.value.getFloat());
+    };
+    // A styled run of the given field over the first code point of the text; the value of the run there.
+    auto setRun = [](unsigned flag, auto assign) {
+        return [flag, assign](Scene& s, double v) {
+            NQJXTextStyle style;
+            style.flags = flag;
+            assign(style, v);
+            s.text->applyStyledStyleRange(0, 1, style);
+        };
+    };
+    auto runValue = [=](auto read) {
+        return [=](NQJXEditManager& e) {
+            return of(dynamic_cast<NQTextTrackImpl*>(text(e)),
+                [read](auto* t) { return static_cast<double>(read(t->textData().styledText.styleAtCodepoint(0))); });
+        };
+    };
+    auto runField = [textRecord](const char* key) {
+        return [textRecord, key](
+                   rapidjson::Document& d) -> rapidjson::Value* { return &textRecord(d)["styled"]["sp"][0][key]; };
     };
     std::vector<double> badTransition = badTimes(true);
     badTransition.push_back(10.0);
@@ -611,6 +666,18 @@ std::vector<Value> values(Scene& scene)
             [pictureBase](
                 rapidjson::Document& d) -> rapidjson::Value* { return &pictureBase(d)["tran"]["base"]["ext_type"]; },
             writeWhole},
+        // A follow type below 1 is held at 1; any other whole number is kept (4 and above: never visible).
+        {"transition follow type", {}, 2.0,
+            [](Scene& s, double v) {
+                transitionOf(s.picture)->setEffectFollowType(
+                    static_cast<NQJXEffectTimeFollowType>(static_cast<int>(v)));
+            },
+            [=](NQJXEditManager& e) {
+                return of(transitionOf(e.track(pictureId)), [](auto* t) { return static_cast<int>(t->followType()); });
+            },
+            [pictureBase](
+                rapidjson::Document& d) -> rapidjson::Value* { return &pictureBase(d)["tran"]["base"]["fo_type"]; },
+            writeWhole, nullptr, {{0.0, 1.0}, {-1.0, 1.0}, {-2147483648.0, 1.0}, {4.0, 4.0}}},
         // Setters pack colour channels into bytes; a document holds any 32-bit ARGB value and nothing else.
         {"text fill colour", {-1.0, 4294967296.0, 1e20, 0.5}, 2164195328.0, nullptr,
             [=](NQJXEditManager& e) {
@@ -639,6 +706,53 @@ std::vector<Value> values(Scene& scene)
             [=](NQJXEditManager& e) { return of(text(e), [](auto* t) { return static_cast<int>(t->strokeStyle()); }); },
             member(textRecord, "s_style"), writeWhole, "stroke_style",
             {{-1.0, 0.0}, {4.0, 3.0}, {2147483647.0, 3.0}, {-2147483648.0, 0.0}}},
+        // The styled run over the first code point, as the text engine holds it; a run's field that is refused
+        // reads as absent, the record's value showing through.
+        {"text run font size", {kNaN, kInf, -kInf, 1e308, 1e39, 1e30, -1.0, 16385.0}, 24.0,
+            setRun(NQJXTextStyleFlagSize, [](NQJXTextStyle& r, double v) { r.fontSize = static_cast<float>(v); }),
+            runValue([](const PerCharStyle& r) { return r.fontSize; }), runField("s"), writeWhole, nullptr,
+            {{20.9, 20.0}, {-0.5, 0.0}}},
+        {"text run stroke width", {kNaN, kInf, -kInf, 1e308, -1e308, 1e39, 1e30, -1.0, 16385.0}, 2.5,
+            setRun(NQJXTextStyleFlagStrokeWidth,
+                [](NQJXTextStyle& r, double v) { r.strokeWidth = static_cast<float>(v); }),
+            runValue([](const PerCharStyle& r) { return r.strokeWidth; }), runField("w")},
+        // Thousandths of the size: within a space of 16384 pixels at a size of 1.
+        {"text run tracking", {16384001.0, -16384001.0, 2147483647.0, -2147483648.0}, -250.0,
+            setRun(NQJXTextStyleFlagTracking, [](NQJXTextStyle& r, double v) { r.tracking = static_cast<int>(v); }),
+            runValue([](const PerCharStyle& r) { return r.tracking; }), runField("cs"), writeWhole},
+        {"text run baseline shift", {kNaN, kInf, -kInf, 1e308, -1e308, 1e39, 1e30, 16385.0, -16385.0}, -4.0,
+            setRun(NQJXTextStyleFlagBaselineShift,
+                [](NQJXTextStyle& r, double v) { r.baselineShift = static_cast<float>(v); }),
+            runValue([](const PerCharStyle& r) { return r.baselineShift; }), runField("bs")},
+        // 0 stroke over fill, 1 fill over stroke: a setter's number is taken modulo 2, a document holds a boolean.
+        {"text run stroke style", {}, 1.0,
+            setRun(
+                NQJXTextStyleFlagStrokeStyle, [](NQJXTextStyle& r, double v) { r.strokeStyle = static_cast<int>(v); }),
+            runValue([](const PerCharStyle& r) { return r.strokeStyle; }), runField("sf"),
+            [](rapidjson::Value& field, double v, rapidjson::Document&) { field.SetBool(static_cast<int>(v) == 0); },
+            nullptr, {{-1.0, 1.0}, {3.0, 1.0}, {-2147483647.0, 1.0}}},
+        {"text run fill colour", {}, 2.0,
+            setRun(NQJXTextStyleFlagFillColor,
+                [](NQJXTextStyle& r, double v) { r.fillColor = kColours[static_cast<size_t>(v)]; }),
+            runValue([](const PerCharStyle& r) { return colourIndex(r.fillColor); }), runField("fi"), writeColour,
+            nullptr, {{3.0, 1.0}, {4.0, 5.0}}},
+        {"text run stroke colour", {}, 2.0,
+            setRun(NQJXTextStyleFlagStrokeColor,
+                [](NQJXTextStyle& r, double v) { r.strokeColor = kColours[static_cast<size_t>(v)]; }),
+            runValue([](const PerCharStyle& r) { return colourIndex(r.strokeColor); }), runField("st"), writeColour,
+            nullptr, {{3.0, 1.0}, {4.0, 5.0}}},
+        // The run's length in code points, held to the text ("Hi") by the setter and the document alike.
+        {"text run length", {}, 2.0,
+            [](Scene& s, double v) {
+                NQJXTextStyledData data;
+                data.content = s.text->content();
+                data.segments.push_back({0, static_cast<unsigned>(v), s.text->styledStyleAtCodepoint(0)});
+                s.text->setStyledText(data);
+            },
+            [=](NQJXEditManager& e) {
+                return of(text(e), [](auto* t) { return t->styledText().segments.front().length; });
+            },
+            runField("l"), writeWhole, nullptr, {{5.0, 2.0}, {4294967295.0, 2.0}, {1.5, 1.0}}},
         // An extra field is opaque text, held up to a zero byte as its document writes it.
         {"picture extra field", {}, 3.0,
             [](Scene& s, double v) { s.picture->setField("note", kNotes[static_cast<size_t>(v)]); },
@@ -665,6 +779,24 @@ std::vector<Value> values(Scene& scene)
             },
             [](NQJXEditManager& e) { return static_cast<double>(e.options()->transitionType()); },
             [](rapidjson::Document& d) -> rapidjson::Value* { return &d["options"]["trans_t"]; }, writeWhole},
+        // The edit's own size and rate, last as they change the edit's pictures: sides as a composite's, rates as
+        // a composite's. The document's are overridden by the reloading caller's.
+        {"edit width", {0.0, -1.0, 16385.0, 2147483647.0, -2147483648.0}, 160.0,
+            [](Scene& s, double v) { s.edit.resetEditSize(static_cast<int>(v), s.edit.height(), false); },
+            [](NQJXEditManager& e) { return static_cast<double>(e.width()); },
+            [](rapidjson::Document& d) -> rapidjson::Value* { return &d["options"]["width"]; }, writeWhole},
+        {"edit height", {0.0, -1.0, 16385.0, 2147483647.0, -2147483648.0}, 120.0,
+            [](Scene& s, double v) {
+                s.edit.resetOptions(NQJXOptions(s.edit.width(), static_cast<int>(v), s.edit.fps()));
+            },
+            [](NQJXEditManager& e) { return static_cast<double>(e.height()); },
+            [](rapidjson::Document& d) -> rapidjson::Value* { return &d["options"]["height"]; }, writeWhole},
+        {"edit frame rate", {0.0, -1.0, 9001.0, 2147483647.0, -2147483648.0}, 50.0,
+            [](Scene& s, double v) {
+                s.edit.resetOptions(NQJXOptions(s.edit.width(), s.edit.height(), static_cast<int>(v)));
+            },
+            [](NQJXEditManager& e) { return static_cast<double>(e.fps()); },
+            [](rapidjson::Document& d) -> rapidjson::Value* { return &d["options"]["fps"]; }, writeWhole},
     };
 }
 
@@ -808,7 +940,8 @@ TEST_F(GLTest, EditValuesAreCheckedAlikeThroughSettersAndDocuments)
     ASSERT_TRUE(scene.edit.exportVideo(dir + "/saved.mp4", "", 0.25f));
     ASSERT_TRUE(reloaded->exportVideo(dir + "/reloaded.mp4", "", 0.25f));
     const std::vector<uint8_t> pictures = mediatest::decodeRaw(dir + "/saved.mp4", "rgb24");
-    EXPECT_EQ(pictures.size(), 50u * 320 * 240 * 3) << "the 2 s it was given, at 25 fps";
+    EXPECT_EQ(pictures.size(), 2u * scene.edit.fps() * scene.edit.width() * scene.edit.height() * 3)
+        << "the 2 s it was given, at the edit's rate and size";
     EXPECT_TRUE(mediatest::decodeRaw(dir + "/reloaded.mp4", "rgb24") == pictures);
     const std::vector<uint8_t> sound = decodedSound(dir + "/saved.mp4");
     EXPECT_FALSE(sound.empty());

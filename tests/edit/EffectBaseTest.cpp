@@ -129,10 +129,11 @@ TEST_F(GLTest, EffectBaseVisibilityFollowsTheTrackByFollowType)
         {3, 4, 1, 0, 10, 0.0, true},
         {3, 4, 1, 0, 10, 9.99, true},
         {3, 4, 1, 0, 10, 10.0, false},
-        {0, 0, 5, 0, 0, 0.0, false},
-        {0, 0, 5, 0, 0, 2.0, false},
+        // Below 1 the setter holds the follow type at 1, as documents read it; 4 is kept and never visible.
+        {0, 0, 5, 0, 5, 0.0, true},
+        {0, 0, 5, 0, 5, 5.0, false},
         {4, 0, 5, 0, 0, 2.0, false},
-        {-2, 0, 5, 0, 0, 2.0, false},
+        {-2, 0, 5, 0, 5, 2.0, true},
     };
     for (const auto& c : cases) {
         PlainEffect effect(edit.track);
@@ -193,7 +194,7 @@ TEST_F(GLTest, EffectLayerMapsLocalTimeIntoOneCycleByExtendType)
         {0, 2.0f, 1, 10, 0, 1.5, 0.0},
         {2, 1.0f, 1, 4, 2, 3.0, 1.5},
         {2, 3.0f, 3, 0, 2, 5.0, 1.0},
-        {2, 1.0f, 0, 4, 2, 3.0, 0.0},
+        {2, 1.0f, 4, 4, 2, 3.0, 0.0},
         {3, 1.0f, 1, 10, 2, 1.0, 1.0},
         {3, 1.0f, 1, 10, 2, 5.0, 1.99},
         {7, 1.0f, 1, 10, 2, 5.0, 1.99},

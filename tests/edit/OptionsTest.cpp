@@ -5,6 +5,7 @@
 #include "edit/include/NQJXNoneCopyable.h"
 #include "edit/include/NQJXOptions.h"
 #include "runtime/RenderSettings.h"
+#include "support/LogCapture.h"
 
 using namespace NQEdit;
 
@@ -118,4 +119,30 @@ TEST(EditHandle, FieldTableInsertsReplacesAndErases)
     EXPECT_EQ(handle.fields().size(), 1u);
     handle.clearFields();
     EXPECT_TRUE(handle.fields().empty());
+}
+
+TEST(EditOptions, SizeAndRateSettersTakeACompositesBoundsOrNone)
+{
+    NQJXOptions options(320, 240, 30);
+    const struct {
+        int width, height;
+        bool taken;
+    } sizes[] = {{16384, 1, true}, {0, 0, true}, {1, 16384, true}, {16385, 240, false}, {320, 16385, false},
+        {0, 240, false}, {-1, 240, false}, {2147483647, 240, false}, {320, -2147483648, false}};
+    for (const auto& c : sizes) {
+        const int width = options.width(false);
+        const int height = options.height(false);
+        nqtest::captureLog([&] { options.setSize(c.width, c.height); });
+        EXPECT_EQ(options.width(false), c.taken ? c.width : width) << c.width << "x" << c.height;
+        EXPECT_EQ(options.height(false), c.taken ? c.height : height) << c.width << "x" << c.height;
+    }
+    const struct {
+        int fps;
+        bool taken;
+    } rates[] = {{9000, true}, {0, true}, {1, true}, {9001, false}, {-1, false}, {2147483647, false}};
+    for (const auto& c : rates) {
+        const int before = options.fps();
+        nqtest::captureLog([&] { options.setFps(c.fps); });
+        EXPECT_EQ(options.fps(), c.taken ? c.fps : before) << c.fps;
+    }
 }

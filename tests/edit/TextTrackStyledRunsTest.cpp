@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "edit/include/NQJXEditManager.h"
 #include "properties/PerCharStyle.h"
 #include "support/GLTestFixture.h"
+#include "support/LogCapture.h"
 
 using namespace NQEdit;
 using nqtest::GLTest;
@@ -192,6 +194,31 @@ TEST_F(GLTest, TextTrackStyleConversionKeepsOnlySetFields)
                 return s;
             }(),
             0x200u, 40, 0xFF000000u, 0},
+        {"negative stroke style taken modulo 2 into 0 or 1",
+            [] {
+                NQJXTextStyle s;
+                s.flags = 0x200;
+                s.strokeStyle = -1;
+                return s;
+            }(),
+            0x200u, 40, 0xFF000000u, 1},
+        {"a size that is not finite is unset, the other fields kept",
+            [] {
+                NQJXTextStyle s;
+                s.flags = 0x1 | 0x2;
+                s.fontSize = std::numeric_limits<float>::quiet_NaN();
+                s.fillColor = "#F00";
+                return s;
+            }(),
+            0x2u, 40, 0xFFFF0000u, 1},
+        {"a size beyond 16384 is unset",
+            [] {
+                NQJXTextStyle s;
+                s.flags = 0x1;
+                s.fontSize = 16385.0f;
+                return s;
+            }(),
+            0x0u, 40, 0xFF000000u, 1},
         {"font bits dropped",
             [] {
                 NQJXTextStyle s;
@@ -202,7 +229,8 @@ TEST_F(GLTest, TextTrackStyleConversionKeepsOnlySetFields)
             0x10u, 40, 0xFF000000u, 1},
     };
     for (const auto& c : cases) {
-        const NQVideoEngine::Core::PerCharStyle core = NQTextTrackImpl::toCoreStyle(c.in);
+        NQVideoEngine::Core::PerCharStyle core;
+        nqtest::captureLog([&] { core = NQTextTrackImpl::toCoreStyle(c.in); });
         EXPECT_EQ(core.presenceFlags, c.coreFlags) << c.name;
         EXPECT_EQ(core.fontSize, c.coreSize) << c.name;
         EXPECT_EQ(core.fillColor, c.coreFill) << c.name;

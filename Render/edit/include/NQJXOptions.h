@@ -33,6 +33,8 @@ public:
     // MiB.
     int sourceManagerCacheSize() const;
 
+    // Sides of 1 to 16384 and rates of 1 to 9000 fps, as a composite's, or 0x0 and 0 for none yet (a document
+    // gives them); others are refused, logged. The constructor keeps any value: an edit refuses them.
     void setSize(int width, int height);
     void setFps(int fps);
     void setMipMapEnabled(bool mipmap, bool anisotropy);
