@@ -429,13 +429,13 @@ void NQAdjustmentTrackImpl::toJson(JsonWriter& writer)
             writer.Key("affine");
             writer.StartArray();
             for (float v : {a.a, a.b, a.c, a.d, a.tx, a.ty}) {
-                NQUtilTools::writeNumber(writer, static_cast<double>(v));
+                NQUtilTools::writeNumber(writer, v);
             }
             writer.EndArray();
             writer.Key("inverse");
             writer.Bool(mInverse.load());
             writer.Key("feather");
-            NQUtilTools::writeNumber(writer, static_cast<double>(mFeather.load()));
+            NQUtilTools::writeNumber(writer, mFeather.load());
             writer.Key("shape");
             NQUtilTools::NQShapeToJson(*mMaskShape, writer);
             writer.EndObject();

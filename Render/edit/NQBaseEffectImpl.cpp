@@ -215,7 +215,7 @@ void NQBaseEffectImpl::toJson(Writer& writer)
     writer.Key("ext_type");
     writer.Int(mExtendType);
     writer.Key("speed");
-    NQUtilTools::writeNumber(writer, static_cast<double>(mSpeed));
+    NQUtilTools::writeNumber(writer, mSpeed);
     NQUtilTools::extraDataToJson(fields(), writer);
     writer.EndObject();
 }

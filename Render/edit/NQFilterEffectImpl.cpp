@@ -245,7 +245,7 @@ void NQFilterEffectImpl::toJson(Writer& writer)
     }
     NQWritePackageMember(writer, "filter", renderTrack(), package, [this](Writer& out) {
         out.Key("alpha");
-        NQUtilTools::writeNumber(out, static_cast<double>(mAlpha));
+        NQUtilTools::writeNumber(out, mAlpha);
     });
     writer.EndObject();
 }

@@ -16,12 +16,6 @@ namespace {
 
 using JsonWriter = NQRenderTrackImpl::JsonWriter;
 
-void writeKeyNumber(JsonWriter& writer, const char* key, double value)
-{
-    writer.Key(key);
-    NQUtilTools::writeNumber(writer, value);
-}
-
 void writeKeyBool(JsonWriter& writer, const char* key, bool value)
 {
     writer.Key(key);
@@ -32,7 +26,7 @@ void writeSix(JsonWriter& writer, const float (&values)[6])
 {
     writer.StartArray();
     for (float v : values) {
-        NQUtilTools::writeNumber(writer, static_cast<double>(v));
+        NQUtilTools::writeNumber(writer, v);
     }
     writer.EndArray();
 }
@@ -93,20 +87,20 @@ void NQMediaTrackImpl::toJson(JsonWriter& writer)
         writer.Key("audio");
         writer.StartObject();
         writeKeyBool(writer, "enable", audio->enabled());
-        writeKeyNumber(writer, "vol", audio->volume());
-        writeKeyNumber(writer, "fade_in", audio->fadeInDuration());
-        writeKeyNumber(writer, "fade_out", audio->fadeOutDuration());
-        writeKeyNumber(writer, "pitch", audio->pitch());
+        NQUtilTools::writeKeyNumber(writer, "vol", audio->volume());
+        NQUtilTools::writeKeyNumber(writer, "fade_in", audio->fadeInDuration());
+        NQUtilTools::writeKeyNumber(writer, "fade_out", audio->fadeOutDuration());
+        NQUtilTools::writeKeyNumber(writer, "pitch", audio->pitch());
         writeKeyBool(writer, "denoise", audio->denoiseEnabled());
         writer.EndObject();
     }
     writeKeyBool(writer, "play_b", mReverse);
     if (hasFreeze()) {
-        writeKeyNumber(writer, "freeze", mFreezeTime);
+        NQUtilTools::writeKeyNumber(writer, "freeze", mFreezeTime);
     }
-    writeKeyNumber(writer, "speed", mSpeed);
+    NQUtilTools::writeKeyNumber(writer, "speed", mSpeed);
     if (mSpeedCurve) {
-        writeKeyNumber(writer, "speed_r", mSpeedCurveRatio);
+        NQUtilTools::writeKeyNumber(writer, "speed_r", mSpeedCurveRatio);
         writer.Key("speed_c");
         NQUtilTools::NQSegmentPathToJson(*mSpeedCurve, writer);
     }
@@ -135,7 +129,7 @@ void NQMediaTrackImpl::toJson(JsonWriter& writer)
         writer.Key("affine");
         writeSix(writer, {m.a, m.b, m.c, m.d, m.tx, m.ty});
         writeKeyBool(writer, "inverse", mMaskInverse);
-        writeKeyNumber(writer, "feather", static_cast<double>(mMaskFeather));
+        NQUtilTools::writeKeyNumber(writer, "feather", mMaskFeather);
         writer.Key("shape");
         NQUtilTools::NQShapeToJson(shape, writer);
         writer.EndObject();

@@ -101,9 +101,9 @@ void NQTextDataPriv::toJson(JsonWriter& writer, const NQTextPathMapper& mapper)
     writer.Key("s_color");
     writer.Uint(effectiveStroke());
     writer.Key("s_width");
-    NQUtilTools::writeNumber(writer, static_cast<double>(effectiveStrokeWidth()));
+    NQUtilTools::writeNumber(writer, effectiveStrokeWidth());
     writer.Key("f_size");
-    NQUtilTools::writeNumber(writer, s.has(PerCharStyle::kSize) ? static_cast<double>(s.fontSize) : 0.0);
+    NQUtilTools::writeNumber(writer, s.has(PerCharStyle::kSize) ? s.fontSize : 0.0f);
     writer.Key("f_file");
     writeString(writer, s.has(PerCharStyle::kFontFile) ? s.fontFile : std::string());
     writer.Key("f_family");
@@ -113,7 +113,7 @@ void NQTextDataPriv::toJson(JsonWriter& writer, const NQTextPathMapper& mapper)
     writer.Key("char_space");
     writer.Int(characterSpacePixels());
     writer.Key("line_height_scale");
-    NQUtilTools::writeNumber(writer, static_cast<double>(lineHeightScale));
+    NQUtilTools::writeNumber(writer, lineHeightScale);
     writer.Key("s_style");
     writer.Int(effectiveStrokeStyle());
     writer.Key("direct_t");

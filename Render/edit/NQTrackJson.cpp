@@ -29,12 +29,6 @@ void writeString(JsonWriter& writer, const std::string& text)
     writer.String(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
 }
 
-void writeKeyNumber(JsonWriter& writer, const char* key, double value)
-{
-    writer.Key(key);
-    NQUtilTools::writeNumber(writer, value);
-}
-
 void writeKeyBool(JsonWriter& writer, const char* key, bool value)
 {
     writer.Key(key);
@@ -105,7 +99,7 @@ void NQRenderTrackImpl::toJson(JsonWriter& writer)
     writer.Key("mat");
     writer.StartArray();
     for (float v : {position.x, position.y, scale.x, scale.y, rotation, opacity}) {
-        NQUtilTools::writeNumber(writer, static_cast<double>(v));
+        NQUtilTools::writeNumber(writer, v);
     }
     writer.EndArray();
     NQUtilTools::extraDataToJson(fields(), writer);

@@ -1,6 +1,7 @@
 #include "edit/NQUtilTools.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -97,6 +98,33 @@ void NQUtilTools::writeNumber(Writer& writer, double value)
         value = 0.0;
     }
     writer.Double(value);
+}
+
+void NQUtilTools::writeNumber(Writer& writer, float value)
+{
+    if (!std::isfinite(value) || writer.GetMaxDecimalPlaces() >= Writer::kDefaultMaxDecimalPlaces) {
+        writeNumber(writer, static_cast<double>(value));
+        return;
+    }
+    char text[64];
+    const std::to_chars_result shortest = std::to_chars(text, text + sizeof text, value);
+    double decimal = static_cast<double>(value);
+    if (shortest.ec == std::errc()) {
+        std::from_chars(text, shortest.ptr, decimal);
+    }
+    writeNumber(writer, decimal);
+}
+
+void NQUtilTools::writeKeyNumber(Writer& writer, const char* key, double value)
+{
+    writer.Key(key);
+    writeNumber(writer, value);
+}
+
+void NQUtilTools::writeKeyNumber(Writer& writer, const char* key, float value)
+{
+    writer.Key(key);
+    writeNumber(writer, value);
 }
 
 namespace {

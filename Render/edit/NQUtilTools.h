@@ -39,6 +39,14 @@ public:
     // A number of a document: JSON has no NaN or infinity, and the writer would leave its key without a value,
     // so a non-finite value is refused (logged) and 0 written in its place.
     static void writeNumber(Writer& writer, double value);
+    // writeNumber for a value held as a float. A writer that cuts decimals cuts the float's shortest decimal
+    // form rather than its widened double, so that the float read back from the text writes the same text
+    // (1.65f widened is 1.64999997..., whose cut 1.649999 would read back as another float); a writer that keeps
+    // every digit writes the widened double.
+    static void writeNumber(Writer& writer, float value);
+    // Key, then writeNumber.
+    static void writeKeyNumber(Writer& writer, const char* key, double value);
+    static void writeKeyNumber(Writer& writer, const char* key, float value);
     // Digits after the decimal point the editing document's writer keeps; further digits are cut off.
     static constexpr int kDocumentDecimals = 6;
     // writeNumber for a value computed from held ones (a time divided, then multiplied, by a speed): when the

@@ -117,7 +117,8 @@ EveryKind fillEveryKind(NQJXEditManager& edit)
         NQJXShape mask;
         mask.rect(0, 0, 40, 30);
         k.adjustment->setMaskShape(mask);
-        k.adjustment->setMaskFeather(2.0f);
+        // The float just above 1.65: its widened double cuts to 1.65, which reads back as the float below.
+        k.adjustment->setMaskFeather(std::nextafter(1.65f, 2.0f));
     }
     k.sticker = s->createStickerTrack(NQJXResource(NQJXResourceTypeSticker, stickerFolder()), 2.0, &error);
     grouped(k.sticker);

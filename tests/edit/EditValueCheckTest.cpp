@@ -780,8 +780,9 @@ std::vector<Value> values(Scene& scene)
             [](NQJXEditManager& e) { return static_cast<double>(e.options()->transitionType()); },
             [](rapidjson::Document& d) -> rapidjson::Value* { return &d["options"]["trans_t"]; }, writeWhole},
         // The edit's own size and rate, last as they change the edit's pictures: sides as a composite's, rates as
-        // a composite's. The document's are overridden by the reloading caller's.
-        {"edit width", {0.0, -1.0, 16385.0, 2147483647.0, -2147483648.0}, 160.0,
+        // a composite's. The document's are overridden by the reloading caller's. 352 = 320 x 1.1 leaves the
+        // tracks a scale of 1.5 x 1.1, a float whose widened double cuts to 1.649999.
+        {"edit width", {0.0, -1.0, 16385.0, 2147483647.0, -2147483648.0}, 352.0,
             [](Scene& s, double v) { s.edit.resetEditSize(static_cast<int>(v), s.edit.height(), false); },
             [](NQJXEditManager& e) { return static_cast<double>(e.width()); },
             [](rapidjson::Document& d) -> rapidjson::Value* { return &d["options"]["width"]; }, writeWhole},
