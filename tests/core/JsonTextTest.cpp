@@ -42,21 +42,14 @@ TEST(JsonTextTest, TextThatCannotBeHeldGivesFalseAndNothing)
         GTEST_SKIP() << reason;
     }
     const std::string controls(32u << 20, '\x01');
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const rlim_t room = static_cast<rlim_t>(nqtest::currentAddressSpace() + (64u << 20));
-        const rlimit limit{room, room};
-        setrlimit(RLIMIT_AS, &limit);
+    const nqtest::LimitedRun run = nqtest::runWithRoom(64u << 20, [&]() {
         std::string out = "stale";
         const bool written = writeJsonText(out, "controls", [&](JsonTextWriter& w) { writeControls(w, controls); });
         if (written) {
-            _exit(out.size() == controls.size() * 6 + 4 ? 3 : 4); // held: the limit shows nothing
+            return out.size() == controls.size() * 6 + 4 ? 3 : 4; // held: the limit shows nothing
         }
-        _exit(out.empty() ? 0 : 5);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        return out.empty() ? 0 : 5;
+    });
+    EXPECT_EQ(run.signal, 0) << "ended by signal";
+    EXPECT_EQ(run.status, 0);
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "AudioPullSupport.h"
 #include "MediaTestSupport.h"
 #include "ResourceTestSupport.h"
 #include "edit/NQEditManagerInternal.h"
@@ -22,23 +23,6 @@ using namespace NQEdit;
 using nqtest::GLTest;
 
 namespace {
-
-// Pulls seconds of the left channel of the mix at rate.
-std::vector<float> pullLeft(NQJXAudioManager* audio, double seconds, double rate)
-{
-    std::vector<float> left;
-    while (static_cast<double>(left.size()) < seconds * rate) {
-        std::vector<float*> planes = audio->getNextBlock(1024);
-        if (planes.empty()) {
-            break;
-        }
-        left.insert(left.end(), planes[0], planes[0] + 1024);
-        for (float* plane : planes) {
-            std::free(plane);
-        }
-    }
-    return left;
-}
 
 // The left channel of a file's first audio stream at the stream's own rate.
 std::vector<float> decodeLeft(const std::string& file)
@@ -97,7 +81,7 @@ TEST_F(GLTest, SampleRateSetOnARunningEditIsMixedExportedAndSaved)
         ASSERT_EQ(audio->outputSampleRate(), 44100.0);
         audio->seek(0.0);
         audio->start(1024);
-        EXPECT_NEAR(frequency(pullLeft(audio, 0.25, 44100.0), 44100.0, 0.05, 0.25), 440.0, 2.0);
+        EXPECT_NEAR(frequency(edittest::pullLeft(audio, 0.25, 44100.0), 44100.0, 0.05, 0.25), 440.0, 2.0);
         const double position = audio->currentTime();
 
         edit.options()->setAudioSampleRate(rate);
@@ -105,7 +89,7 @@ TEST_F(GLTest, SampleRateSetOnARunningEditIsMixedExportedAndSaved)
         EXPECT_NEAR(audio->currentTime(), position, 1e-3) << "the position is kept in seconds";
         EXPECT_NEAR(audio->duration(), 1.0, 1e-3) << "so is the length";
         audio->seek(0.0);
-        EXPECT_NEAR(frequency(pullLeft(audio, 0.5, rate), rate, 0.05, 0.5), 440.0, 2.0)
+        EXPECT_NEAR(frequency(edittest::pullLeft(audio, 0.5, rate), rate, 0.05, 0.5), 440.0, 2.0)
             << "mixed at the new rate, the tone keeps its pitch";
         audio->stop();
 

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "AudioPullSupport.h"
 #include "MediaTestSupport.h"
 #include "ResourceTestSupport.h"
 #include "edit/NQAudioManager.h"
@@ -113,20 +114,9 @@ double rms(const std::vector<float>& samples, double from, double to)
 // Pulls seconds of the mix from the start; the left channel.
 std::vector<float> pull(NQAudioManagerImpl* audio, double seconds)
 {
-    std::vector<float> left;
     audio->seek(0);
     audio->start(1024);
-    while (static_cast<double>(left.size()) < seconds * kRate) {
-        std::vector<float*> planes = audio->getNextBlock(1024);
-        if (planes.empty()) {
-            break;
-        }
-        left.insert(left.end(), planes[0], planes[0] + 1024);
-        for (float* plane : planes) {
-            std::free(plane);
-        }
-    }
-    return left;
+    return edittest::pullLeft(audio, seconds, kRate);
 }
 
 NQJXResource sound(const std::string& file)

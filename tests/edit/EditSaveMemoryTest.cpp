@@ -28,47 +28,6 @@ using nqtest::GLTest;
 
 namespace {
 
-struct ChildEnd {
-    int status = -1; // exit status, -1 when it did not exit
-    int signal = 0;
-    bool killed = false; // by the watchdog
-};
-
-// Runs body in a forked child whose address space may grow by room bytes; its exit status is body's result. A
-// watchdog kills a child that has not ended within a generous time, so that a hang fails instead of stopping.
-ChildEnd runUnderLimit(size_t room, const std::function<int()>& body)
-{
-    ChildEnd end;
-    fflush(stdout);
-    const pid_t child = fork();
-    if (child < 0) {
-        return end;
-    }
-    if (child == 0) {
-        const rlim_t limit = static_cast<rlim_t>(nqtest::currentAddressSpace() + room);
-        const rlimit rl{limit, limit};
-        setrlimit(RLIMIT_AS, &rl);
-        _exit(body());
-    }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
-    int status = 0;
-    while (waitpid(child, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            end.killed = true;
-            return end;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (WIFEXITED(status)) {
-        end.status = WEXITSTATUS(status);
-    } else if (WIFSIGNALED(status)) {
-        end.signal = WTERMSIG(status);
-    }
-    return end;
-}
-
 bool writeAll(int fd, const std::string& text)
 {
     size_t done = 0;
@@ -119,7 +78,7 @@ TEST_F(GLTest, EditSavedUnderAnAddressSpaceLimitIsWholeOrEmptyWithTheReason)
         SCOPED_TRACE(testing::Message() << "room " << (room >> 20) << " MiB");
         const std::string textFile = dir + "/saved-" + std::to_string(room >> 20) + ".json";
         const std::string logFile = dir + "/log-" + std::to_string(room >> 20) + ".txt";
-        const ChildEnd end = runUnderLimit(room, [&]() {
+        const nqtest::LimitedRun end = nqtest::runWithRoom(room, [&]() {
             // The log of the save, to a file: the child's standard output is the test's.
             const int log = open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             if (log >= 0) {

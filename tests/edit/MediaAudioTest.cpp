@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "AudioPullSupport.h"
 #include "MediaTestSupport.h"
 #include "MediaTrackTestSupport.h"
 #include "edit/NQAudioManager.h"
@@ -40,20 +41,9 @@ std::string clip(const std::string& name, double seconds, const std::string& gat
 
 std::vector<float> pull(NQAudioManagerImpl* audio, double seconds)
 {
-    std::vector<float> left;
     audio->seek(0);
     audio->start(1024);
-    while (static_cast<double>(left.size()) < seconds * kRate) {
-        std::vector<float*> planes = audio->getNextBlock(1024);
-        if (planes.empty()) {
-            break;
-        }
-        left.insert(left.end(), planes[0], planes[0] + 1024);
-        for (float* plane : planes) {
-            std::free(plane);
-        }
-    }
-    return left;
+    return edittest::pullLeft(audio, seconds, kRate);
 }
 
 double rms(const std::vector<float>& samples, double from, double to)

@@ -11,8 +11,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -126,6 +129,43 @@ inline LimitedRun runLimited(
     close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
+    if (WIFEXITED(status)) {
+        run.status = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        run.signal = WTERMSIG(status);
+    }
+    return run;
+}
+
+// Runs body in a forked child whose address space may grow by room bytes beyond what this process holds; the
+// child's exit status is body's result (out stays empty). The watchdog kills a child that has not ended after
+// watchdogSeconds.
+inline LimitedRun runWithRoom(size_t room, const std::function<int()>& body, int watchdogSeconds = 240)
+{
+    LimitedRun run;
+    fflush(stdout);
+    fflush(stderr);
+    const pid_t child = fork();
+    if (child < 0) {
+        return run;
+    }
+    if (child == 0) {
+        const rlim_t limit = static_cast<rlim_t>(currentAddressSpace() + room);
+        const rlimit rl{limit, limit};
+        setrlimit(RLIMIT_AS, &rl);
+        _exit(body());
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(watchdogSeconds);
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            run.killed = true;
+            return run;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     if (WIFEXITED(status)) {
         run.status = WEXITSTATUS(status);
     } else if (WIFSIGNALED(status)) {

@@ -32,21 +32,14 @@ TEST(TemplateJsonTest, TextThatCannotBeHeldThrowsBadAlloc)
     rapidjson::Document document;
     const std::string controls(32u << 20, '\x01');
     document.SetString(controls.data(), static_cast<rapidjson::SizeType>(controls.size()), document.GetAllocator());
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const rlim_t room = static_cast<rlim_t>(nqtest::currentAddressSpace() + (64u << 20));
-        const rlimit limit{room, room};
-        setrlimit(RLIMIT_AS, &limit);
+    const nqtest::LimitedRun run = nqtest::runWithRoom(64u << 20, [&]() {
         try {
             const std::string text = TemplateJson::write(document);
-            _exit(text.size() == controls.size() * 6 + 2 ? 3 : 4); // held: the limit shows nothing
+            return text.size() == controls.size() * 6 + 2 ? 3 : 4; // held: the limit shows nothing
         } catch (const std::bad_alloc&) {
-            _exit(0);
+            return 0;
         }
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    });
+    EXPECT_EQ(run.signal, 0) << "ended by signal";
+    EXPECT_EQ(run.status, 0);
 }
