@@ -11,6 +11,8 @@
 #include <sanitizer/common_interface_defs.h>
 #include <sanitizer/lsan_interface.h>
 
+#include <dlfcn.h>
+#include <fontconfig/fontconfig.h>
 #endif
 
 #include <atomic>
@@ -66,9 +68,74 @@ __attribute__((constructor)) void noSessionBusUnlessNamed()
     setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/nq-no-session-bus", 0);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig keeps a pattern's element array as an offset from the pattern, not as a pointer, so LeakSanitizer takes
+// the array of every pattern still alive at a check for a leak (and all the pattern's values with it). Two kinds of
+// pattern stay alive for the process, neither of them the project's: those of fontconfig's configuration, and the
+// matches Qt's font engines cache for the fallback fonts of a text. Their blocks are made here with LeakSanitizer
+// told to ignore them, so that no suppression names fontconfig and a pattern the project never destroys is reported.
+
+// fontconfig's configuration, loaded before main as the first caller would load it (Qt or the engine). fontconfig is
+// loaded for it in a process that would load it later (the host tool, with the plug-in).
+__attribute__((constructor)) void loadFontconfigConfigurationUnchecked()
+{
+    void* fontconfig = dlopen("libfontconfig.so.1", RTLD_NOW);
+    const auto init = fontconfig != nullptr ? reinterpret_cast<FcBool (*)()>(dlsym(fontconfig, "FcInit")) : nullptr;
+    if (init != nullptr) {
+        __lsan_disable();
+        init();
+        __lsan_enable();
+    }
+}
+
+// Whether code at address is Qt's (its libraries and plug-ins).
+bool isQtCode(void* address)
+{
+    Dl_info info{};
+    return dladdr(address, &info) != 0 && info.dli_fname != nullptr
+        && (std::strstr(info.dli_fname, "/libQt5") != nullptr || std::strstr(info.dli_fname, "/qt5/plugins/") != nullptr);
+}
+
+using FontMatch = FcPattern* (*)(FcConfig*, FcPattern*, FcResult*);
+FontMatch gFontMatch = nullptr;
+
+__attribute__((constructor)) void resolveFontMatch()
+{
+    gFontMatch = reinterpret_cast<FontMatch>(dlsym(RTLD_NEXT, "FcFontMatch"));
+}
+#endif
+
 } // namespace
 
 extern "C" {
+
+#if defined(__SANITIZE_ADDRESS__)
+// Every call of fontconfig's FcFontMatch in a process that links the engine comes here (the executable's definition
+// comes first): Qt's, whose matches its font engines cache, are made with LeakSanitizer ignoring their blocks; the
+// project's and every other caller's go to fontconfig as they are.
+__attribute__((visibility("default"))) FcPattern* FcFontMatch(FcConfig* config, FcPattern* pattern, FcResult* result)
+{
+    if (gFontMatch == nullptr) {
+        gFontMatch = reinterpret_cast<FontMatch>(dlsym(RTLD_NEXT, "FcFontMatch"));
+    }
+    if (!isQtCode(__builtin_return_address(0))) {
+        return gFontMatch(config, pattern, result);
+    }
+    __lsan_disable();
+    FcPattern* match = gFontMatch(config, pattern, result);
+    __lsan_enable();
+    return match;
+}
+
+// LeakSanitizer's own suppressions, beside the file's. An executable that does not link the engine (the host tool)
+// does not export its FcFontMatch, so Qt's calls go to fontconfig past it: in such a process alone, fontconfig's
+// blocks are suppressed as a whole, and with them a pattern the plug-in's engine never destroys.
+__attribute__((visibility("default"))) const char* __lsan_default_suppressions()
+{
+    const bool matchesComeHere = dlsym(RTLD_DEFAULT, "FcFontMatch") == reinterpret_cast<void*>(&FcFontMatch);
+    return matchesComeHere ? "" : "leak:libfontconfig.so\n";
+}
+#endif
 
 #if defined(__SANITIZE_ADDRESS__)
 // Also LeakSanitizer's status. GCC 12's runtime takes a block of dynamic TLS that glibc places 16 bytes into a page

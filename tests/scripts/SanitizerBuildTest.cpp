@@ -488,7 +488,14 @@ TEST(SanitizerStatus, AProgramWithoutALeakVerdictRunsAgain)
 TEST(LsanSuppressions, ProjectLeaksThroughALibraryAreReported)
 {
     if (const char* probe = std::getenv("NQ_LEAK_PROBE")) {
-        nqtest::leakADBusMessage(std::string(probe) == "held");
+        const std::string name = probe;
+        if (name == "x264 encoder") {
+            nqtest::leakAnX264Encoder();
+        } else if (name.rfind("fontconfig", 0) == 0) {
+            nqtest::leakAFontconfigPattern(name == "fontconfig held");
+        } else {
+            nqtest::leakADBusMessage(name == "held");
+        }
         return;
     }
     struct Probe {
@@ -496,7 +503,10 @@ TEST(LsanSuppressions, ProjectLeaksThroughALibraryAreReported)
         const char* reported;
     };
     for (const Probe& probe : {Probe{"message", "ERROR: LeakSanitizer: detected memory leaks"},
-             Probe{"held", "Indirect leak of 48 byte(s)"}}) {
+             Probe{"held", "Indirect leak of 48 byte(s)"},
+             Probe{"fontconfig pattern", "ERROR: LeakSanitizer: detected memory leaks"},
+             Probe{"fontconfig held", "Indirect leak of 48 byte(s)"},
+             Probe{"x264 encoder", "ERROR: LeakSanitizer: detected memory leaks"}}) {
         const nqtest::ProgramRun run = nqtest::runProgram("/proc/self/exe",
             {"--gtest_filter=LsanSuppressions.ProjectLeaksThroughALibraryAreReported"}, true,
             {std::string("NQ_LEAK_PROBE=") + probe.name,
