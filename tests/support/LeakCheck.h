@@ -81,7 +81,8 @@ inline void leakADBusMessage(bool held)
 
 // A leak of project-style code through fontconfig, made as the engine's font registry makes its patterns and on a
 // thread that is gone by the check: a pattern asked for a family, matched, and never destroyed; with held set, the
-// pattern's face value is the only pointer to a 48-byte block of the caller's own. The functions are those the engine's
+// pattern's face value is the only pointer to a 4,321-byte block of the caller's own (a size none of fontconfig's
+// blocks has). The functions are those the engine's
 // calls reach.
 inline void leakAFontconfigPattern(bool held)
 {
@@ -113,7 +114,7 @@ inline void leakAFontconfigPattern(bool held)
         int result = 0;
         void* found = match(nullptr, pattern, &result);
         destroy(pattern);
-        if (found == nullptr || (held && !addFace(found, "ftface", std::malloc(48)))) {
+        if (found == nullptr || (held && !addFace(found, "ftface", std::malloc(4321)))) {
             std::abort();
         }
         gLeakProbeLast = found;
