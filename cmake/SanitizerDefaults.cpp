@@ -95,7 +95,8 @@ bool isQtCode(void* address)
 {
     Dl_info info{};
     return dladdr(address, &info) != 0 && info.dli_fname != nullptr
-        && (std::strstr(info.dli_fname, "/libQt5") != nullptr || std::strstr(info.dli_fname, "/qt5/plugins/") != nullptr);
+        && (std::strstr(info.dli_fname, "/libQt5") != nullptr
+            || std::strstr(info.dli_fname, "/qt5/plugins/") != nullptr);
 }
 
 using FontMatch = FcPattern* (*)(FcConfig*, FcPattern*, FcResult*);
