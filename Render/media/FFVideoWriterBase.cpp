@@ -8,6 +8,7 @@ extern "C" {
 #include "core/corelog.h"
 #include "media/FFEncodeUtils.h"
 #include "media/FFFileAccess.h"
+#include "media/UncheckedAllocations.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -44,7 +45,13 @@ bool FFVideoWriterBase::openVideoStream(
         return false;
     }
     configure(c);
-    const int ret = avcodec_open2(c, encoder, options);
+    int ret = 0;
+    {
+        // x264 refuses a size that 4:2:0 cannot take and leaves its copy of the parameters' strings behind.
+        const UncheckedAllocations refused(
+            c->pix_fmt == AV_PIX_FMT_YUV420P && (c->width % 2 != 0 || c->height % 2 != 0));
+        ret = avcodec_open2(c, encoder, options);
+    }
     av_dict_free(options);
     if (ret < 0) {
         avcodec_free_context(&c);

@@ -482,13 +482,40 @@ TEST(SanitizerStatus, AProgramWithoutALeakVerdictRunsAgain)
 }
 
 
-// The project's leak suppressions hide no leak of the project's code through libdbus, nor a block of the project's
-// that only such a leak holds. Each leak is made in this test executable run again with the suppression file, as
-// scripts/test runs the tests.
+#if defined(__SANITIZE_ADDRESS__)
+namespace {
+
+// The engine's GL context (with its surface), made on a thread that is gone by the check and never released.
+void LeakAGLContext()
+{
+    static int argc = 0;
+    new QGuiApplication(argc, nullptr);
+    std::thread([] {
+        nqtest::gLeakProbeLast = NQVideoEngine::Core::GLContextGet(16, 16, nullptr);
+        nqtest::gLeakProbeLast = nullptr;
+    }).join();
+}
+
+} // namespace
+#endif
+
+// The project's leak suppressions, and the blocks the sanitizer builds have LeakSanitizer ignore, hide no leak of the
+// project's code through libdbus, fontconfig, x264 or the GL driver, nor a block of the project's that only such a
+// leak holds (the GL driver's line aside: tests/lsan.supp). Each leak is made in this test executable run again with
+// the suppression file, as scripts/test runs the tests.
 TEST(LsanSuppressions, ProjectLeaksThroughALibraryAreReported)
 {
     if (const char* probe = std::getenv("NQ_LEAK_PROBE")) {
-        nqtest::leakADBusMessage(std::string(probe) == "held");
+        const std::string name = probe;
+        if (name == "GL context") {
+            LeakAGLContext();
+        } else if (name == "x264 encoder") {
+            nqtest::leakAnX264Encoder();
+        } else if (name.rfind("fontconfig", 0) == 0) {
+            nqtest::leakAFontconfigPattern(name == "fontconfig held");
+        } else {
+            nqtest::leakADBusMessage(name == "held");
+        }
         return;
     }
     struct Probe {
@@ -496,7 +523,11 @@ TEST(LsanSuppressions, ProjectLeaksThroughALibraryAreReported)
         const char* reported;
     };
     for (const Probe& probe : {Probe{"message", "ERROR: LeakSanitizer: detected memory leaks"},
-             Probe{"held", "Indirect leak of 48 byte(s)"}}) {
+             Probe{"held", "Indirect leak of 48 byte(s)"},
+             Probe{"fontconfig pattern", "ERROR: LeakSanitizer: detected memory leaks"},
+             Probe{"fontconfig held", "Indirect leak of 4321 byte(s)"},
+             Probe{"x264 encoder", "ERROR: LeakSanitizer: detected memory leaks"},
+             Probe{"GL context", "ERROR: LeakSanitizer: detected memory leaks"}}) {
         const nqtest::ProgramRun run = nqtest::runProgram("/proc/self/exe",
             {"--gtest_filter=LsanSuppressions.ProjectLeaksThroughALibraryAreReported"}, true,
             {std::string("NQ_LEAK_PROBE=") + probe.name,

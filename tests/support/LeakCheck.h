@@ -14,6 +14,10 @@
 #include <thread>
 
 #include <dlfcn.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
 #endif
 
 namespace nqtest {
@@ -71,6 +75,81 @@ inline void leakADBusMessage(bool held)
             std::abort();
         }
         gLeakProbeLast = message;
+        gLeakProbeLast = nullptr;
+    }).join();
+}
+
+// A leak of project-style code through fontconfig, made as the engine's font registry makes its patterns and on a
+// thread that is gone by the check: a pattern asked for a family, matched, and never destroyed; with held set, the
+// pattern's face value is the only pointer to a 4,321-byte block of the caller's own (a size none of fontconfig's
+// blocks has). The functions are those the engine's
+// calls reach.
+inline void leakAFontconfigPattern(bool held)
+{
+    void* fc = dlopen("libfontconfig.so.1", RTLD_NOW);
+    const auto symbol = [fc](const char* name) { return fc != nullptr ? dlsym(RTLD_DEFAULT, name) : nullptr; };
+    using Create = void* (*)();
+    using AddString = int (*)(void*, const char*, const unsigned char*);
+    using AddFace = int (*)(void*, const char*, void*);
+    using Substitute = int (*)(void*, void*, int);
+    using DefaultSubstitute = void (*)(void*);
+    using Match = void* (*)(void*, void*, int*);
+    using Destroy = void (*)(void*);
+    const auto create = reinterpret_cast<Create>(symbol("FcPatternCreate"));
+    const auto addString = reinterpret_cast<AddString>(symbol("FcPatternAddString"));
+    const auto addFace = reinterpret_cast<AddFace>(symbol("FcPatternAddFTFace"));
+    const auto substitute = reinterpret_cast<Substitute>(symbol("FcConfigSubstitute"));
+    const auto defaultSubstitute = reinterpret_cast<DefaultSubstitute>(symbol("FcDefaultSubstitute"));
+    const auto match = reinterpret_cast<Match>(symbol("FcFontMatch"));
+    const auto destroy = reinterpret_cast<Destroy>(symbol("FcPatternDestroy"));
+    if (create == nullptr || addString == nullptr || addFace == nullptr || substitute == nullptr
+        || defaultSubstitute == nullptr || match == nullptr || destroy == nullptr) {
+        std::abort();
+    }
+    std::thread([=] {
+        void* pattern = create();
+        addString(pattern, "family", reinterpret_cast<const unsigned char*>("DejaVu Sans"));
+        substitute(nullptr, pattern, 0 /* FcMatchPattern */);
+        defaultSubstitute(pattern);
+        int result = 0;
+        void* found = match(nullptr, pattern, &result);
+        destroy(pattern);
+        if (found == nullptr || (held && !addFace(found, "ftface", std::malloc(4321)))) {
+            std::abort();
+        }
+        gLeakProbeLast = found;
+        gLeakProbeLast = nullptr;
+    }).join();
+}
+
+// A leak of project-style code through x264, made as the engine's video writer opens its encoder and on a thread that
+// is gone by the check: an encoder opened (one thread of its own, which would otherwise hold it) and never freed.
+inline void leakAnX264Encoder()
+{
+    void* codec = dlopen("libavcodec.so.59", RTLD_NOW);
+    const auto symbol = [codec](const char* name) { return codec != nullptr ? dlsym(RTLD_DEFAULT, name) : nullptr; };
+    const auto find = reinterpret_cast<decltype(&avcodec_find_encoder_by_name)>(symbol("avcodec_find_encoder_by_name"));
+    const auto allocate = reinterpret_cast<decltype(&avcodec_alloc_context3)>(symbol("avcodec_alloc_context3"));
+    const auto open = reinterpret_cast<decltype(&avcodec_open2)>(symbol("avcodec_open2"));
+    if (find == nullptr || allocate == nullptr || open == nullptr) {
+        std::abort();
+    }
+    std::thread([=] {
+        const AVCodec* encoder = find("libx264");
+        AVCodecContext* context = encoder != nullptr ? allocate(encoder) : nullptr;
+        if (context == nullptr) {
+            std::abort();
+        }
+        context->width = 64;
+        context->height = 48;
+        context->time_base = AVRational{1, 25};
+        context->framerate = AVRational{25, 1};
+        context->pix_fmt = AV_PIX_FMT_YUV420P;
+        context->thread_count = 1;
+        if (open(context, encoder, nullptr) < 0) {
+            std::abort();
+        }
+        gLeakProbeLast = context;
         gLeakProbeLast = nullptr;
     }).join();
 }
