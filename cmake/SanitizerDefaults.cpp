@@ -147,9 +147,9 @@ template <typename Function, typename... Args> FcPattern* callFontconfig(
 extern "C" {
 
 #if defined(__SANITIZE_ADDRESS__)
-// Every call of these functions of fontconfig's comes here (every executable of the sanitizer builds exports them,
-// and the executable's definitions come first): Qt's, whose patterns it keeps, are made with LeakSanitizer ignoring their blocks; the
-// project's and every other caller's go to fontconfig as they are.
+// Every call of these functions of fontconfig's comes here (every executable of the ASan build exports them, and
+// the executable's definitions come first): Qt's, whose patterns it keeps, are made with LeakSanitizer ignoring
+// their blocks; the project's and every other caller's go to fontconfig as they are.
 __attribute__((visibility("default"))) FcPattern* FcFontMatch(FcConfig* config, FcPattern* pattern, FcResult* result)
 {
     return callFontconfig(gFontMatch, "FcFontMatch", __builtin_return_address(0), config, pattern, result);
