@@ -79,10 +79,13 @@ __attribute__((constructor)) void noSessionBusUnlessNamed()
 
 // fontconfig's configuration, loaded before main as the first caller would load it (Qt or the engine). fontconfig is
 // loaded for it in a process that would load it later (the host tool, with the plug-in).
+void* gFontconfig = nullptr;
+
 __attribute__((constructor)) void loadFontconfigConfigurationUnchecked()
 {
-    void* fontconfig = dlopen("libfontconfig.so.1", RTLD_NOW);
-    const auto init = fontconfig != nullptr ? reinterpret_cast<FcBool (*)()>(dlsym(fontconfig, "FcInit")) : nullptr;
+    gFontconfig = dlopen("libfontconfig.so.1", RTLD_NOW);
+    const auto init
+        = gFontconfig != nullptr ? reinterpret_cast<FcBool (*)()>(dlsym(gFontconfig, "FcInit")) : nullptr;
     if (init != nullptr) {
         __lsan_disable();
         init();
@@ -108,12 +111,18 @@ FontMatch gFontMatch = nullptr;
 FontQuery gFontQuery = nullptr;
 FontFaceQuery gFontFaceQuery = nullptr;
 
-// fontconfig's own functions, past this executable's.
+// fontconfig's own definition of name, not this executable's: looked up in the library itself, which a process that
+// loads it only with a plug-in (the host tool) does not have in its global scope.
+void* fontconfigFunction(const char* name)
+{
+    return dlsym(gFontconfig != nullptr ? gFontconfig : RTLD_NEXT, name);
+}
+
 __attribute__((constructor)) void resolveFontconfigFunctions()
 {
-    gFontMatch = reinterpret_cast<FontMatch>(dlsym(RTLD_NEXT, "FcFontMatch"));
-    gFontQuery = reinterpret_cast<FontQuery>(dlsym(RTLD_NEXT, "FcFreeTypeQuery"));
-    gFontFaceQuery = reinterpret_cast<FontFaceQuery>(dlsym(RTLD_NEXT, "FcFreeTypeQueryFace"));
+    gFontMatch = reinterpret_cast<FontMatch>(fontconfigFunction("FcFontMatch"));
+    gFontQuery = reinterpret_cast<FontQuery>(fontconfigFunction("FcFreeTypeQuery"));
+    gFontFaceQuery = reinterpret_cast<FontFaceQuery>(fontconfigFunction("FcFreeTypeQueryFace"));
 }
 
 // Calls fontconfig's function, with LeakSanitizer ignoring the blocks it makes when Qt's code at caller calls it.
@@ -121,7 +130,7 @@ template <typename Function, typename... Args> FcPattern* callFontconfig(
     Function& function, const char* name, void* caller, Args... args)
 {
     if (function == nullptr) {
-        function = reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+        function = reinterpret_cast<Function>(fontconfigFunction(name));
     }
     if (!isQtCode(caller)) {
         return function(args...);
@@ -138,9 +147,9 @@ template <typename Function, typename... Args> FcPattern* callFontconfig(
 extern "C" {
 
 #if defined(__SANITIZE_ADDRESS__)
-// Every call of these functions of fontconfig's in a process that links the engine comes here (the executable's
-// definitions come first): Qt's, whose patterns it keeps, are made with LeakSanitizer ignoring their blocks; the
-// project's and every other caller's go to fontconfig as they are.
+// Every call of these functions of fontconfig's comes here (every executable of the ASan build exports them, and
+// the executable's definitions come first): Qt's, whose patterns it keeps, are made with LeakSanitizer ignoring
+// their blocks; the project's and every other caller's go to fontconfig as they are.
 __attribute__((visibility("default"))) FcPattern* FcFontMatch(FcConfig* config, FcPattern* pattern, FcResult* result)
 {
     return callFontconfig(gFontMatch, "FcFontMatch", __builtin_return_address(0), config, pattern, result);
@@ -159,14 +168,6 @@ __attribute__((visibility("default"))) FcPattern* FcFreeTypeQueryFace(
         gFontFaceQuery, "FcFreeTypeQueryFace", __builtin_return_address(0), face, file, id, blanks);
 }
 
-// LeakSanitizer's own suppressions, beside the file's. An executable that does not link the engine (the host tool)
-// does not export the functions above, so Qt's calls go to fontconfig past them: in such a process alone, fontconfig's
-// blocks are suppressed as a whole, and with them a pattern the plug-in's engine never destroys.
-__attribute__((visibility("default"))) const char* __lsan_default_suppressions()
-{
-    const bool matchesComeHere = dlsym(RTLD_DEFAULT, "FcFontMatch") == reinterpret_cast<void*>(&FcFontMatch);
-    return matchesComeHere ? "" : "leak:libfontconfig.so\n";
-}
 #endif
 
 #if defined(__SANITIZE_ADDRESS__)
