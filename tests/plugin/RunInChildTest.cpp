@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -39,17 +40,28 @@ TEST(PluginRunInChild, ALeakInTheChildFailsTheTest)
         "a sanitizer reported in the child process");
 }
 
-// The leak suppressions the tests run with hide no leak of the child's code through libdbus, nor a block of its own
-// that only such a leak holds.
-TEST(PluginRunInChild, ADBusMessageTheChildNeverReleasesFailsTheTest)
+// The leak suppressions and guards the tests run with hide no leak of the child's code through libdbus, fontconfig
+// or x264, nor a block of its own that only such a leak holds.
+TEST(PluginRunInChild, ALeakThroughALibraryFailsTheTest)
 {
 #if !defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "not an AddressSanitizer build";
 #else
-    for (const bool held : {false, true}) {
-        SCOPED_TRACE(held ? "holding a block of the child's" : "a message alone");
-        EXPECT_NONFATAL_FAILURE(
-            PluginTest::RunInChild([held](const QString&) { nqtest::leakADBusMessage(held); }),
+    struct Leak {
+        const char* label;
+        std::function<void()> make;
+    };
+    const Leak leaks[] = {
+        {"a D-Bus message", [] { nqtest::leakADBusMessage(false); }},
+        {"a D-Bus message holding a block of the child's", [] { nqtest::leakADBusMessage(true); }},
+        {"a fontconfig pattern", [] { nqtest::leakAFontconfigPattern(false); }},
+        {"a fontconfig pattern holding a block of the child's", [] { nqtest::leakAFontconfigPattern(true); }},
+        {"an x264 encoder", [] { nqtest::leakAnX264Encoder(); }},
+    };
+    for (const Leak& leak : leaks) {
+        SCOPED_TRACE(leak.label);
+        const std::function<void()> make = leak.make;
+        EXPECT_NONFATAL_FAILURE(PluginTest::RunInChild([make](const QString&) { make(); }),
             "a sanitizer reported in the child process");
     }
 #endif
