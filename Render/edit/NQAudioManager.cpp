@@ -179,12 +179,13 @@ void NQAudioManagerImpl::updateTrackData()
 void NQAudioManagerImpl::takeSampleRate()
 {
     const int wanted = mEditManager != nullptr ? mEditManager->options()->sampleRate() : 0;
-    if (wanted <= 0) {
+    if (wanted <= 0 || wanted == mTakenRate.load()) {
         return;
     }
     // Under the mixer's lock: a block is never mixed half at one rate.
     std::lock_guard<std::recursive_mutex> mixing(mTrackManager->lock());
     if (static_cast<double>(wanted) == mTrackManager->getSampleRate()) {
+        mTakenRate = wanted;
         return;
     }
     const double position = mTrackManager->getCurrentPosition();
@@ -194,6 +195,7 @@ void NQAudioManagerImpl::takeSampleRate()
     }
     mTrackManager->setPosition(position);
     mTrackManager->releaseResources();
+    mTakenRate = wanted;
 }
 
 void NQAudioManagerImpl::setDuration(double seconds)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -92,6 +93,9 @@ private:
     std::map<std::string, Entry> mTracks;
     // The length last set, in seconds (below 0: none), so that a new rate keeps it.
     double mLength = -1.0;
+    // The rate takeSampleRate last gave the mixer (0: none yet); read without the lock, so that a block pulled at
+    // an unchanged rate takes no lock for it.
+    std::atomic<int> mTakenRate{0};
 };
 
 } // namespace NQEdit
