@@ -9,6 +9,7 @@
 #include <mutex>
 #include <tuple>
 
+#include "core/UncheckedAllocations.h"
 #include "gl/GLMemoryCounter.h"
 #include "gl/GLWorkCounter.h"
 
@@ -35,6 +36,9 @@ template <class R, class C, class... QtArgs> struct Forwarder {
             return R();
         }
         QOpenGLExtraFunctions* functions = context->extraFunctions();
+        // The software driver now and then loses a reference to a texture that a finished frame used, and
+        // the storage it made in one of these calls is then held by nothing: its stacks end in the driver.
+        const UncheckedAllocations driverStorage(true);
         return (functions->*function)(qtArgument<QtArgs>(args)...);
     }
 };

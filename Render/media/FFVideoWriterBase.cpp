@@ -8,7 +8,7 @@ extern "C" {
 #include "core/corelog.h"
 #include "media/FFEncodeUtils.h"
 #include "media/FFFileAccess.h"
-#include "media/UncheckedAllocations.h"
+#include "core/UncheckedAllocations.h"
 
 namespace NQVideoEngine {
 namespace Core {

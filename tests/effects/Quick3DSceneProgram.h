@@ -24,7 +24,7 @@ using NQVideoEngine::Core::Quick3DSceneShader;
 // "map[3]".
 inline std::set<std::string> activeUniforms(GLuint program)
 {
-    auto* gl = nqtest::GLEnvironment::gl();
+    QOpenGLExtraFunctions* gl = nqtest::GLEnvironment::gl();
     GLint count = 0;
     gl->glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
     std::set<std::string> names;

@@ -119,22 +119,22 @@ protected:
     void SetUp() override
     {
         EffectGLTest::SetUp();
-        QOpenGLExtraFunctions* gl = nqtest::GLEnvironment::gl();
-        gl->glGenTextures(1, &texture);
-        gl->glBindTexture(GL_TEXTURE_2D, texture);
-        gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, 1, 1, 0, GL_RGBA, GL_FLOAT, nullptr);
-        gl->glGenFramebuffers(1, &fbo);
-        gl->glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        gl->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-        ASSERT_EQ(gl->glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+        const auto gl = [] { return nqtest::GLEnvironment::gl(); };
+        gl()->glGenTextures(1, &texture);
+        gl()->glBindTexture(GL_TEXTURE_2D, texture);
+        gl()->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, 1, 1, 0, GL_RGBA, GL_FLOAT, nullptr);
+        gl()->glGenFramebuffers(1, &fbo);
+        gl()->glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        gl()->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        ASSERT_EQ(gl()->glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
         const float quad[] = {-1, -1, 1, -1, -1, 1, 1, 1};
-        gl->glGenVertexArrays(1, &vao);
-        gl->glBindVertexArray(vao);
-        gl->glGenBuffers(1, &vbo);
-        gl->glBindBuffer(GL_ARRAY_BUFFER, vbo);
-        gl->glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
-        gl->glEnableVertexAttribArray(0);
-        gl->glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+        gl()->glGenVertexArrays(1, &vao);
+        gl()->glBindVertexArray(vao);
+        gl()->glGenBuffers(1, &vbo);
+        gl()->glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        gl()->glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+        gl()->glEnableVertexAttribArray(0);
+        gl()->glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
     }
     void TearDown() override
     {
@@ -158,15 +158,15 @@ protected:
     }
     std::pair<float, float> at(GLShader& shader, const Vec3T<float>& p)
     {
-        QOpenGLExtraFunctions* gl = nqtest::GLEnvironment::gl();
+        const auto gl = [] { return nqtest::GLEnvironment::gl(); };
         shader.useProgram();
         shader.setUniform3f("probe", p);
-        gl->glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        gl->glViewport(0, 0, 1, 1);
-        gl->glBindVertexArray(vao);
-        gl->glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        gl()->glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        gl()->glViewport(0, 0, 1, 1);
+        gl()->glBindVertexArray(vao);
+        gl()->glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         float v[4] = {-999, -999, -999, -999};
-        gl->glReadPixels(0, 0, 1, 1, GL_RGBA, GL_FLOAT, v);
+        gl()->glReadPixels(0, 0, 1, 1, GL_RGBA, GL_FLOAT, v);
         return {v[0], v[1]};
     }
 
@@ -303,19 +303,19 @@ TEST_F(Quick3DDistanceProbeTest, LayerShapeSolidAndHoleWallsFollowTheOutline)
         {"hole wall outside", true, 5, 10, {0, 0, -25}, 5},
         {"hole wall inside", true, 5, -10, {0, 0, -25}, 5},
     };
-    QOpenGLExtraFunctions* gl = nqtest::GLEnvironment::gl();
+    const auto gl = [] { return nqtest::GLEnvironment::gl(); };
     GLuint map = 0;
-    gl->glGenTextures(1, &map);
+    gl()->glGenTextures(1, &map);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // A height map of one distance to the outline and no relief.
         const float texel[16] = {c.outline / 1024.0f, 0, 0, 1, c.outline / 1024.0f, 0, 0, 1, c.outline / 1024.0f, 0,
             0, 1, c.outline / 1024.0f, 0, 0, 1};
-        gl->glActiveTexture(GL_TEXTURE0);
-        gl->glBindTexture(GL_TEXTURE_2D, map);
-        gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, 2, 2, 0, GL_RGBA, GL_FLOAT, texel);
-        gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        gl()->glActiveTexture(GL_TEXTURE0);
+        gl()->glBindTexture(GL_TEXTURE_2D, map);
+        gl()->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, 2, 2, 0, GL_RGBA, GL_FLOAT, texel);
+        gl()->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        gl()->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         Quick3DSceneShader::ModelState state;
         state.type = 1;
         state.hole = c.hole;
@@ -334,5 +334,5 @@ TEST_F(Quick3DDistanceProbeTest, LayerShapeSolidAndHoleWallsFollowTheOutline)
         shader->setUniform1f("model1.faceGamma", 1.0f);
         EXPECT_NEAR(at(*shader, c.p).first, c.distance, 1e-3f);
     }
-    gl->glDeleteTextures(1, &map);
+    gl()->glDeleteTextures(1, &map);
 }

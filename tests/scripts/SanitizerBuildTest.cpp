@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "gl/GLContext.h"
+#include "gl/GLTexture.h"
 
 
 #include "ProcessExit.h"
@@ -485,13 +486,19 @@ TEST(SanitizerStatus, AProgramWithoutALeakVerdictRunsAgain)
 #if defined(__SANITIZE_ADDRESS__)
 namespace {
 
-// The engine's GL context (with its surface), made on a thread that is gone by the check and never released.
+// The engine's GL context (with its surface), made on a thread that is gone by the check and never released, holding
+// a texture made through the engine's GL calls, whose storage the driver makes while the leak check looks away.
 void LeakAGLContext()
 {
     static int argc = 0;
     new QGuiApplication(argc, nullptr);
     std::thread([] {
-        nqtest::gLeakProbeLast = NQVideoEngine::Core::GLContextGet(16, 16, nullptr);
+        void* context = NQVideoEngine::Core::GLContextGet(16, 16, nullptr);
+        nqtest::gLeakProbeLast = context;
+        if (NQVideoEngine::Core::GLContextMakeCurrent(context)) {
+            std::vector<unsigned char> pixels(64 * 64 * 4, 200);
+            NQVideoEngine::Core::CreateTexture(64, 64, true, pixels.data());
+        }
         nqtest::gLeakProbeLast = nullptr;
     }).join();
 }
@@ -501,7 +508,8 @@ void LeakAGLContext()
 
 // The project's leak suppressions, and the blocks the sanitizer builds have LeakSanitizer ignore, hide no leak of the
 // project's code through libdbus, fontconfig, x264 or the GL driver, nor a block of the project's that only such a
-// leak holds (the GL driver's line aside: tests/lsan.supp). Each leak is made in this test executable run again with
+// leak holds: a GL context the engine never releases is reported from its own record, the storage of the textures
+// it holds, made in the engine's GL calls, notwithstanding. Each leak is made in this test executable run again with
 // the suppression file, as scripts/test runs the tests.
 TEST(LsanSuppressions, ProjectLeaksThroughALibraryAreReported)
 {
@@ -527,7 +535,7 @@ TEST(LsanSuppressions, ProjectLeaksThroughALibraryAreReported)
              Probe{"fontconfig pattern", "ERROR: LeakSanitizer: detected memory leaks"},
              Probe{"fontconfig held", "Indirect leak of 4321 byte(s)"},
              Probe{"x264 encoder", "ERROR: LeakSanitizer: detected memory leaks"},
-             Probe{"GL context", "ERROR: LeakSanitizer: detected memory leaks"}}) {
+             Probe{"GL context", "in NQVideoEngine::Core::GLContextGet"}}) {
         const nqtest::ProgramRun run = nqtest::runProgram("/proc/self/exe",
             {"--gtest_filter=LsanSuppressions.ProjectLeaksThroughALibraryAreReported"}, true,
             {std::string("NQ_LEAK_PROBE=") + probe.name,

@@ -105,10 +105,10 @@ bool GLEnvironment::makeCurrent()
     return s.context->makeCurrent(s.surface.get());
 }
 
-QOpenGLExtraFunctions* GLEnvironment::gl()
+GLCalls GLEnvironment::gl()
 {
     QOpenGLContext* ctx = context();
-    return ctx ? ctx->extraFunctions() : nullptr;
+    return GLCalls(ctx ? ctx->extraFunctions() : nullptr);
 }
 
 void GLTest::SetUp()
@@ -120,7 +120,7 @@ void GLTest::SetUp()
 
 TestFramebuffer::TestFramebuffer(int width, int height) : mWidth(width), mHeight(height)
 {
-    QOpenGLExtraFunctions* f = GLEnvironment::gl();
+    const GLCalls f = GLEnvironment::gl();
     if (f == nullptr) {
         return;
     }

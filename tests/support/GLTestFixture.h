@@ -9,7 +9,23 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/UncheckedAllocations.h"
+
 namespace nqtest {
+
+// The test context's GL functions for one expression (gl()->glTexImage2D(...)): what is allocated while it is
+// evaluated, the driver's storage among it, is left out of the leak check, as in the engine's own GL calls
+// (Render/gl/OpenGLSuite.cpp). Calls through a pointer kept from it have no such guard.
+class GLCalls {
+public:
+    explicit GLCalls(QOpenGLExtraFunctions* functions) : mFunctions(functions), mDriverStorage(functions != nullptr) {}
+    QOpenGLExtraFunctions* operator->() const { return mFunctions; }
+    operator QOpenGLExtraFunctions*() const { return mFunctions; }
+
+private:
+    QOpenGLExtraFunctions* mFunctions;
+    NQVideoEngine::Core::UncheckedAllocations mDriverStorage;
+};
 
 // Process-wide GL set-up for tests: a QGuiApplication, a 3.2 core context with an 8-bit stencil,
 // current on an offscreen surface. Created on first use on the calling (main) thread.
@@ -20,14 +36,14 @@ public:
     static QOpenGLContext* context();
     static QOffscreenSurface* surface();
     static bool makeCurrent();
-    static QOpenGLExtraFunctions* gl();
+    static GLCalls gl();
 };
 
 // Base of every test that needs real GL. A test that cannot get a context fails, never skips.
 class GLTest : public ::testing::Test {
 protected:
     void SetUp() override;
-    QOpenGLExtraFunctions* gl() const { return GLEnvironment::gl(); }
+    GLCalls gl() const { return GLEnvironment::gl(); }
 };
 
 // A colour framebuffer object (RGBA8 with depth-stencil) for drawing and reading back in tests.
