@@ -119,7 +119,6 @@ protected:
     void SetUp() override
     {
         EffectGLTest::SetUp();
-        const auto gl = [] { return nqtest::GLEnvironment::gl(); };
         gl()->glGenTextures(1, &texture);
         gl()->glBindTexture(GL_TEXTURE_2D, texture);
         gl()->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, 1, 1, 0, GL_RGBA, GL_FLOAT, nullptr);
@@ -158,7 +157,6 @@ protected:
     }
     std::pair<float, float> at(GLShader& shader, const Vec3T<float>& p)
     {
-        const auto gl = [] { return nqtest::GLEnvironment::gl(); };
         shader.useProgram();
         shader.setUniform3f("probe", p);
         gl()->glBindFramebuffer(GL_FRAMEBUFFER, fbo);
@@ -303,7 +301,6 @@ TEST_F(Quick3DDistanceProbeTest, LayerShapeSolidAndHoleWallsFollowTheOutline)
         {"hole wall outside", true, 5, 10, {0, 0, -25}, 5},
         {"hole wall inside", true, 5, -10, {0, 0, -25}, 5},
     };
-    const auto gl = [] { return nqtest::GLEnvironment::gl(); };
     GLuint map = 0;
     gl()->glGenTextures(1, &map);
     for (const auto& c : cases) {
