@@ -128,8 +128,6 @@ struct DesignerPage {
 TEST(DesignerProjectPreview, PlayedSoughtAndClosedTwentyTimesWithFreedMemoryOverwritten)
 {
     RunOnDisplay([](const QString& temp) {
-        // The child is given the whole run: twenty rounds of a 1080p preview take long on a loaded machine.
-        alarm(280);
         DesignerPage designer(temp);
         ASSERT_FALSE(designer.fixture.isEmpty());
         VideoPreview* preview = designer.page->previewDialog();

@@ -31,6 +31,7 @@
 
 #include "ExportTestSupport.h"
 #include "PluginTestSupport.h"
+#include "support/LeakCheck.h"
 
 extern char** environ;
 
@@ -398,106 +399,128 @@ private:
 
 } // namespace
 
-// Stopped by a signal in the middle of its export (the opening of the photo's file for its copy is held), the
-// tool removes its scratch folders, says so and ends with the shell's status for the signal.
+namespace {
+
+// One run of the tool stopped by the signal stop in the middle of its export (the opening of the photo's file for its
+// copy is held), checked; the tool's exit status in exited.
+void StopAnExport(const QString& temp, int stop, int attempt, int& exited)
+{
+    const QString name = QString("stopped%1-%2").arg(stop).arg(attempt);
+    const QString photoFile = temp + "/" + name + ".png";
+    ASSERT_TRUE(QFile::copy(kFixtures + "/render_pixels.png", photoFile));
+    OpenGate gate(photoFile);
+    ASSERT_EQ(gate.error(), "") << "the copy of the photo cannot be held";
+    QJsonObject project = ProjectWithEditData(QString());
+    EditItem(project, 3, [&photoFile](QJsonObject& photo) { photo["file"] = photoFile; });
+    const QString fixture = temp + "/" + name + ".json";
+    PluginTest::WriteFile(fixture, QJsonDocument(project).toJson());
+    const QString out = temp + "/" + name;
+    PluginTest::EarlierExport(out);
+    const std::map<QString, QByteArray> before = PluginTest::Contents(out);
+    const QString scratch = temp + "/" + name + "-tmp";
+    QDir().mkpath(scratch);
+    const QString errors = temp + "/" + name + ".stderr";
+
+    const std::vector<std::string> args
+        = {NQ_ZUDEZODA_HOST_TOOL, fixture.toStdString(), "--export", "normal", out.toStdString()};
+    const QString runtime = temp + "/runtime";
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    std::vector<std::string> env = {"TMPDIR=" + scratch.toStdString(),
+        "XDG_RUNTIME_DIR=" + runtime.toStdString(), "QT_QPA_PLATFORM=offscreen", "XDG_DATA_DIRS=/nonexistent"};
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::string key = entry.substr(0, entry.find('=') + 1);
+        if (std::none_of(
+                env.begin(), env.end(), [&key](const std::string& set) { return set.rfind(key, 0) == 0; })) {
+            env.push_back(entry);
+        }
+    }
+    std::vector<char*> argv, envp;
+    for (const std::string& a : args) {
+        argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+    for (const std::string& e : env) {
+        envp.push_back(const_cast<char*>(e.c_str()));
+    }
+    envp.push_back(nullptr);
+    // The tool goes with the test's process, whatever ends it.
+    const QByteArray errorPath = QFile::encodeName(errors);
+    const pid_t tool = ::fork();
+    ASSERT_GE(tool, 0);
+    if (tool == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        const int input = ::open("/dev/null", O_RDONLY);
+        const int error = ::open(errorPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (input < 0 || error < 0 || ::dup2(input, 0) < 0 || ::dup2(error, 2) < 0) {
+            ::_exit(127);
+        }
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    struct Reaped {
+        pid_t pid;
+        bool done = false;
+        ~Reaped()
+        {
+            if (!done) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+            }
+        }
+    } reaped{tool};
+
+    // Waits for the export to be writing, its scratch folder beside the export folder and the tool's
+    // project in its temporary folder, and to be opening the photo for its copy.
+    int status = 0;
+    while (!gate.holding()) {
+        if (::waitpid(tool, &status, WNOHANG) == tool) {
+            reaped.done = true;
+            FAIL() << "the tool ended before its export was writing";
+        }
+        gate.serve([&] { return !ScratchBeside(temp, name).isEmpty() && !QDir(scratch).isEmpty(); });
+    }
+    ASSERT_EQ(::kill(tool, stop), 0);
+    ASSERT_EQ(::waitpid(tool, &status, 0), tool);
+    reaped.done = true;
+    ASSERT_TRUE(WIFEXITED(status));
+    exited = WEXITSTATUS(status);
+    if (exited == nqtest::kNoLeakVerdictStatus) {
+        return;
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 128 + stop);
+    QFile file(errors);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const std::string text = file.readAll().toStdString();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    EXPECT_NE(text.find("stopped by signal " + std::to_string(stop)), std::string::npos) << text;
+    EXPECT_TRUE(ScratchBeside(temp, name).isEmpty());
+    EXPECT_TRUE(QDir(scratch).isEmpty())
+        << QDir(scratch)
+               .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+               .join(", ")
+               .toStdString();
+    EXPECT_TRUE(PluginTest::Contents(out) == before) << "the folder is as it was";
+}
+
+} // namespace
+
+// Stopped by a signal in the middle of its export, the tool removes its scratch folders, says so and ends with the
+// shell's status for the signal.
 TEST(PluginHeadlessExport, AStoppedRunRemovesItsScratchFolders)
 {
     PluginTest::RunInChild([](const QString& temp) {
         for (const int stop : {SIGTERM, SIGINT}) {
             SCOPED_TRACE(stop);
-            const QString name = QString("stopped%1").arg(stop);
-            const QString photoFile = temp + "/" + name + ".png";
-            ASSERT_TRUE(QFile::copy(kFixtures + "/render_pixels.png", photoFile));
-            OpenGate gate(photoFile);
-            ASSERT_EQ(gate.error(), "") << "the copy of the photo cannot be held";
-            QJsonObject project = ProjectWithEditData(QString());
-            EditItem(project, 3, [&photoFile](QJsonObject& photo) { photo["file"] = photoFile; });
-            const QString fixture = temp + "/" + name + ".json";
-            PluginTest::WriteFile(fixture, QJsonDocument(project).toJson());
-            const QString out = temp + "/" + name;
-            PluginTest::EarlierExport(out);
-            const std::map<QString, QByteArray> before = PluginTest::Contents(out);
-            const QString scratch = temp + "/" + name + "-tmp";
-            QDir().mkpath(scratch);
-            const QString errors = temp + "/" + name + ".stderr";
-
-            const std::vector<std::string> args
-                = {NQ_ZUDEZODA_HOST_TOOL, fixture.toStdString(), "--export", "normal", out.toStdString()};
-            const QString runtime = temp + "/runtime";
-            QDir().mkpath(runtime);
-            QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-            std::vector<std::string> env = {"TMPDIR=" + scratch.toStdString(),
-                "XDG_RUNTIME_DIR=" + runtime.toStdString(), "QT_QPA_PLATFORM=offscreen", "XDG_DATA_DIRS=/nonexistent"};
-            for (char** e = environ; *e; ++e) {
-                const std::string entry = *e;
-                const std::string key = entry.substr(0, entry.find('=') + 1);
-                if (std::none_of(
-                        env.begin(), env.end(), [&key](const std::string& set) { return set.rfind(key, 0) == 0; })) {
-                    env.push_back(entry);
-                }
-            }
-            std::vector<char*> argv, envp;
-            for (const std::string& a : args) {
-                argv.push_back(const_cast<char*>(a.c_str()));
-            }
-            argv.push_back(nullptr);
-            for (const std::string& e : env) {
-                envp.push_back(const_cast<char*>(e.c_str()));
-            }
-            envp.push_back(nullptr);
-            // The tool goes with the test's process, whatever ends it.
-            const QByteArray errorPath = QFile::encodeName(errors);
-            const pid_t tool = ::fork();
-            ASSERT_GE(tool, 0);
-            if (tool == 0) {
-                ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-                const int input = ::open("/dev/null", O_RDONLY);
-                const int error = ::open(errorPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-                if (input < 0 || error < 0 || ::dup2(input, 0) < 0 || ::dup2(error, 2) < 0) {
-                    ::_exit(127);
-                }
-                ::execve(argv[0], argv.data(), envp.data());
-                ::_exit(127);
-            }
-            struct Reaped {
-                pid_t pid;
-                bool done = false;
-                ~Reaped()
-                {
-                    if (!done) {
-                        ::kill(pid, SIGKILL);
-                        ::waitpid(pid, nullptr, 0);
-                    }
-                }
-            } reaped{tool};
-
-            // Waits for the export to be writing, its scratch folder beside the export folder and the tool's
-            // project in its temporary folder, and to be opening the photo for its copy.
-            int status = 0;
-            while (!gate.holding()) {
-                if (::waitpid(tool, &status, WNOHANG) == tool) {
-                    reaped.done = true;
-                    FAIL() << "the tool ended before its export was writing";
-                }
-                gate.serve([&] { return !ScratchBeside(temp, name).isEmpty() && !QDir(scratch).isEmpty(); });
-            }
-            ASSERT_EQ(::kill(tool, stop), 0);
-            ASSERT_EQ(::waitpid(tool, &status, 0), tool);
-            reaped.done = true;
-            ASSERT_TRUE(WIFEXITED(status));
-            EXPECT_EQ(WEXITSTATUS(status), 128 + stop);
-            QFile file(errors);
-            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-            const std::string text = file.readAll().toStdString();
-            EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
-            EXPECT_NE(text.find("stopped by signal " + std::to_string(stop)), std::string::npos) << text;
-            EXPECT_TRUE(ScratchBeside(temp, name).isEmpty());
-            EXPECT_TRUE(QDir(scratch).isEmpty())
-                << QDir(scratch)
-                       .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
-                       .join(", ")
-                       .toStdString();
-            EXPECT_TRUE(PluginTest::Contents(out) == before) << "the folder is as it was";
+            // A run whose leak check had no verdict (a tool of a sanitizer build) is made again, afresh.
+            int attempt = 0;
+            const int ended = nqtest::untilLeakVerdict([&] {
+                int exited = -1;
+                StopAnExport(temp, stop, attempt++, exited);
+                return exited;
+            });
+            EXPECT_NE(ended, nqtest::kNoLeakVerdictStatus) << "no run of the tool had a leak verdict";
         }
     });
 }

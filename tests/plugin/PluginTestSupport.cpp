@@ -24,6 +24,7 @@
 
 #include "ProcessExit.h"
 #include "support/LeakCheck.h"
+#include "support/Watchdog.h"
 
 namespace PluginTest {
 
@@ -80,13 +81,14 @@ int RunChildOnce(const std::function<void(const QString& tempFolder)>& body)
     // The child reports only its own failures, not those the test recorded before it started.
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     const int partsBefore = test ? test->result()->total_part_count() : 0;
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     EXPECT_GE(pid, 0);
     if (pid < 0) {
         return -1;
     }
     if (pid == 0) {
-        alarm(120);
+        nqtest::watchChild(parent);
         QDir(folder).mkpath("config");
         QDir(folder).mkpath("data");
         QDir(folder).mkpath("home");
@@ -154,17 +156,19 @@ int RunChildOnce(const std::function<void(const QString& tempFolder)>& body)
 
 void RunInChild(const std::function<void(const QString& tempFolder)>& body)
 {
-    int status = RunChildOnce(body);
-#if defined(__SANITIZE_ADDRESS__)
     // A crash of LeakSanitizer's tracer in the leak check of a child whose body passed gives no verdict on leaks:
-    // the child runs again, at most kNoVerdictReruns times.
-    for (int rerun = 0; rerun < nqtest::kNoVerdictReruns && WIFEXITED(status)
-         && WEXITSTATUS(status) == nqtest::kNoLeakVerdictStatus;
-         ++rerun) {
-        std::fprintf(stderr, "LeakSanitizer's tracer crashed in the child's leak check; running the child again\n");
+    // the child runs again.
+    int status = 0;
+    int runs = 0;
+    nqtest::untilLeakVerdict([&] {
+        if (runs++ > 0) {
+            std::fprintf(stderr, "LeakSanitizer's tracer crashed in the child's leak check; running the child again\n");
+        }
         status = RunChildOnce(body);
-    }
-#endif
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    });
+    ASSERT_FALSE(WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM)
+        << "the child process had not ended by the test's deadline (its time-out: " << nqtest::testTimeout() << " s)";
     ASSERT_TRUE(WIFEXITED(status)) << "the child process ended by signal "
                                    << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     if (WEXITSTATUS(status) == kSanitizerStatus) {
@@ -202,16 +206,13 @@ int RunCommandOnce(const std::string& command, std::string* output)
 int RunCommand(const std::string& command, std::string* output)
 {
     const size_t kept = output != nullptr ? output->size() : 0;
-    int status = RunCommandOnce(command, output);
-    // A program whose leak check had no verdict (LeakSanitizer's tracer crashed in it) runs again; the last run
-    // counts, its output alone is kept.
-    for (int rerun = 0; rerun < nqtest::kNoVerdictReruns && status == nqtest::kNoLeakVerdictStatus; ++rerun) {
+    // A program whose leak check had no verdict runs again; the last run counts, its output alone is kept.
+    return nqtest::untilLeakVerdict([&] {
         if (output != nullptr) {
             output->resize(kept);
         }
-        status = RunCommandOnce(command, output);
-    }
-    return status;
+        return RunCommandOnce(command, output);
+    });
 }
 
 std::string ToHex(const unsigned char* data, size_t size)
