@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "core/UncheckedAllocations.h"
+#include "gl/GLClientMemory.h"
 #include "gl/GLMemoryCounter.h"
 #include "gl/GLWorkCounter.h"
 
@@ -533,6 +534,7 @@ OpenGLSuite::OpenGLSuite(const char*) { }
 #define NQ_GL_DEFINE_F(ret, name, params, args)                                                                        \
     ret OpenGLSuite::name params                                                                                       \
     {                                                                                                                  \
+        [[maybe_unused]] const auto memory = glClientMemory<&QOpenGLExtraFunctions::name> args;                       \
         return Counted<&QOpenGLExtraFunctions::name>::call args;                                                       \
     }
 #define NQ_GL_DEFINE_C(ret, name, params, args)
