@@ -331,9 +331,9 @@ TEST(TestLabels, AChangedRunEndsGreenOnlyHavingRunATest)
         std::remove(mark.c_str());
         std::string out;
         std::string errors;
+        // The build folder named as the README names it, relative to the source folder.
         const int status = repository.shell(
-            "BUILD_DIR='" + repository.root() + "/build' JOBS=1 CMAKE_ARGS= scripts/test " + step.arguments, out,
-            errors);
+            std::string("BUILD_DIR=build JOBS=1 CMAKE_ARGS= scripts/test ") + step.arguments, out, errors);
         EXPECT_EQ(status, step.status) << step.label << ":\n" << out << errors;
         EXPECT_EQ(std::ifstream(mark).good(), step.ran) << step.label << ":\n" << out << errors;
         return out + errors;
