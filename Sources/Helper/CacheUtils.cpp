@@ -598,6 +598,25 @@ bool ReadJournal(const QString& path, const QString& target, const QString& scra
     return true;
 }
 
+// Flushes the bytes of a file, or of every file below a folder, to the disk, where the file system can: what a commit
+// moves into the export folder is on the disk before the record of the moves is.
+void SyncTree(const QString& path)
+{
+    if (IsRealFolder(path)) {
+        for (const QString& entry :
+            QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+            SyncTree(path + "/" + entry);
+        }
+        SyncFolder(QFile::encodeName(path).constData());
+        return;
+    }
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
 // Writes the journal whole beside the moves, flushed to the disk, and moves it into place.
 bool WriteJournal(const QString& scratch, const std::vector<Move>& moves, QString* why)
 {
@@ -893,7 +912,15 @@ bool ExportScratch::commit(const QStringList& kept)
         return false;
     }
     std::vector<Move> moves;
-    if (!PlanMoves(mTarget, mPath, kept, moves, mError) || !WriteJournal(mPath, moves, &mError)) {
+    if (!PlanMoves(mTarget, mPath, kept, moves, mError)) {
+        return false;
+    }
+    for (const Move& move : moves) {
+        if (!move.intoScratch) {
+            SyncTree(mPath + "/" + move.inScratch);
+        }
+    }
+    if (!WriteJournal(mPath, moves, &mError)) {
         return false;
     }
     const std::vector<QByteArray> changed = FoldersMovedIn(mTarget, moves);

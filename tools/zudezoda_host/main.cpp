@@ -182,7 +182,10 @@ struct ScratchFolders {
         if (tool[0] == '\0') {
             return true;
         }
-        const bool removed = NQVideoEngine::Fennick::RemoveTree(::rename(tool, away) == 0 ? away : tool);
+        ::rename(tool, away);
+        // Either name may be left by an earlier try.
+        const bool moved = NQVideoEngine::Fennick::RemoveTree(away);
+        const bool removed = NQVideoEngine::Fennick::RemoveTree(tool) && moved;
         if (removed) {
             tool[0] = '\0';
         }
@@ -204,7 +207,7 @@ struct ScratchFolders {
         if (tool[0] == '\0') {
             return nullptr;
         }
-        return ::lstat(away, &info) == 0 ? away : tool;
+        return ::lstat(tool, &info) == 0 ? tool : away;
     }
 };
 
