@@ -830,16 +830,26 @@ bool ExportScratch::recoverInterrupted()
 {
     // Under the folder's lock, a scratch folder of the export folder is one of an export that has ended.
     const QFileInfo target(mTarget);
-    const QDir::Filters folders = QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoSymLinks | QDir::NoDotAndDotDot;
-    const QString beside = "." + target.fileName() + ".export-??????";
     QStringList left;
-    for (const QString& name : QDir(target.absolutePath()).entryList({beside, beside + ".stopped"}, folders)) {
-        left << target.absolutePath() + "/" + name;
-    }
-    for (const QString& name : QDir(mTarget).entryList({".export-??????", ".export-??????.stopped"}, folders)) {
-        left << mTarget + "/" + name;
-    }
+    // The folders of folder named prefix and six characters, maybe followed by ".stopped" (names compared as they
+    // are: a folder's name may hold a wildcard's characters).
+    const auto scratches = [&left](const QString& folder, const QString& prefix) {
+        const QDir::Filters folders = QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoSymLinks | QDir::NoDotAndDotDot;
+        for (const QString& name : QDir(folder).entryList(folders)) {
+            const int rest = name.size() - prefix.size();
+            if (name.startsWith(prefix) && (rest == 6 || (rest == 14 && name.endsWith(".stopped")))) {
+                left << folder + "/" + name;
+            }
+        }
+    };
+    scratches(target.absolutePath(), "." + target.fileName() + ".export-");
+    scratches(mTarget, ".export-");
     for (const QString& scratch : left) {
+        // Scratch folders are made by this user only.
+        struct stat info;
+        if (::lstat(QFile::encodeName(scratch).constData(), &info) != 0 || info.st_uid != ::getuid()) {
+            continue;
+        }
         if (!Recover(mTarget, scratch, &mError)) {
             return false;
         }

@@ -87,9 +87,16 @@ QStringList Scratches(const QString& out)
 {
     const QDir::Filters every = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
     const QFileInfo folder(out);
-    QStringList found = QDir(folder.absolutePath()).entryList({"." + folder.fileName() + ".export-*"}, every);
-    for (const QString& inside : QDir(out).entryList({".export-*"}, every)) {
-        found << out + "/" + inside;
+    QStringList found;
+    for (const QString& beside : QDir(folder.absolutePath()).entryList(every)) {
+        if (beside.startsWith("." + folder.fileName() + ".export-")) {
+            found << beside;
+        }
+    }
+    for (const QString& inside : QDir(out).entryList(every)) {
+        if (inside.startsWith(".export-")) {
+            found << out + "/" + inside;
+        }
     }
     return found;
 }
@@ -325,11 +332,12 @@ void KillAtEveryMove(const QString& temp, const QString& out)
 
 } // namespace
 
+// Into a folder named as designers name them, with a space and brackets.
 TEST(PluginExportCommit, AKillAtAnyMoveOfTheCommitIsUndoneByTheNextExport)
 {
     PluginTest::RunInChild([](const QString& temp) {
-        QDir().mkpath(temp + "/out");
-        KillAtEveryMove(temp, temp + "/out");
+        QDir().mkpath(temp + "/Promo [final]");
+        KillAtEveryMove(temp, temp + "/Promo [final]");
     });
 }
 
