@@ -97,6 +97,24 @@ bool RenderContext::TemplateLoads(Config* config)
     return context.isValid();
 }
 
+bool RenderContext::TemplateLoads(Config* config, std::vector<LostPictures::Entry>& lost)
+{
+    RenderContext context(config, WithoutFiles());
+    if (!context.isValid()) {
+        return false;
+    }
+    lost = context.lostPictures();
+    return true;
+}
+
+std::vector<LostPictures::Entry> RenderContext::lostPictures()
+{
+    LostPictures walk;
+    walk.add(refusedPictures());
+    walk.addComp(this);
+    return walk.entries();
+}
+
 RenderContext::~RenderContext()
 {
     delete mFilterManager;

@@ -13,6 +13,7 @@
 #include "gl/ColorFormat.h"
 #include "media/AVSourceHost.h"
 #include "runtime/DynamicSourceComp.h"
+#include "runtime/LostPictures.h"
 
 #include "core/Semaphore.h"
 #include "tree/RenderComp.h"
@@ -218,6 +219,14 @@ public:
     // Replaces the config pointer (not owned) and the validity it gives; nothing else is read from it.
     void setConfig(Config* config);
 
+    // A picture the loaders could make no source for (its file refused, an embedded picture that does not decode):
+    // the tree never shows it. Kept for LostPictures, in the order noted.
+    void noteRefusedPicture(const std::string& what, const std::string& reason)
+    {
+        mRefusedPictures.push_back({what, reason});
+    }
+    const std::vector<LostPictures::Entry>& refusedPictures() const { return mRefusedPictures; }
+
 protected:
     void setValid(bool valid) { mValid = valid; }
     void setFrameFailed(bool failed) { mFrameFailed = failed; }
@@ -251,6 +260,7 @@ private:
     std::unique_ptr<AsyncLoaderCenter> mSourceManager;
     std::unique_ptr<ReplaceSourceManager> mReplaceSourceManager;
     std::unique_ptr<CatchEditable> mCatchEditable;
+    std::vector<LostPictures::Entry> mRefusedPictures;
 };
 
 } // namespace Core
