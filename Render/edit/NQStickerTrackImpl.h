@@ -49,8 +49,8 @@ public:
         // The template's sticker settings, when it has them.
         bool hasSticker = false;
         NQVideoEngine::Core::StickerData sticker;
-        // The pictures the loader could make no source for.
-        std::vector<NQVideoEngine::Core::LostPictures::Entry> refusedPictures;
+        // The pictures the loader made no source for.
+        std::vector<NQVideoEngine::Core::LostPictures::Entry> unmadePictures;
     };
 
     NQStickerTrackImpl(NQCompositeImpl* composite, const NQJXResource& resource, double duration);

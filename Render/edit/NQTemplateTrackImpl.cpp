@@ -146,10 +146,10 @@ NQTemplateTrackImpl::RenderData* NQTemplateTrackImpl::createRender(const std::sh
         return nullptr;
     }
     auto* data = new RenderData();
-    const size_t refusedBefore = render->refusedPictures().size();
+    const size_t unmadeBefore = render->unmadePictureCount();
     const bool built = config->configType() == ConfigTypeJX1 ? construct<JX1_TemplateConstructor>(render, config, *data)
                                                              : construct<JX2_TemplateConstructor>(render, config, *data);
-    data->refusedPictures.assign(render->refusedPictures().begin() + refusedBefore, render->refusedPictures().end());
+    data->unmadePictures = render->unmadePictures(unmadeBefore);
     if (data->mainComp != nullptr
         && std::find(data->compIds.begin(), data->compIds.end(), data->mainComp->name()) == data->compIds.end()) {
         data->compIds.push_back(data->mainComp->name());

@@ -45,8 +45,8 @@ public:
         std::vector<std::string> sourceIds;
         NQVideoEngine::Core::RenderComp* mainComp = nullptr;
         NQVideoEngine::Core::AVSource* source = nullptr;
-        // The pictures the loader could make no source for.
-        std::vector<NQVideoEngine::Core::LostPictures::Entry> refusedPictures;
+        // The pictures the loader made no source for.
+        std::vector<NQVideoEngine::Core::LostPictures::Entry> unmadePictures;
     };
 
     NQTemplateTrackImpl(NQCompositeImpl* composite, const NQJXResource& resource, double duration, bool timeExtend);

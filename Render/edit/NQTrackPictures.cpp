@@ -36,26 +36,31 @@ void NQMediaTrackImpl::addPictureSources(LostPictures& walk)
     walk.addSource(mMediaSource);
 }
 
+namespace {
+
+// What a track's loaded template could not show and its main composition, which the track may draw into a
+// texture of its own (a sticker).
+template <class RenderData> void addTemplate(LostPictures& walk, std::mutex& lock, RenderData* const& render)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    if (render != nullptr) {
+        walk.add(render->unmadePictures);
+        walk.addComp(render->mainComp);
+    }
+}
+
+} // namespace
+
 void NQStickerTrackImpl::addPictureSources(LostPictures& walk)
 {
     NQRenderTrackImpl::addPictureSources(walk);
-    // The layer shows a texture the template is drawn into.
-    std::lock_guard<std::mutex> lock(mRenderLock);
-    if (mCurrentRender != nullptr) {
-        walk.add(mCurrentRender->refusedPictures);
-        walk.addComp(mCurrentRender->mainComp);
-    }
+    addTemplate(walk, mRenderLock, mCurrentRender);
 }
 
 void NQTemplateTrackImpl::addPictureSources(LostPictures& walk)
 {
     NQRenderTrackImpl::addPictureSources(walk);
-    // A sticker template is drawn into a texture the layer shows.
-    std::lock_guard<std::mutex> lock(mRenderMutex);
-    if (mCurrentRender != nullptr) {
-        walk.add(mCurrentRender->refusedPictures);
-        walk.addComp(mCurrentRender->mainComp);
-    }
+    addTemplate(walk, mRenderMutex, mCurrentRender);
 }
 
 std::vector<NQEditManagerInternal::LostTrackPicture> NQEditManagerInternal::lostPictures()

@@ -97,20 +97,20 @@ bool RenderContext::TemplateLoads(Config* config)
     return context.isValid();
 }
 
-bool RenderContext::TemplateLoads(Config* config, std::vector<LostPictures::Entry>& lost)
+bool RenderContext::TemplateLoads(Config* config, std::vector<LostPictures::Entry>& refused)
 {
-    RenderContext context(config, WithoutFiles());
+    const RenderContext context(config, WithoutFiles());
     if (!context.isValid()) {
         return false;
     }
-    lost = context.lostPictures();
+    refused = context.unmadePictures(0, true);
     return true;
 }
 
 std::vector<LostPictures::Entry> RenderContext::lostPictures()
 {
     LostPictures walk;
-    walk.add(refusedPictures());
+    walk.add(unmadePictures());
     walk.addComp(this);
     return walk.entries();
 }

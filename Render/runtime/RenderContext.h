@@ -55,9 +55,9 @@ public:
     // load); a dynamic template given no files, which no context plays, is taken when it has a segment to place
     // files in.
     static bool TemplateLoads(Config* config);
-    // The same; a template that loads also gives what its player can never show (an asset whose file was
-    // refused or cannot be read) in lost.
-    static bool TemplateLoads(Config* config, std::vector<LostPictures::Entry>& lost);
+    // The same; a template that loads also gives the pictures whose files the resolver refused (outside the folder,
+    // a pipe), which its player can never show, in refused.
+    static bool TemplateLoads(Config* config, std::vector<LostPictures::Entry>& refused);
     // The pictures the player was asked to show and did not make, and those its layers can never show, through
     // every nested composition. Call between frames.
     std::vector<LostPictures::Entry> lostPictures();

@@ -525,7 +525,7 @@ std::string RenderManager::createAVFileSource(
     }
     Resource* resource = FileResourceManager::shared()->createMediaResource(path);
     if (resource == nullptr) {
-        noteRefusedPicture(path, "the file cannot be opened");
+        noteUnmadePicture(path, "the file cannot be opened", false);
     }
     return makeSource(this, resource, key, [&](AVSource* source) {
         source->setFrameRate(fps);
@@ -544,7 +544,8 @@ std::string RenderManager::createImageSequenceSource(
     }
     Resource* resource = FileResourceManager::shared()->createImageSequenceResource(paths);
     if (resource == nullptr) {
-        noteRefusedPicture(paths.empty() ? key : paths.front(), "the files of the image sequence cannot be opened");
+        noteUnmadePicture(
+            paths.empty() ? key : paths.front(), "the files of the image sequence cannot be opened", false);
     }
     return makeSource(this, resource, key, [&](AVSource* source) {
         source->setFrameRate(fps);
