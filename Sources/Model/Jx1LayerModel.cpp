@@ -268,7 +268,7 @@ LayerModel::LayerModel(AssetsBin* bin, DOM* dom, SPBasicSuite* suite, int plugin
         if (mCamera) {
             ReadFocalAnimation(suite, pluginId, layer, !HasFocalAnimation(suite, pluginId, layer), &mZoom);
         }
-        if (asset && (t & kTypeAV) && HasTimeRemapAnimation(suite, pluginId, layer)) {
+        if (asset && (t & kTypeAV) && IsTimeRemapped(suite, pluginId, layer)) {
             mTimeRemapStart = ReadTimeRemapAnimation(suite, pluginId, layer, &mTimeRemap);
         }
     } catch (...) {
@@ -297,7 +297,7 @@ LayerModel::LayerModel(
         loadTimeRange(layers.get());
         const bool animated = HasNormalAnimation(suite, pluginId, layer, is3D);
         ReadNormalAnimation(suite, pluginId, layer, !animated, &mRecords, is3D, false);
-        if (HasTimeRemapAnimation(suite, pluginId, layer)) {
+        if (IsTimeRemapped(suite, pluginId, layer)) {
             mTimeRemapStart = ReadTimeRemapAnimation(suite, pluginId, layer, &mTimeRemap);
         }
     } catch (...) {

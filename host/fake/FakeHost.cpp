@@ -1293,7 +1293,8 @@ const std::pair<const char*, AEGP_LayerFlags> kBits[] = {{"video", AEGP_LayerFla
     {"audio", AEGP_LayerFlag_AUDIO_ACTIVE}, {"effects", AEGP_LayerFlag_EFFECTS_ACTIVE}, {"locked", AEGP_LayerFlag_LOCKED}, {"shy", AEGP_LayerFlag_SHY},
     {"collapse", AEGP_LayerFlag_COLLAPSE}, {"adjustment", AEGP_LayerFlag_ADJUSTMENT_LAYER},
     {"3d", AEGP_LayerFlag_LAYER_IS_3D}, {"auto_orient", AEGP_LayerFlag_LOOK_AT_POI},
-    {"null", AEGP_LayerFlag_NULL_LAYER}, {"guide", AEGP_LayerFlag_GUIDE_LAYER}};
+    {"null", AEGP_LayerFlag_NULL_LAYER}, {"guide", AEGP_LayerFlag_GUIDE_LAYER},
+    {"time_remap", AEGP_LayerFlag_TIME_REMAPPING}};
 
 A_Err GetLayerFlags(AEGP_LayerH handle, AEGP_LayerFlags* flags)
 {
@@ -1304,7 +1305,7 @@ A_Err GetLayerFlags(AEGP_LayerH handle, AEGP_LayerFlags* flags)
                 *flags |= bit.second;
             }
         }
-        // A host's time remap is on exactly while its stream has keys.
+        // The remap is on by the layer's switch; a host keys its remap only while it is on.
         StreamNode* parent = nullptr;
         const StreamNode* remap = FindLayerStream(layer, AEGP_LayerStream_TIME_REMAP, &parent);
         if (remap && KeyCount(*remap) > 0) {

@@ -28,7 +28,8 @@ namespace {
 const QStringList kItemTypes = {"comp", "footage", "solid", "folder"};
 const QStringList kObjectTypes = {"av", "text", "shape", "camera", "light"};
 const QStringList kLayerFlags = {
-    "video", "audio", "effects", "locked", "shy", "guide", "adjustment", "3d", "collapse", "null", "auto_orient"};
+    "video", "audio", "effects", "locked", "shy", "guide", "adjustment", "3d", "collapse", "null", "auto_orient",
+    "time_remap"};
 // What the host gives a new layer: video and effects on.
 const QStringList kNewLayerFlags = {"video", "effects"};
 const QStringList kItemFlags = {"video", "audio", "still"};
@@ -278,6 +279,26 @@ void CompleteTransformGroup(const Item& comp, const Item* source, Layer* layer)
         node.value = leaf.value;
         children.push_back(node);
     }
+}
+
+// A host gives every layer that shows footage with time or a composition a time-remap stream, switched on or
+// not; a fixture that writes none gets it after its own nodes, which keep their indices.
+void CompleteTimeRemap(const Item* source, Layer* layer)
+{
+    const bool timed = source
+        && (source->type == "comp" || (source->type == "footage" && !source->itemFlags.contains("still")));
+    std::vector<StreamNode>& root = layer->streams.children;
+    if (layer->objectType != "av" || !timed || std::any_of(root.begin(), root.end(), [](const StreamNode& node) {
+            return node.matchName == "ADBE Time Remapping";
+        })) {
+        return;
+    }
+    StreamNode remap;
+    remap.matchName = "ADBE Time Remapping";
+    remap.name = "Time Remap";
+    remap.type = 5;
+    remap.value = {0};
+    root.push_back(remap);
 }
 
 class Reader {
@@ -1257,6 +1278,7 @@ bool ParseProjectFixture(const QByteArray& json, const QString& baseFolder, Proj
     for (Item& item : result.items) {
         for (Layer& layer : item.comp.layers) {
             CompleteTransformGroup(item, result.item(layer.sourceItem), &layer);
+            CompleteTimeRemap(result.item(layer.sourceItem), &layer);
         }
     }
     *project = std::move(result);

@@ -182,6 +182,40 @@ TEST(PluginCapturedExport, AClipShownByTwoCompositionsThroughLayersOfOneIdHasThe
     });
 }
 
+// A footage layer whose fixture writes no time-remap node has the one a host gives it, switched off: the clip shown
+// plainly for 3 s lasts 75 frames of 25 fps in both documents; shown by the main composition up to 1.2 s of its source
+// through a remap and by a precomposition plainly for 1.5 s, it lasts 38 (37.5 rounded up), not the main layer's 30.
+TEST(PluginCapturedExport, AnEditableClipWrittenWithoutARemapNodeHasTheDurationItShows)
+{
+    const auto plain = [](int id, double duration) {
+        return QJsonObject{{"id", id}, {"name", "Clip"}, {"duration", duration}, {"source_item", 3}};
+    };
+    const QJsonObject precomp{{"id", 4}, {"name", "Inner"}, {"type", "comp"}, {"width", 320}, {"height", 180},
+        {"comp", QJsonObject{{"frame_rate", 25}, {"duration", 4}, {"layers", QJsonArray{plain(12, 1.5)}}}}};
+    const QJsonObject shown{{"id", 13}, {"name", "Inner"}, {"duration", 4}, {"source_item", 4}};
+    const struct {
+        const char* name;
+        QJsonArray layers;
+        QJsonArray others;
+        int frames;
+    } cases[] = {
+        {"plain", {plain(12, 3)}, {}, 75},
+        {"shared with a remapped layer", {RemappedClipLayer(12, 1.2), shown}, {precomp}, 38},
+    };
+    PluginTest::RunInChild([&](const QString& temp) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const QString folder = temp + "/" + c.name;
+            QDir().mkpath(folder);
+            const QString fixture = ClipProject(folder, c.layers, c.others);
+            std::string output;
+            ASSERT_EQ(PluginTest::HeadlessExport(fixture.toStdString(), (folder + "/out").toStdString(), &output), 0)
+                << output;
+            ExpectEditableDuration(folder + "/out", c.frames);
+        }
+    });
+}
+
 // A text layer of id 5 in the main composition ("Hello", near the top) and one of the same id in a precomposition
 // ("World", near the bottom): each is its own text asset, and both documents draw both texts.
 TEST(PluginCapturedExport, TextLayersOfOneIdInTwoCompositionsKeepTheirOwnTexts)
