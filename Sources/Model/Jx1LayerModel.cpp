@@ -482,7 +482,9 @@ void LayerModel::toJson(JsonWriter& writer, bool toCache)
         if (mTimeRemap.size() == 1) {
             WriteFullPrecision(writer, mTimeRemap[0]);
         } else {
-            WriteDataFile(writer, mDOM, toCache, 6, [&](JsonWriter& data) {
+            // Source times in the shortest form that reads back: cut to six decimals, 1.28 would read 1.279999
+            // and show the frame before.
+            WriteDataFile(writer, mDOM, toCache, kFullPrecision, [&](JsonWriter& data) {
                 data.StartObject();
                 data.Key("index");
                 data.Int(mTimeRemapStart);
