@@ -234,10 +234,8 @@ AEGP_LayerH AssetEditorDataModel::FirstHostLayer(SPBasicSuite* suite, const Asse
     if (layers.empty()) {
         return nullptr;
     }
-    BaseLayerModel* first = layers.front();
-    CompModel* comp = first->getComp();
     AEGP_LayerH layer = nullptr;
-    DOM::GetLayerFromID(suite, &layer, first->aeID(), comp ? comp->aeID() : -1);
+    DOM::GetHostLayer(suite, layers.front(), &layer);
     return layer;
 }
 

@@ -216,6 +216,74 @@ TEST(PluginCapturedExport, AnEditableClipWrittenWithoutARemapNodeHasTheDurationI
     });
 }
 
+// The UI keys of the layers of host id `layer` in every composition of a written document, by composition id (a
+// layer's id is "a" in the newer document, "uuid" in the older one).
+std::map<int, QString> LayerKeys(const QJsonObject& document, int layer)
+{
+    const auto number = [](const QJsonValue& value) {
+        return value.isString() ? value.toString().toInt() : value.toInt();
+    };
+    std::map<int, QString> keys;
+    for (const QJsonValue& comp : document.value("comps").toArray()) {
+        for (const QJsonValue& entry : comp.toObject().value("layers").toArray()) {
+            const QJsonObject object = entry.toObject();
+            if (number(object.contains("a") ? object.value("a") : object.value("uuid")) == layer) {
+                keys[number(comp.toObject().value("id"))] = object.value("ui_key").toString();
+            }
+        }
+    }
+    return keys;
+}
+
+// Host layer ids are unique per composition: layer 12 of the main composition and layer 12 of the precomposition
+// it shows each keep the UI key the designer gave them, in both documents. Data saved before it named the
+// composition still gives its key to every layer of the id.
+TEST(PluginCapturedExport, LayersOfOneIdInTwoCompositionsKeepTheirOwnUIKeys)
+{
+    const auto solid = [](int id) {
+        return QJsonObject{{"id", id}, {"name", QString("Solid %1").arg(id)}, {"source_item", 5}, {"duration", 2}};
+    };
+    const auto comp = [](int id, const char* name, const QJsonArray& layers) {
+        return QJsonObject{{"id", id}, {"name", name}, {"type", "comp"}, {"width", 160}, {"height", 90},
+            {"comp", QJsonObject{{"frame_rate", 25}, {"duration", 2}, {"layers", layers}}}};
+    };
+    const struct {
+        const char* name;
+        const char* layers; // JX_LAYERS of the designer data
+        std::map<int, QString> keys; // by composition id
+    } cases[] = {
+        {"by composition",
+            R"([{"JX_AE_ID": 12, "JX_COMP_ID": 1, "JX_COMP_UIKEY": "outer", "JX_COMP_EXTRA_DATA": ""},
+                {"JX_AE_ID": 12, "JX_COMP_ID": 4, "JX_COMP_UIKEY": "inner", "JX_COMP_EXTRA_DATA": ""}])",
+            {{1, "outer"}, {4, "inner"}}},
+        {"saved without a composition", R"([{"JX_AE_ID": 12, "JX_COMP_UIKEY": "both", "JX_COMP_EXTRA_DATA": ""}])",
+            {{1, "both"}, {4, "both"}}},
+    };
+    PluginTest::RunInChild([&](const QString& temp) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const QString data = QString(R"({"JX_ASSETS": [], "JX_LAYERS": %1})").arg(c.layers);
+            const QJsonObject shown{{"id", 13}, {"name", "Inner"}, {"source_item", 4}, {"duration", 2}};
+            const QJsonArray items{comp(1, "Main", {solid(12), shown, PluginTest::EditDataHolderLayer(data)}),
+                comp(4, "Inner", {solid(12)}),
+                QJsonObject{{"id", 5}, {"name", "Grey"}, {"type", "solid"}, {"width", 160}, {"height", 90},
+                    {"color", QJsonArray{0.5, 0.5, 0.5}}}};
+            const QString folder = temp + "/" + c.name;
+            QDir().mkpath(folder);
+            const QString fixture = folder + "/keys.json";
+            PluginTest::WriteFile(fixture,
+                QJsonDocument(QJsonObject{{"path", "keys.aep"}, {"active_item", 1}, {"items", items}}).toJson());
+            std::string output;
+            ASSERT_EQ(PluginTest::HeadlessExport(fixture.toStdString(), (folder + "/out").toStdString(), &output), 0)
+                << output;
+            for (const char* name : {"jx.json", "config.json"}) {
+                SCOPED_TRACE(name);
+                EXPECT_EQ(LayerKeys(ReadJson(folder + "/out/" + name).object(), 12), c.keys);
+            }
+        }
+    });
+}
+
 // A text layer of id 5 in the main composition ("Hello", near the top) and one of the same id in a precomposition
 // ("World", near the bottom): each is its own text asset, and both documents draw both texts.
 TEST(PluginCapturedExport, TextLayersOfOneIdInTwoCompositionsKeepTheirOwnTexts)
