@@ -11,6 +11,7 @@
 #include "Helper/SuiteScoper.h"
 #include "Model/AssetModel.h"
 #include "Model/AssetsBin.h"
+#include "Model/HeldNumbers.h"
 #include "Model/CompModel.h"
 #include "Model/DOM.h"
 #include "Model/DocumentFolders.h"
@@ -516,15 +517,15 @@ void AssetEditorTextDataModel::toJson(DOM* dom, JsonWriter& writer, bool preview
     writer.Key("size");
     writer.Int(text.fontSize);
     writer.Key("line_height");
-    writer.Int(static_cast<int>(text.leading));
+    writer.Int(HeldInteger("text leading", text.leading, -kMaxTextPixels, kMaxTextPixels));
     writer.Key("character_space");
-    writer.Int(static_cast<int>(text.tracking));
+    writer.Int(HeldInteger("text tracking", text.tracking, -kMaxTextPixels, kMaxTextPixels));
     writer.Key("apply_fill");
     writer.Bool(text.applyFill);
     WriteString(writer, "fill", text.fillColor.name());
     WriteString(writer, "stroke", text.strokeColor.name());
     writer.Key("width");
-    writer.Int(static_cast<int>(text.strokeWidth));
+    writer.Int(HeldInteger("text stroke width", text.strokeWidth, 0, kMaxTextPixels));
     writer.Key("strokeOverFill");
     writer.Bool(text.strokeOverFill);
     writer.Key("strokeStyleAll");

@@ -284,6 +284,71 @@ TEST(PluginCapturedExport, LayersOfOneIdInTwoCompositionsKeepTheirOwnUIKeys)
     });
 }
 
+// Text style numbers past what a text holds are held at the end of their range with a line saying so, never
+// wrapped: a font size of 70,000 was written 4464 and a leading of 1e30 as the int minimum. In range they pass.
+// Bounds of 1e30 are held at a million pixels, and the text's picture, too wide for the engine, is refused.
+TEST(PluginCapturedExport, TextStyleNumbersPastTheirRangeAreHeldWithTheReason)
+{
+    const struct {
+        const char* name;
+        QJsonObject style;
+        const char* written; // the newer document's size, leading and tracking; null: the export is refused
+        std::vector<const char*> logged;
+        QJsonArray maskedBounds; // what the host gives the layer, when not empty
+    } cases[] = {
+        {"in range", {{"fontSize", 72}, {"leading", 80}, {"tracking", 50}}, R"("s":72,"lh":80,"cs":50)", {}},
+        {"font size 70,000", {{"fontSize", 70000}}, R"("s":16384,)",
+            {"fontSize: 70000 lies outside 0 to 16384; held at 16384"}},
+        {"font size 5e9, leading 1e30, tracking -1e30", {{"fontSize", 5e9}, {"leading", 1e30}, {"tracking", -1e30}},
+            R"("s":16384,"lh":16384,"cs":-16384)",
+            {"fontSize: 5e+09 lies outside", "leading: 1e+30 lies outside", "characterSpace: -1e+30 lies outside"}},
+        {"bounds of 1e30", {{"fontSize", 72}}, nullptr,
+            {"text bounds: -1e+30 lies outside -1e+06 to 1e+06", "text bounds: 1e+30 lies outside -1e+06 to 1e+06"},
+            {-1e30, -1e30, 1e30, 1e30}},
+    };
+    PluginTest::RunInChild([&](const QString& temp) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            QJsonObject document{{"fontFamily", "DejaVu Sans"}, {"applyFill", true}, {"fillColor", QJsonArray{1, 0, 0}}};
+            for (auto entry = c.style.begin(); entry != c.style.end(); ++entry) {
+                document.insert(entry.key(), entry.value());
+            }
+            QJsonObject text{{"id", 5}, {"name", "Title"}, {"object_type", "text"}, {"duration", 2},
+                {"streams",
+                    QJsonArray{QJsonObject{{"match_name", "ADBE Text Properties"},
+                        {"children",
+                            QJsonArray{QJsonObject{{"match_name", "ADBE Text Document"}, {"type", 12},
+                                {"value", "Hi"}, {"document", document}}}}}}}};
+            if (!c.maskedBounds.isEmpty()) {
+                text.insert("masked_bounds", c.maskedBounds);
+            }
+            const QJsonArray items{QJsonObject{{"id", 1}, {"name", "Main"}, {"type", "comp"}, {"width", 320},
+                {"height", 240}, {"comp", QJsonObject{{"frame_rate", 25}, {"duration", 2}, {"layers", QJsonArray{text}}}}}};
+            const QString folder = temp + "/" + c.name;
+            QDir().mkpath(folder);
+            const QString fixture = folder + "/text.json";
+            PluginTest::WriteFile(fixture,
+                QJsonDocument(QJsonObject{{"path", "text.aep"}, {"active_item", 1}, {"items", items}}).toJson());
+            std::string output;
+            const int status
+                = PluginTest::HeadlessExport(fixture.toStdString(), (folder + "/out").toStdString(), &output);
+            if (c.written) {
+                ASSERT_EQ(status, 0) << output;
+                QFile written(folder + "/out/jx.json");
+                ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+                EXPECT_NE(written.readAll().toStdString().find(c.written), std::string::npos) << c.written;
+            } else {
+                EXPECT_NE(status, 0);
+                EXPECT_NE(output.find("the text \"Title\" cannot be exported"), std::string::npos) << output;
+            }
+            for (const char* line : c.logged) {
+                EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
+            }
+            EXPECT_EQ(c.logged.empty(), output.find("lies outside") == std::string::npos) << output;
+        }
+    });
+}
+
 // A text layer of id 5 in the main composition ("Hello", near the top) and one of the same id in a precomposition
 // ("World", near the bottom): each is its own text asset, and both documents draw both texts.
 TEST(PluginCapturedExport, TextLayersOfOneIdInTwoCompositionsKeepTheirOwnTexts)
