@@ -1603,7 +1603,9 @@ A_Err GetCompFrameDuration(AEGP_CompH comp, A_Time* time)
         }
         int value = 0;
         unsigned scale = 0;
-        FrameDuration(item->comp.frameRate, &value, &scale);
+        if (!FrameDuration(item->comp.frameRate, &value, &scale)) {
+            return Bad();
+        }
         *time = {static_cast<A_long>(value), static_cast<A_u_long>(scale)};
         return A_Err_NONE;
     });

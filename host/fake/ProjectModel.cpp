@@ -878,7 +878,9 @@ public:
         }
         int frameValue = 0;
         unsigned frameScale = 0;
-        FrameDuration(comp->frameRate, &frameValue, &frameScale);
+        if (!FrameDuration(comp->frameRate, &frameValue, &frameScale)) {
+            return fail(where, QString("a frame rate of %1 has no frame duration a host time holds").arg(comp->frameRate));
+        }
         const double limit = 2147483647.0;
         // Room for layers and samples past the end: twice the duration and a second.
         comp->timeScale = (comp->duration * 2 + 1) * FakeTimeScale <= limit ? FakeTimeScale : frameScale;
@@ -1091,20 +1093,34 @@ static QString ContainmentCycle(const Project& project)
     return QString();
 }
 
-void FrameDuration(double rate, int* value, unsigned* scale)
+bool FrameDuration(double rate, int* value, unsigned* scale)
 {
+    const double largestScale = 4294967295.0;
+    const double largestValue = 2147483647.0;
+    if (!(rate > 0) || !std::isfinite(rate)) {
+        return false;
+    }
     const double whole = std::round(rate);
     const double ntsc = std::round(rate * 1.001);
+    double v = 1000;
+    double s = std::round(rate * 1000);
     if (std::fabs(rate - whole) < 1e-9) {
-        *value = 1;
-        *scale = static_cast<unsigned>(whole);
-    } else if (std::fabs(rate * 1.001 - ntsc) < 1e-3) {
-        *value = 1001;
-        *scale = static_cast<unsigned>(ntsc * 1000);
-    } else {
-        *value = 1000;
-        *scale = static_cast<unsigned>(std::lround(rate * 1000));
+        v = 1;
+        s = whole;
+    } else if (ntsc >= 1 && std::fabs(rate * 1.001 - ntsc) < 1e-3) {
+        v = 1001;
+        s = ntsc * 1000;
+    } else if (s < 1) {
+        // Slower than a thousandth of a frame a second: whole seconds a frame.
+        v = std::round(1 / rate);
+        s = 1;
     }
+    if (!(s >= 1 && s <= largestScale && v >= 1 && v <= largestValue)) {
+        return false;
+    }
+    *value = static_cast<int>(v);
+    *scale = static_cast<unsigned>(s);
+    return true;
 }
 
 const Item* Project::item(int id) const

@@ -137,6 +137,9 @@ TEST(PluginHostTime, LongCompositionsAndFractionalRatesAreGivenAsAHostGivesThem)
         {29.97, 3000, {1001, 30000}, 30000},
         {59.94, 1, {1001, 60000}, 1000000},
         {90.3, 1, {1000, 90300}, 1000000},
+        {0.5, 4, {1000, 500}, 1000000},
+        {1e-9, 1, {1000000000, 1}, 1000000},
+        {4294967295.0, 1, {1, 4294967295u}, 1000000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.rate) + " fps, " + std::to_string(c.duration) + " s");
