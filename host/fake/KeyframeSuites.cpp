@@ -1,23 +1,8 @@
 // The keyframe suites of the in-memory host.
 #include "SuiteSupport.h"
+
 #include <algorithm>
-#include <cmath>
-#include <cstdint>
 #include <cstring>
-#include <limits>
-#include <sstream>
-#include <QFile>
-#include <QFileInfo>
-#include <QFont>
-#include <QFontMetricsF>
-#include <QGuiApplication>
-#include <QImage>
-#include <QJSEngine>
-#include <QTextStream>
-#include <QJSValue>
-#include <QPainterPath>
-#include <QTransform>
-#include <QRegularExpression>
 
 namespace HostStandIn {
 namespace Suites {
@@ -30,49 +15,47 @@ A_long KeyCount(const StreamNode& node)
 
 A_Err GetStreamNumKFs(AEGP_StreamRefH stream, A_long* count)
 {
-    return Call("AEGP_GetStreamNumKFs", StreamText(stream), [&] {
-        const StreamRef* ref = Host().streamRef(stream);
-        if (!ref) {
-            return Bad();
-        }
-        *count = KeyCount(*ref->node);
+    return StreamCall("AEGP_GetStreamNumKFs", stream, [&](StreamRef& ref) {
+        *count = KeyCount(*ref.node);
         return A_Err_NONE;
     });
 }
 
-const Keyframe* Key(const StreamRef* ref, AEGP_KeyframeIndex index)
+// Runs a suite function on the keyframe of an index of a stream, logged with the stream, the index and the arguments
+// after them; a handle or an index that refers to none fails it.
+template <typename Work>
+A_Err KeyCall(
+    const char* function, AEGP_StreamRefH stream, AEGP_KeyframeIndex index, const std::string& arguments, Work&& work)
 {
-    if (!ref || index < 0 || index >= static_cast<AEGP_KeyframeIndex>(ref->node->keys.size())) {
-        return nullptr;
-    }
-    return &ref->node->keys[static_cast<size_t>(index)];
+    return StreamCall(function, stream, ", " + std::to_string(index) + arguments, [&](StreamRef& ref) {
+        if (index < 0 || index >= static_cast<AEGP_KeyframeIndex>(ref.node->keys.size())) {
+            return Bad();
+        }
+        return work(ref, ref.node->keys[static_cast<size_t>(index)]);
+    });
 }
 
 A_Err GetKeyframeTime(AEGP_StreamRefH stream, AEGP_KeyframeIndex index, AEGP_LTimeMode mode, A_Time* time)
 {
-    std::ostringstream args;
-    args << StreamText(stream) << ", " << index << ", " << mode;
-    return Call("AEGP_GetKeyframeTime", args.str(), [&] {
-        const StreamRef* ref = Host().streamRef(stream);
-        const Keyframe* key = Key(ref, index);
-        if (!key || !time) {
-            return Bad();
-        }
-        *time = LayerTimeValue(
-            *ref->layer, mode == AEGP_LTimeMode_CompTime ? ref->layer->compTime(key->time) : key->time);
-        return A_Err_NONE;
-    });
+    return KeyCall(
+        "AEGP_GetKeyframeTime", stream, index, ", " + std::to_string(mode), [&](StreamRef& ref, Keyframe& key) {
+            if (!time) {
+                return Bad();
+            }
+            *time = LayerTimeValue(
+                *ref.layer, mode == AEGP_LTimeMode_CompTime ? ref.layer->compTime(key.time) : key.time);
+            return A_Err_NONE;
+        });
 }
 
 A_Err GetNewKeyframeValue(AEGP_PluginID, AEGP_StreamRefH stream, AEGP_KeyframeIndex index, AEGP_StreamValue2* value)
 {
-    return Call("AEGP_GetNewKeyframeValue", StreamText(stream) + ", " + std::to_string(index), [&] {
-        const Keyframe* key = Key(Host().streamRef(stream), index);
-        if (!key || !value) {
+    return KeyCall("AEGP_GetNewKeyframeValue", stream, index, "", [&](StreamRef& ref, Keyframe& key) {
+        if (!value) {
             return Bad();
         }
         value->streamH = stream;
-        FillNodeValue(*Host().streamRef(stream)->node, key, key->time, true, true, value);
+        FillNodeValue(*ref.node, &key, key.time, true, true, value);
         ++Host().mLiveStreamValues;
         return A_Err_NONE;
     });
@@ -80,14 +63,10 @@ A_Err GetNewKeyframeValue(AEGP_PluginID, AEGP_StreamRefH stream, AEGP_KeyframeIn
 
 A_Err DeleteKeyframe(AEGP_StreamRefH stream, AEGP_KeyframeIndex index)
 {
-    return Call("AEGP_DeleteKeyframe", StreamText(stream) + ", " + std::to_string(index), [&] {
-        StreamRef* ref = Host().streamRef(stream);
-        if (!Key(ref, index)) {
-            return Bad();
-        }
-        ref->node->keys.erase(ref->node->keys.begin() + index);
-        if (ref->node->hasKeyCount) {
-            ref->node->keyCount = std::max(0, ref->node->keyCount - 1);
+    return KeyCall("AEGP_DeleteKeyframe", stream, index, "", [&](StreamRef& ref, Keyframe&) {
+        ref.node->keys.erase(ref.node->keys.begin() + index);
+        if (ref.node->hasKeyCount) {
+            ref.node->keyCount = std::max(0, ref.node->keyCount - 1);
         }
         return A_Err_NONE;
     });
@@ -97,12 +76,8 @@ const AEGP_KeyframeSuite3 kKeyframeSuite3 = {GetStreamNumKFs, GetKeyframeTime, G
 
 A_Err GetKeyframeFlags(AEGP_StreamRefH stream, AEGP_KeyframeIndex index, AEGP_KeyframeFlags* flags)
 {
-    return Call("AEGP_GetKeyframeFlags", StreamText(stream) + ", " + std::to_string(index), [&] {
-        const Keyframe* key = Key(Host().streamRef(stream), index);
-        if (!key) {
-            return Bad();
-        }
-        *flags = key->flags;
+    return KeyCall("AEGP_GetKeyframeFlags", stream, index, "", [&](StreamRef&, Keyframe& key) {
+        *flags = key.flags;
         return A_Err_NONE;
     });
 }
@@ -133,16 +108,12 @@ AEGP_KeyframeInterpolationType InterpolationCode(const QString& name)
 A_Err GetKeyframeInterpolation(AEGP_StreamRefH stream, AEGP_KeyframeIndex index, AEGP_KeyframeInterpolationType* in,
     AEGP_KeyframeInterpolationType* out)
 {
-    return Call("AEGP_GetKeyframeInterpolation", StreamText(stream) + ", " + std::to_string(index), [&] {
-        const Keyframe* key = Key(Host().streamRef(stream), index);
-        if (!key) {
-            return Bad();
-        }
+    return KeyCall("AEGP_GetKeyframeInterpolation", stream, index, "", [&](StreamRef&, Keyframe& key) {
         if (in) {
-            *in = InterpolationCode(key->inInterpolation);
+            *in = InterpolationCode(key.inInterpolation);
         }
         if (out) {
-            *out = InterpolationCode(key->outInterpolation);
+            *out = InterpolationCode(key.outInterpolation);
         }
         return A_Err_NONE;
     });
@@ -151,39 +122,36 @@ A_Err GetKeyframeInterpolation(AEGP_StreamRefH stream, AEGP_KeyframeIndex index,
 A_Err GetKeyframeTemporalEase(
     AEGP_StreamRefH stream, AEGP_KeyframeIndex index, A_long dimension, AEGP_KeyframeEase* in, AEGP_KeyframeEase* out)
 {
-    std::ostringstream args;
-    args << StreamText(stream) << ", " << index << ", " << dimension;
-    return Call("AEGP_GetKeyframeTemporalEase", args.str(), [&] {
-        const Keyframe* key = Key(Host().streamRef(stream), index);
-        if (!key || dimension < 0) {
-            return Bad();
-        }
-        // A key without eases has speed 0 and influence 33.3 % on both sides.
-        const auto pick = [&](const std::vector<std::pair<double, double>>& eases, AEGP_KeyframeEase* ease) {
-            if (!ease) {
-                return;
+    return KeyCall("AEGP_GetKeyframeTemporalEase", stream, index, ", " + std::to_string(dimension),
+        [&](StreamRef&, Keyframe& key) {
+            if (dimension < 0) {
+                return Bad();
             }
-            const size_t d = static_cast<size_t>(dimension);
-            ease->speedF = d < eases.size() ? eases[d].first : 0.0;
-            ease->influenceF = d < eases.size() ? eases[d].second : 100.0 / 3.0;
-        };
-        pick(key->inEase, in);
-        pick(key->outEase, out);
-        return A_Err_NONE;
-    });
+            // A key without eases has speed 0 and influence 33.3 % on both sides.
+            const auto pick = [&](const std::vector<std::pair<double, double>>& eases, AEGP_KeyframeEase* ease) {
+                if (!ease) {
+                    return;
+                }
+                const size_t d = static_cast<size_t>(dimension);
+                ease->speedF = d < eases.size() ? eases[d].first : 0.0;
+                ease->influenceF = d < eases.size() ? eases[d].second : 100.0 / 3.0;
+            };
+            pick(key.inEase, in);
+            pick(key.outEase, out);
+            return A_Err_NONE;
+        });
 }
 
 A_Err GetNewKeyframeSpatialTangents(
     AEGP_PluginID, AEGP_StreamRefH stream, AEGP_KeyframeIndex index, AEGP_StreamValue2* in, AEGP_StreamValue2* out)
 {
-    return Call("AEGP_GetNewKeyframeSpatialTangents", StreamText(stream) + ", " + std::to_string(index), [&] {
-        const Keyframe* key = Key(Host().streamRef(stream), index);
-        if (!key || !in || !out) {
+    return KeyCall("AEGP_GetNewKeyframeSpatialTangents", stream, index, "", [&](StreamRef&, Keyframe& key) {
+        if (!in || !out) {
             return Bad();
         }
         in->streamH = out->streamH = stream;
-        FillValue(key->inTangent, in);
-        FillValue(key->outTangent, out);
+        FillValue(key.inTangent, in);
+        FillValue(key.outTangent, out);
         Host().mLiveStreamValues += 2;
         return A_Err_NONE;
     });
@@ -191,33 +159,25 @@ A_Err GetNewKeyframeSpatialTangents(
 
 A_Err SetKeyframeFlag(AEGP_StreamRefH stream, AEGP_KeyframeIndex index, AEGP_KeyframeFlag flag, A_Boolean value)
 {
-    std::ostringstream args;
-    args << StreamText(stream) << ", " << index << ", " << flag << ", " << int(value);
-    return Call("AEGP_SetKeyframeFlag", args.str(), [&] {
-        StreamRef* ref = Host().streamRef(stream);
-        if (!Key(ref, index)) {
-            return Bad();
-        }
-        int& flags = ref->node->keys[static_cast<size_t>(index)].flags;
-        flags = value ? (flags | flag) : (flags & ~flag);
+    const std::string arguments = ", " + std::to_string(flag) + ", " + std::to_string(int(value));
+    return KeyCall("AEGP_SetKeyframeFlag", stream, index, arguments, [&](StreamRef&, Keyframe& key) {
+        key.flags = value ? (key.flags | flag) : (key.flags & ~flag);
         return A_Err_NONE;
     });
 }
 
 A_Err InsertKeyframe(AEGP_StreamRefH stream, AEGP_LTimeMode mode, const A_Time* time, AEGP_KeyframeIndex* index)
 {
-    std::ostringstream args;
-    args << StreamText(stream) << ", " << mode << ", " << TimeText(time);
-    return Call("AEGP_InsertKeyframe", args.str(), [&] {
-        StreamRef* ref = Host().streamRef(stream);
-        if (!ref || !time || time->scale == 0 || ref->node->grouping != "leaf" || !ref->node->canVary) {
+    const std::string arguments = ", " + std::to_string(mode) + ", " + TimeText(time);
+    return StreamCall("AEGP_InsertKeyframe", stream, arguments, [&](StreamRef& ref) {
+        if (!time || time->scale == 0 || ref.node->grouping != "leaf" || !ref.node->canVary) {
             return Bad();
         }
         double seconds = FakeHost::Seconds(*time);
         if (mode == AEGP_LTimeMode_CompTime) {
-            seconds = ref->layer->layerTime(seconds);
+            seconds = ref.layer->layerTime(seconds);
         }
-        StreamNode& node = *ref->node;
+        StreamNode& node = *ref.node;
         Keyframe key;
         key.time = seconds;
         key.value = node.valueAt(seconds, true);
@@ -239,19 +199,17 @@ A_Err InsertKeyframe(AEGP_StreamRefH stream, AEGP_LTimeMode mode, const A_Time* 
 
 A_Err SetKeyframeValue(AEGP_StreamRefH stream, AEGP_KeyframeIndex index, const AEGP_StreamValue2* value)
 {
-    return Call("AEGP_SetKeyframeValue", StreamText(stream) + ", " + std::to_string(index), [&] {
-        StreamRef* ref = Host().streamRef(stream);
-        if (!ref || !value || index < 0 || index >= static_cast<AEGP_KeyframeIndex>(ref->node->keys.size())) {
+    return KeyCall("AEGP_SetKeyframeValue", stream, index, "", [&](StreamRef& ref, Keyframe& key) {
+        if (!value) {
             return Bad();
         }
-        Keyframe& key = ref->node->keys[static_cast<size_t>(index)];
-        if (ref->node->type == AEGP_StreamType_MARKER) {
+        if (ref.node->type == AEGP_StreamType_MARKER) {
             if (!value->val.markerP) {
                 return Bad();
             }
             key.marker = *reinterpret_cast<const MarkerData*>(value->val.markerP);
-        } else if (ref->node->type == AEGP_StreamType_MASK || ref->node->type == AEGP_StreamType_ARB
-            || ref->node->type == AEGP_StreamType_NO_DATA) {
+        } else if (ref.node->type == AEGP_StreamType_MASK || ref.node->type == AEGP_StreamType_ARB
+            || ref.node->type == AEGP_StreamType_NO_DATA) {
             return Bad(); // not needed by the plug-in
         } else {
             for (size_t i = 0; i < key.value.size() && i < 4; ++i) {

@@ -1,23 +1,7 @@
 // The stream and dynamic stream suites of the in-memory host.
 #include "SuiteSupport.h"
-#include <algorithm>
-#include <cmath>
-#include <cstdint>
+
 #include <cstring>
-#include <limits>
-#include <sstream>
-#include <QFile>
-#include <QFileInfo>
-#include <QFont>
-#include <QFontMetricsF>
-#include <QGuiApplication>
-#include <QImage>
-#include <QJSEngine>
-#include <QTextStream>
-#include <QJSValue>
-#include <QPainterPath>
-#include <QTransform>
-#include <QRegularExpression>
 
 namespace HostStandIn {
 namespace Suites {
@@ -62,24 +46,16 @@ A_Err GetStreamName(AEGP_PluginID, AEGP_StreamRefH stream, A_Boolean forceEnglis
 
 A_Err GetStreamType(AEGP_StreamRefH stream, AEGP_StreamType* type)
 {
-    return Call("AEGP_GetStreamType", StreamText(stream), [&] {
-        const StreamRef* ref = Host().streamRef(stream);
-        if (!ref) {
-            return Bad();
-        }
-        *type = ref->node->grouping == "leaf" ? ref->node->type : AEGP_StreamType_NO_DATA;
+    return StreamCall("AEGP_GetStreamType", stream, [&](StreamRef& ref) {
+        *type = ref.node->grouping == "leaf" ? ref.node->type : AEGP_StreamType_NO_DATA;
         return A_Err_NONE;
     });
 }
 
 A_Err CanVaryOverTime(AEGP_StreamRefH stream, A_Boolean* canVary)
 {
-    return Call("AEGP_CanVaryOverTime", StreamText(stream), [&] {
-        const StreamRef* ref = Host().streamRef(stream);
-        if (!ref) {
-            return Bad();
-        }
-        *canVary = ref->node->grouping == "leaf" && ref->node->canVary;
+    return StreamCall("AEGP_CanVaryOverTime", stream, [&](StreamRef& ref) {
+        *canVary = ref.node->grouping == "leaf" && ref.node->canVary;
         return A_Err_NONE;
     });
 }
@@ -87,19 +63,18 @@ A_Err CanVaryOverTime(AEGP_StreamRefH stream, A_Boolean* canVary)
 A_Err GetNewStreamValue(AEGP_PluginID, AEGP_StreamRefH stream, AEGP_LTimeMode mode, const A_Time* time,
     A_Boolean preExpression, AEGP_StreamValue2* value)
 {
-    std::ostringstream args;
-    args << StreamText(stream) << ", " << mode << ", " << TimeText(time) << ", " << int(preExpression);
-    return Call("AEGP_GetNewStreamValue", args.str(), [&] {
-        const StreamRef* ref = Host().streamRef(stream);
-        if (!ref || !time || !value || time->scale == 0) {
+    const std::string arguments
+        = ", " + std::to_string(mode) + ", " + TimeText(time) + ", " + std::to_string(int(preExpression));
+    return StreamCall("AEGP_GetNewStreamValue", stream, arguments, [&](StreamRef& ref) {
+        if (!time || !value || time->scale == 0) {
             return Bad();
         }
         double seconds = FakeHost::Seconds(*time);
         if (mode == AEGP_LTimeMode_CompTime) {
-            seconds = ref->layer->layerTime(seconds);
+            seconds = ref.layer->layerTime(seconds);
         }
         value->streamH = stream;
-        FillNodeValue(*ref->node, ref->node->keyAt(seconds), seconds, preExpression != 0, false, value);
+        FillNodeValue(*ref.node, ref.node->keyAt(seconds), seconds, preExpression != 0, false, value);
         ++Host().mLiveStreamValues;
         return A_Err_NONE;
     });
@@ -118,12 +93,8 @@ A_Err DisposeStreamValue(AEGP_StreamValue2* value)
 
 A_Err GetExpressionState(AEGP_PluginID, AEGP_StreamRefH stream, A_Boolean* enabled)
 {
-    return Call("AEGP_GetExpressionState", StreamText(stream), [&] {
-        const StreamRef* ref = Host().streamRef(stream);
-        if (!ref) {
-            return Bad();
-        }
-        *enabled = ref->node->expressionEnabled;
+    return StreamCall("AEGP_GetExpressionState", stream, [&](StreamRef& ref) {
+        *enabled = ref.node->expressionEnabled;
         return A_Err_NONE;
     });
 }
@@ -132,19 +103,32 @@ A_Err GetExpressionState(AEGP_PluginID, AEGP_StreamRefH stream, A_Boolean* enabl
 const char* LayerStreamMatchName(AEGP_LayerStream which)
 {
     switch (which) {
-    case AEGP_LayerStream_ANCHORPOINT: return "ADBE Anchor Point";
-    case AEGP_LayerStream_POSITION: return "ADBE Position";
-    case AEGP_LayerStream_SCALE: return "ADBE Scale";
-    case AEGP_LayerStream_ROTATION: return "ADBE Rotate Z";
-    case AEGP_LayerStream_OPACITY: return "ADBE Opacity";
-    case AEGP_LayerStream_MARKER: return "ADBE Marker";
-    case AEGP_LayerStream_TIME_REMAP: return "ADBE Time Remapping";
-    case AEGP_LayerStream_ROTATE_X: return "ADBE Rotate X";
-    case AEGP_LayerStream_ROTATE_Y: return "ADBE Rotate Y";
-    case AEGP_LayerStream_ORIENTATION: return "ADBE Orientation";
-    case AEGP_LayerStream_ZOOM: return "ADBE Camera Zoom";
-    case AEGP_LayerStream_SOURCE_TEXT: return "ADBE Text Document";
-    default: return nullptr;
+    case AEGP_LayerStream_ANCHORPOINT:
+        return "ADBE Anchor Point";
+    case AEGP_LayerStream_POSITION:
+        return "ADBE Position";
+    case AEGP_LayerStream_SCALE:
+        return "ADBE Scale";
+    case AEGP_LayerStream_ROTATION:
+        return "ADBE Rotate Z";
+    case AEGP_LayerStream_OPACITY:
+        return "ADBE Opacity";
+    case AEGP_LayerStream_MARKER:
+        return "ADBE Marker";
+    case AEGP_LayerStream_TIME_REMAP:
+        return "ADBE Time Remapping";
+    case AEGP_LayerStream_ROTATE_X:
+        return "ADBE Rotate X";
+    case AEGP_LayerStream_ROTATE_Y:
+        return "ADBE Rotate Y";
+    case AEGP_LayerStream_ORIENTATION:
+        return "ADBE Orientation";
+    case AEGP_LayerStream_ZOOM:
+        return "ADBE Camera Zoom";
+    case AEGP_LayerStream_SOURCE_TEXT:
+        return "ADBE Text Document";
+    default:
+        return nullptr;
     }
 }
 
@@ -218,12 +202,8 @@ A_Err GetNewMaskStream(AEGP_PluginID, AEGP_MaskRefH mask, AEGP_MaskStream which,
 
 A_Err SetExpressionState(AEGP_PluginID, AEGP_StreamRefH stream, A_Boolean enabled)
 {
-    return Call("AEGP_SetExpressionState", StreamText(stream) + ", " + std::to_string(int(enabled)), [&] {
-        StreamRef* ref = Host().streamRef(stream);
-        if (!ref) {
-            return Bad();
-        }
-        ref->node->expressionEnabled = enabled != 0;
+    return StreamCall("AEGP_SetExpressionState", stream, ", " + std::to_string(int(enabled)), [&](StreamRef& ref) {
+        ref.node->expressionEnabled = enabled != 0;
         return A_Err_NONE;
     });
 }
@@ -231,17 +211,16 @@ A_Err SetExpressionState(AEGP_PluginID, AEGP_StreamRefH stream, A_Boolean enable
 // The static value of a leaf of numbers; a stream with keyframes refuses it.
 A_Err SetStreamValue(AEGP_PluginID, AEGP_StreamRefH stream, AEGP_StreamValue2* value)
 {
-    return Call("AEGP_SetStreamValue", StreamText(stream), [&] {
-        StreamRef* ref = Host().streamRef(stream);
-        if (!ref || !value || !ref->node->keys.empty()) {
+    return StreamCall("AEGP_SetStreamValue", stream, [&](StreamRef& ref) {
+        if (!value || !ref.node->keys.empty()) {
             return Bad();
         }
         static const int kDimensions[] = {0, 3, 3, 2, 2, 1, 4};
-        const int type = ref->node->type;
+        const int type = ref.node->type;
         if (type < 1 || type > 6) {
             return Bad();
         }
-        ref->node->value.assign(value->val.four_d, value->val.four_d + kDimensions[type]);
+        ref.node->value.assign(value->val.four_d, value->val.four_d + kDimensions[type]);
         return A_Err_NONE;
     });
 }
@@ -282,24 +261,16 @@ A_Err GetStreamGroupingType(AEGP_StreamRefH stream, AEGP_StreamGroupingType* typ
 
 A_Err GetNumStreamsInGroup(AEGP_StreamRefH stream, A_long* count)
 {
-    return Call("AEGP_GetNumStreamsInGroup", StreamText(stream), [&] {
-        const StreamRef* ref = Host().streamRef(stream);
-        if (!ref) {
-            return Bad();
-        }
-        *count = static_cast<A_long>(ref->node->children.size());
+    return StreamCall("AEGP_GetNumStreamsInGroup", stream, [&](StreamRef& ref) {
+        *count = static_cast<A_long>(ref.node->children.size());
         return A_Err_NONE;
     });
 }
 
 A_Err GetDynamicStreamFlags(AEGP_StreamRefH stream, AEGP_DynStreamFlags* flags)
 {
-    return Call("AEGP_GetDynamicStreamFlags", StreamText(stream), [&] {
-        const StreamRef* ref = Host().streamRef(stream);
-        if (!ref) {
-            return Bad();
-        }
-        const QStringList& f = ref->node->flags;
+    return StreamCall("AEGP_GetDynamicStreamFlags", stream, [&](StreamRef& ref) {
+        const QStringList& f = ref.node->flags;
         *flags = (f.contains("active_eyeball") ? AEGP_DynStreamFlag_ACTIVE_EYEBALL : 0)
             | (f.contains("hidden") ? AEGP_DynStreamFlag_HIDDEN : 0)
             | (f.contains("disabled") ? AEGP_DynStreamFlag_DISABLED : 0)
@@ -341,12 +312,11 @@ A_Err GetNewStreamRefByMatchname(AEGP_PluginID, AEGP_StreamRefH parent, const A_
 
 A_Err GetMatchName(AEGP_StreamRefH stream, A_char* name)
 {
-    return Call("AEGP_GetMatchName", StreamText(stream), [&] {
-        const StreamRef* ref = Host().streamRef(stream);
-        if (!ref || !name) {
+    return StreamCall("AEGP_GetMatchName", stream, [&](StreamRef& ref) {
+        if (!name) {
             return Bad();
         }
-        const QByteArray utf8 = ref->node->matchName.toUtf8().left(AEGP_MAX_STREAM_MATCH_NAME_SIZE - 1);
+        const QByteArray utf8 = ref.node->matchName.toUtf8().left(AEGP_MAX_STREAM_MATCH_NAME_SIZE - 1);
         std::memcpy(name, utf8.constData(), static_cast<size_t>(utf8.size()));
         name[utf8.size()] = 0;
         return A_Err_NONE;
@@ -447,21 +417,19 @@ A_Err GetNewParentStreamRef(AEGP_PluginID, AEGP_StreamRefH stream, AEGP_StreamRe
 A_Err SetStreamName(AEGP_StreamRefH stream, const A_UTF16Char* name)
 {
     const QString text = name ? QString::fromUtf16(reinterpret_cast<const char16_t*>(name)) : QString();
-    return Call("AEGP_SetStreamName", StreamText(stream) + ", \"" + text.toStdString() + "\"", [&] {
-        StreamRef* ref = Host().streamRef(stream);
-        if (!ref || !name) {
+    return StreamCall("AEGP_SetStreamName", stream, ", \"" + text.toStdString() + "\"", [&](StreamRef& ref) {
+        if (!name) {
             return Bad();
         }
-        ref->node->name = text;
+        ref.node->name = text;
         return A_Err_NONE;
     });
 }
 
-const AEGP_DynamicStreamSuite5 kDynamicStreamSuite5
-    = {GetNewStreamRefForLayer, GetStreamGroupingType, GetNumStreamsInGroup, GetDynamicStreamFlags,
-        GetNewStreamRefByIndex, GetNewStreamRefByMatchname, GetMatchName, GetStreamDepth, IsSeparationLeader,
-        AreDimensionsSeparated, IsSeparationFollower, GetSeparationFollower, GetSeparationDimension,
-        GetNewParentStreamRef, SetStreamName};
+const AEGP_DynamicStreamSuite5 kDynamicStreamSuite5 = {GetNewStreamRefForLayer, GetStreamGroupingType,
+    GetNumStreamsInGroup, GetDynamicStreamFlags, GetNewStreamRefByIndex, GetNewStreamRefByMatchname, GetMatchName,
+    GetStreamDepth, IsSeparationLeader, AreDimensionsSeparated, IsSeparationFollower, GetSeparationFollower,
+    GetSeparationDimension, GetNewParentStreamRef, SetStreamName};
 
 } // namespace Suites
 } // namespace HostStandIn

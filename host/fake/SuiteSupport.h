@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QPainterPath>
@@ -35,7 +36,6 @@ template <typename Work> A_Err Call(const std::string& function, const std::stri
     return err;
 }
 
-
 // The stream's match name when the host made the handle (its layer may be gone since), else null.
 std::string StreamText(AEGP_StreamRefH stream);
 // A time of the layer (in either time mode) as the host gives it: at its composition's time scale.
@@ -47,12 +47,18 @@ void FillNodeValue(const StreamNode& node, const Keyframe* key, double seconds, 
     AEGP_StreamValue2* out);
 
 // Runs a suite function on the record a handle refers to (logged by it); a handle that refers to none fails it.
-template <typename Work> A_Err StreamCall(const char* function, AEGP_StreamRefH stream, Work&& work)
+template <typename Work>
+A_Err StreamCall(const char* function, AEGP_StreamRefH stream, const std::string& arguments, Work&& work)
 {
-    return Call(function, StreamText(stream), [&] {
+    return Call(function, StreamText(stream) + arguments, [&] {
         StreamRef* ref = Host().streamRef(stream);
         return ref ? work(*ref) : Bad();
     });
+}
+
+template <typename Work> A_Err StreamCall(const char* function, AEGP_StreamRefH stream, Work&& work)
+{
+    return StreamCall(function, stream, std::string(), std::forward<Work>(work));
 }
 
 template <typename Work> A_Err LayerCall(const char* function, AEGP_LayerH handle, Work&& work)

@@ -1,23 +1,9 @@
 // The text document, text layer, path data and handle suites of the in-memory host.
 #include "SuiteSupport.h"
-#include <algorithm>
+
 #include <cmath>
-#include <cstdint>
-#include <cstring>
-#include <limits>
-#include <sstream>
-#include <QFile>
-#include <QFileInfo>
-#include <QFont>
-#include <QFontMetricsF>
-#include <QGuiApplication>
-#include <QImage>
-#include <QJSEngine>
-#include <QTextStream>
-#include <QJSValue>
+
 #include <QPainterPath>
-#include <QTransform>
-#include <QRegularExpression>
 
 namespace HostStandIn {
 namespace Suites {
