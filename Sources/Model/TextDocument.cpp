@@ -15,8 +15,8 @@
 #include "Helper/ScriptHelper.h"
 #include "Helper/SuiteScoper.h"
 #include "Model/DOM.h"
-#include "Model/HeldNumbers.h"
 #include "Model/DocumentModel.h"
+#include "Model/HeldNumbers.h"
 #include "Model/MaskPathModel.h"
 #include "core/corelog.h"
 
@@ -221,9 +221,8 @@ private:
 QRect Corners(const A_FloatRect& rect)
 {
     QRect bounds;
-    const auto corner = [](double value) {
-        return HeldInteger("text bounds", value, -kMaxTextCoordinate, kMaxTextCoordinate);
-    };
+    const auto corner
+        = [](double value) { return HeldInteger("text bounds", value, -kMaxTextCoordinate, kMaxTextCoordinate); };
     bounds.setCoords(corner(std::floor(rect.left)), corner(std::floor(rect.top)), corner(std::ceil(rect.right)),
         corner(std::ceil(rect.bottom)));
     return bounds;

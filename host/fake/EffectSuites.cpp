@@ -149,9 +149,9 @@ A_Err GetNextInstalledEffect(AEGP_InstalledEffectKey key, AEGP_InstalledEffectKe
     });
 }
 
-const AEGP_EffectSuite4 kEffectSuite4 = {GetLayerNumEffects, GetLayerEffectByIndex, DisposeEffect,
-    GetInstalledKeyFromLayerEffect, GetEffectMatchName, GetEffectFlags, GetEffectName, GetNumInstalledEffects,
-    GetNextInstalledEffect};
+const AEGP_EffectSuite4 kEffectSuite4
+    = {GetLayerNumEffects, GetLayerEffectByIndex, DisposeEffect, GetInstalledKeyFromLayerEffect, GetEffectMatchName,
+        GetEffectFlags, GetEffectName, GetNumInstalledEffects, GetNextInstalledEffect};
 
 // ---- Layer Mask suite ----
 StreamNode* MaskParade(Layer& layer)
@@ -347,8 +347,7 @@ A_Err SetMarkerString(AEGP_MarkerValP marker, AEGP_MarkerStringType type, const 
     });
 }
 
-const AEGP_MarkerSuite2 kMarkerSuite2 = {
-    GetMarkerString, GetMarkerDuration, NewMarker, DisposeMarker, SetMarkerString};
+const AEGP_MarkerSuite2 kMarkerSuite2 = {GetMarkerString, GetMarkerDuration, NewMarker, DisposeMarker, SetMarkerString};
 
 } // namespace Suites
 } // namespace HostStandIn

@@ -90,7 +90,8 @@ A_Err GetLayerInPoint(AEGP_LayerH handle, AEGP_LTimeMode mode, A_Time* time)
 A_Err GetLayerDuration(AEGP_LayerH handle, AEGP_LTimeMode mode, A_Time* time)
 {
     return LayerCall("AEGP_GetLayerDuration", handle, [&](Layer& layer) {
-        *time = LayerTimeValue(layer, mode == AEGP_LTimeMode_CompTime ? layer.duration * layer.stretch : layer.duration);
+        *time
+            = LayerTimeValue(layer, mode == AEGP_LTimeMode_CompTime ? layer.duration * layer.stretch : layer.duration);
         return A_Err_NONE;
     });
 }
@@ -177,11 +178,11 @@ A_Err GetLayerFromLayerID(AEGP_CompH compH, AEGP_LayerIDVal id, AEGP_LayerH* lay
 
 // ---- Layer suite: flags, mattes, transfer mode, label, parent, current time, world transform ----
 const std::pair<const char*, AEGP_LayerFlags> kBits[] = {{"video", AEGP_LayerFlag_VIDEO_ACTIVE},
-    {"audio", AEGP_LayerFlag_AUDIO_ACTIVE}, {"effects", AEGP_LayerFlag_EFFECTS_ACTIVE}, {"locked", AEGP_LayerFlag_LOCKED}, {"shy", AEGP_LayerFlag_SHY},
-    {"collapse", AEGP_LayerFlag_COLLAPSE}, {"adjustment", AEGP_LayerFlag_ADJUSTMENT_LAYER},
-    {"3d", AEGP_LayerFlag_LAYER_IS_3D}, {"auto_orient", AEGP_LayerFlag_LOOK_AT_POI},
-    {"null", AEGP_LayerFlag_NULL_LAYER}, {"guide", AEGP_LayerFlag_GUIDE_LAYER},
-    {"time_remap", AEGP_LayerFlag_TIME_REMAPPING}};
+    {"audio", AEGP_LayerFlag_AUDIO_ACTIVE}, {"effects", AEGP_LayerFlag_EFFECTS_ACTIVE},
+    {"locked", AEGP_LayerFlag_LOCKED}, {"shy", AEGP_LayerFlag_SHY}, {"collapse", AEGP_LayerFlag_COLLAPSE},
+    {"adjustment", AEGP_LayerFlag_ADJUSTMENT_LAYER}, {"3d", AEGP_LayerFlag_LAYER_IS_3D},
+    {"auto_orient", AEGP_LayerFlag_LOOK_AT_POI}, {"null", AEGP_LayerFlag_NULL_LAYER},
+    {"guide", AEGP_LayerFlag_GUIDE_LAYER}, {"time_remap", AEGP_LayerFlag_TIME_REMAPPING}};
 
 A_Err GetLayerFlags(AEGP_LayerH handle, AEGP_LayerFlags* flags)
 {
@@ -349,11 +350,11 @@ A_Err GetLayerMaskedBounds(AEGP_LayerH handle, AEGP_LTimeMode mode, const A_Time
     return LayerCall("AEGP_GetLayerMaskedBounds", handle, [&](Layer& layer) {
         const std::vector<double>& b = layer.maskedBounds;
         if (b.size() == 4) {
-            *bounds = A_FloatRect{static_cast<float>(b[0]), static_cast<float>(b[1]), static_cast<float>(b[2]),
-                static_cast<float>(b[3])};
+            *bounds = A_FloatRect{
+                static_cast<float>(b[0]), static_cast<float>(b[1]), static_cast<float>(b[2]), static_cast<float>(b[3])};
         } else if (layer.objectType == "text" && time && time->scale) {
-            const double seconds
-                = mode == AEGP_LTimeMode_CompTime ? layer.layerTime(FakeHost::Seconds(*time)) : FakeHost::Seconds(*time);
+            const double seconds = mode == AEGP_LTimeMode_CompTime ? layer.layerTime(FakeHost::Seconds(*time))
+                                                                   : FakeHost::Seconds(*time);
             const QRectF box = TextBounds(layer, seconds);
             *bounds = A_FloatRect{static_cast<float>(box.left()), static_cast<float>(box.top()),
                 static_cast<float>(box.right()), static_cast<float>(box.bottom())};
@@ -419,8 +420,9 @@ A_Err ReorderLayer(AEGP_LayerH handle, A_long index)
         const Item* comp = Host().compOf(&layer);
         const bool last = &layer == &comp->comp.layers.back();
         const A_long current = static_cast<A_long>(&layer - comp->comp.layers.data());
-        return (last && (index == AEGP_REORDER_LAYER_TO_END_OF_LAYERS
-                            || index == static_cast<A_long>(comp->comp.layers.size()) - 1))
+        return (last
+                   && (index == AEGP_REORDER_LAYER_TO_END_OF_LAYERS
+                       || index == static_cast<A_long>(comp->comp.layers.size()) - 1))
                 || index == current
             ? A_Err_NONE
             : Bad();

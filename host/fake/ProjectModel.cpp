@@ -27,9 +27,8 @@ namespace {
 
 const QStringList kItemTypes = {"comp", "footage", "solid", "folder"};
 const QStringList kObjectTypes = {"av", "text", "shape", "camera", "light"};
-const QStringList kLayerFlags = {
-    "video", "audio", "effects", "locked", "shy", "guide", "adjustment", "3d", "collapse", "null", "auto_orient",
-    "time_remap"};
+const QStringList kLayerFlags = {"video", "audio", "effects", "locked", "shy", "guide", "adjustment", "3d", "collapse",
+    "null", "auto_orient", "time_remap"};
 // What the host gives a new layer: video and effects on.
 const QStringList kNewLayerFlags = {"video", "effects"};
 const QStringList kItemFlags = {"video", "audio", "still"};
@@ -285,8 +284,8 @@ void CompleteTransformGroup(const Item& comp, const Item* source, Layer* layer)
 // not; a fixture that writes none gets it after its own nodes, which keep their indices.
 void CompleteTimeRemap(const Item* source, Layer* layer)
 {
-    const bool timed = source
-        && (source->type == "comp" || (source->type == "footage" && !source->itemFlags.contains("still")));
+    const bool timed
+        = source && (source->type == "comp" || (source->type == "footage" && !source->itemFlags.contains("still")));
     std::vector<StreamNode>& root = layer->streams.children;
     if (layer->objectType != "av" || !timed || std::any_of(root.begin(), root.end(), [](const StreamNode& node) {
             return node.matchName == "ADBE Time Remapping";
@@ -879,7 +878,8 @@ public:
         int frameValue = 0;
         unsigned frameScale = 0;
         if (!FrameDuration(comp->frameRate, &frameValue, &frameScale)) {
-            return fail(where, QString("a frame rate of %1 has no frame duration a host time holds").arg(comp->frameRate));
+            return fail(
+                where, QString("a frame rate of %1 has no frame duration a host time holds").arg(comp->frameRate));
         }
         const double limit = 2147483647.0;
         // Room for layers and samples past the end: twice the duration and a second.

@@ -127,9 +127,9 @@ A_Err CreateNullInComp(const A_UTF16Char* name, AEGP_CompH comp, const A_Time* d
         transform.name = "Transform";
         transform.grouping = "named";
         transform.type = 0;
-        const std::pair<const char*, std::vector<double>> leaves[] = {{"ADBE Anchor Point", {0, 0}},
-            {"ADBE Position", {item->width / 2.0, item->height / 2.0}}, {"ADBE Scale", {100, 100}},
-            {"ADBE Rotate Z", {0}}, {"ADBE Opacity", {100}}};
+        const std::pair<const char*, std::vector<double>> leaves[]
+            = {{"ADBE Anchor Point", {0, 0}}, {"ADBE Position", {item->width / 2.0, item->height / 2.0}},
+                {"ADBE Scale", {100, 100}}, {"ADBE Rotate Z", {0}}, {"ADBE Opacity", {100}}};
         for (const auto& leaf : leaves) {
             StreamNode node;
             node.matchName = leaf.first;
@@ -154,8 +154,8 @@ const AEGP_CompSuite18 kCompSuite18 = {GetCompFromItem, GetItemFromComp, GetComp
 // ---- Collection suite: collections of layers ----
 A_Err DisposeCollection(AEGP_Collection2H collection)
 {
-    return Call("AEGP_DisposeCollection", "",
-        [&] { return Host().mCollections.erase(collection) == 1 ? A_Err_NONE : Bad(); });
+    return Call(
+        "AEGP_DisposeCollection", "", [&] { return Host().mCollections.erase(collection) == 1 ? A_Err_NONE : Bad(); });
 }
 
 A_Err GetCollectionNumItems(AEGP_Collection2H collection, A_u_long* count)
@@ -426,7 +426,8 @@ A_Err GetActiveItem(AEGP_ItemH* item)
 A_Err GetItemCurrentTime(AEGP_ItemH handle, A_Time* time)
 {
     return ItemCall("AEGP_GetItemCurrentTime", handle, [&](Item& item) {
-        *time = item.type == "comp" ? FakeHost::ToTime(item.comp.currentTime, item.comp.timeScale) : FakeHost::ToTime(0.0);
+        *time = item.type == "comp" ? FakeHost::ToTime(item.comp.currentTime, item.comp.timeScale)
+                                    : FakeHost::ToTime(0.0);
         return A_Err_NONE;
     });
 }

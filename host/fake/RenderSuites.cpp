@@ -8,8 +8,8 @@ namespace HostStandIn {
 namespace Suites {
 
 // ---- Render Options suite ----
-template <typename Work> A_Err OptionsCall(const std::string& function, AEGP_RenderOptionsH handle,
-    const std::string& arguments, Work&& work)
+template <typename Work>
+A_Err OptionsCall(const std::string& function, AEGP_RenderOptionsH handle, const std::string& arguments, Work&& work)
 {
     FakeHost::RenderOptions* options = Host().renderOptions(handle);
     return Call(function, arguments, [&] { return options ? work(*options) : Bad(); });
@@ -56,8 +56,8 @@ A_Err SetRenderDownsampleFactor(AEGP_RenderOptionsH handle, A_short x, A_short y
 
 A_Err SetRenderGuideLayers(AEGP_RenderOptionsH handle, A_Boolean render)
 {
-    return OptionsCall("AEGP_SetRenderGuideLayers", handle, render ? "true" : "false",
-        [&](FakeHost::RenderOptions& options) {
+    return OptionsCall(
+        "AEGP_SetRenderGuideLayers", handle, render ? "true" : "false", [&](FakeHost::RenderOptions& options) {
             options.guideLayers = render != 0;
             return A_Err_NONE;
         });

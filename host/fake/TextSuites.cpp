@@ -55,7 +55,8 @@ std::vector<Outline> Outlines(const QPainterPath& path)
     // A closing vertex on the first one gives its in-tangent to the first.
     for (Outline& outline : out) {
         auto& v = outline.vertices;
-        if (v.size() > 1 && std::abs(v.back()[0] - v.front()[0]) < 1e-9 && std::abs(v.back()[1] - v.front()[1]) < 1e-9) {
+        if (v.size() > 1 && std::abs(v.back()[0] - v.front()[0]) < 1e-9
+            && std::abs(v.back()[1] - v.front()[1]) < 1e-9) {
             v.front()[2] = v.back()[2];
             v.front()[3] = v.back()[3];
             v.pop_back();

@@ -216,13 +216,23 @@ TEST(PluginCapturedExport, AnEditableClipWrittenWithoutARemapNodeHasTheDurationI
     });
 }
 
+// Writes a project of these items (item 1 active) into folder and exports it headless into folder/out: the host
+// tool's status, with its output.
+int ExportItems(const QString& folder, const QJsonArray& items, std::string* output)
+{
+    QDir().mkpath(folder);
+    const QString fixture = folder + "/project.json";
+    PluginTest::WriteFile(
+        fixture, QJsonDocument(QJsonObject{{"path", "project.aep"}, {"active_item", 1}, {"items", items}}).toJson());
+    return PluginTest::HeadlessExport(fixture.toStdString(), (folder + "/out").toStdString(), output);
+}
+
 // The UI keys of the layers of host id `layer` in every composition of a written document, by composition id (a
 // layer's id is "a" in the newer document, "uuid" in the older one).
 std::map<int, QString> LayerKeys(const QJsonObject& document, int layer)
 {
-    const auto number = [](const QJsonValue& value) {
-        return value.isString() ? value.toString().toInt() : value.toInt();
-    };
+    const auto number
+        = [](const QJsonValue& value) { return value.isString() ? value.toString().toInt() : value.toInt(); };
     std::map<int, QString> keys;
     for (const QJsonValue& comp : document.value("comps").toArray()) {
         for (const QJsonValue& entry : comp.toObject().value("layers").toArray()) {
@@ -269,13 +279,8 @@ TEST(PluginCapturedExport, LayersOfOneIdInTwoCompositionsKeepTheirOwnUIKeys)
                 QJsonObject{{"id", 5}, {"name", "Grey"}, {"type", "solid"}, {"width", 160}, {"height", 90},
                     {"color", QJsonArray{0.5, 0.5, 0.5}}}};
             const QString folder = temp + "/" + c.name;
-            QDir().mkpath(folder);
-            const QString fixture = folder + "/keys.json";
-            PluginTest::WriteFile(fixture,
-                QJsonDocument(QJsonObject{{"path", "keys.aep"}, {"active_item", 1}, {"items", items}}).toJson());
             std::string output;
-            ASSERT_EQ(PluginTest::HeadlessExport(fixture.toStdString(), (folder + "/out").toStdString(), &output), 0)
-                << output;
+            ASSERT_EQ(ExportItems(folder, items, &output), 0) << output;
             for (const char* name : {"jx.json", "config.json"}) {
                 SCOPED_TRACE(name);
                 EXPECT_EQ(LayerKeys(ReadJson(folder + "/out/" + name).object(), 12), c.keys);
@@ -309,7 +314,8 @@ TEST(PluginCapturedExport, TextStyleNumbersPastTheirRangeAreHeldWithTheReason)
     PluginTest::RunInChild([&](const QString& temp) {
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
-            QJsonObject document{{"fontFamily", "DejaVu Sans"}, {"applyFill", true}, {"fillColor", QJsonArray{1, 0, 0}}};
+            QJsonObject document{
+                {"fontFamily", "DejaVu Sans"}, {"applyFill", true}, {"fillColor", QJsonArray{1, 0, 0}}};
             for (auto entry = c.style.begin(); entry != c.style.end(); ++entry) {
                 document.insert(entry.key(), entry.value());
             }
@@ -317,21 +323,17 @@ TEST(PluginCapturedExport, TextStyleNumbersPastTheirRangeAreHeldWithTheReason)
                 {"streams",
                     QJsonArray{QJsonObject{{"match_name", "ADBE Text Properties"},
                         {"children",
-                            QJsonArray{QJsonObject{{"match_name", "ADBE Text Document"}, {"type", 12},
-                                {"value", "Hi"}, {"document", document}}}}}}}};
+                            QJsonArray{QJsonObject{{"match_name", "ADBE Text Document"}, {"type", 12}, {"value", "Hi"},
+                                {"document", document}}}}}}}};
             if (!c.maskedBounds.isEmpty()) {
                 text.insert("masked_bounds", c.maskedBounds);
             }
-            const QJsonArray items{QJsonObject{{"id", 1}, {"name", "Main"}, {"type", "comp"}, {"width", 320},
-                {"height", 240}, {"comp", QJsonObject{{"frame_rate", 25}, {"duration", 2}, {"layers", QJsonArray{text}}}}}};
+            const QJsonArray items{
+                QJsonObject{{"id", 1}, {"name", "Main"}, {"type", "comp"}, {"width", 320}, {"height", 240},
+                    {"comp", QJsonObject{{"frame_rate", 25}, {"duration", 2}, {"layers", QJsonArray{text}}}}}};
             const QString folder = temp + "/" + c.name;
-            QDir().mkpath(folder);
-            const QString fixture = folder + "/text.json";
-            PluginTest::WriteFile(fixture,
-                QJsonDocument(QJsonObject{{"path", "text.aep"}, {"active_item", 1}, {"items", items}}).toJson());
             std::string output;
-            const int status
-                = PluginTest::HeadlessExport(fixture.toStdString(), (folder + "/out").toStdString(), &output);
+            const int status = ExportItems(folder, items, &output);
             if (c.written) {
                 ASSERT_EQ(status, 0) << output;
                 QFile written(folder + "/out/jx.json");

@@ -212,7 +212,8 @@ TEST(PluginHostFixture, MalformedFixturesAreRefusedWithTheField)
          " \"layers\": [{\"id\": 2, \"source_item\": 3}]}}, {\"id\": 3, \"name\": \"b\", \"type\": \"comp\", \"comp\":"
          " {\"frame_rate\": 25, \"duration\": 1, \"layers\": [{\"id\": 4, \"source_item\": 1}]}}]}",
             "composition 1 contains itself (items 1 > 3 > 1)"},
-        {"{\"items\": [{\"id\": 1, \"name\": \"a\", \"type\": \"comp\", \"comp\": {\"frame_rate\": 25, \"duration\": 100,"
+        {"{\"items\": [{\"id\": 1, \"name\": \"a\", \"type\": \"comp\", \"comp\": {\"frame_rate\": 25, \"duration\": "
+         "100,"
          " \"time_scale\": 100000000}}]}",
             "a duration of 100 s does not fit a 32-bit time at the scale 100000000"},
         {"{\"items\": [{\"id\": 1, \"name\": \"a\", \"type\": \"comp\", \"comp\": {\"frame_rate\": 25, \"duration\": 1,"

@@ -460,7 +460,8 @@ TEST(PluginRemappedLayerExport, BothDocumentsDrawTheSourceTimeTheRemapGives)
     const QJsonObject halfSpeed{{"value", 0},
         {"expression",
             QJsonObject{{"enabled", true}, {"text", "time * 0.5"},
-                {"values", QJsonArray{QJsonObject{{"time", 0}, {"value", 0}}, QJsonObject{{"time", 4}, {"value", 2}}}}}}};
+                {"values",
+                    QJsonArray{QJsonObject{{"time", 0}, {"value", 0}}, QJsonObject{{"time", 4}, {"value", 2}}}}}}};
     const struct {
         const char* name;
         QJsonObject timing;
@@ -472,8 +473,7 @@ TEST(PluginRemappedLayerExport, BothDocumentsDrawTheSourceTimeTheRemapGives)
         {"stretched", {{"duration", 2}, {"stretch", 2}}, {}, true, {{0.5, 31.25}, {1, 37.5}, {2, 50}, {3, 62.5}}},
         {"reversed", {{"in_point", 3}, {"offset", 3}, {"stretch", -1}, {"duration", 2}}, {}, true,
             {{0.5, -1}, {1.5, 62.5}, {2, 50}, {2.5, 37.5}, {3.5, -1}}},
-        {"expression alone", {{"duration", 4}, {"flags", remapped}}, halfSpeed, true,
-            {{1, 25}, {2, 50}, {3, 75}}},
+        {"expression alone", {{"duration", 4}, {"flags", remapped}}, halfSpeed, true, {{1, 25}, {2, 50}, {3, 75}}},
         {"static value", {{"duration", 4}, {"flags", remapped}}, {{"value", 1.5}}, true,
             {{0.5, 75}, {2, 75}, {3.5, 75}}},
         {"switched off", {{"duration", 4}}, {{"value", 1.5}}, false, {{0.5, 25}, {1, 50}, {1.5, 75}}},

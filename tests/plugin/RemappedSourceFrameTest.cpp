@@ -81,8 +81,8 @@ std::vector<int> ShownFrames(const std::string& folder, const std::vector<int>& 
         unsigned char* pixels = nullptr;
         nqtest::captureLog([&] { pixels = context->drawToMemory(width, height, true); });
         EXPECT_NE(pixels, nullptr) << frame;
-        shown.push_back(pixels ? NearestFrame(greys, pixels[(static_cast<size_t>(height / 2) * width + width / 2) * 4])
-                               : -1);
+        shown.push_back(
+            pixels ? NearestFrame(greys, pixels[(static_cast<size_t>(height / 2) * width + width / 2) * 4]) : -1);
         std::free(pixels);
     }
     return shown;
