@@ -314,12 +314,20 @@ Frame renderLimited(const std::string& folder, const std::string& time, size_t a
     return frame;
 }
 
+// The main file with its mask's expansion written as value.
+std::string withExpansion(std::string main, const std::string& value)
+{
+    const std::string zero = "\"x\":{\"a\":0,\"k\":0}";
+    const size_t at = main.find(zero);
+    return at == std::string::npos ? main : main.replace(at, zero.size(), "\"x\":{\"a\":0,\"k\":" + value + "}");
+}
+
 } // namespace
 
 // A 20,000-point zig-zag mask took 66 s a frame at half opacity and more than two minutes opaque grown; thousands
 // of stroked groups in one shape layer took minutes, 200 groups of 100 ellipses copied over one another more than
-// four. Past their bounds the mask covers nothing, and strokes folding over themselves and the brushes past the
-// frame's budget are left out, each logged, and the frame is drawn.
+// four; an expansion of -1e300 ended the process. Past their bounds the mask covers nothing, and strokes folding over
+// themselves and the brushes past the frame's budget are left out, each logged, and the frame is drawn.
 TEST(RenderFrameToolTest, HostileMasksAndShapesDrawWithinTheirBounds)
 {
     struct Case {
@@ -344,6 +352,11 @@ TEST(RenderFrameToolTest, HostileMasksAndShapesDrawWithinTheirBounds)
         {"stroked_copies", "jx.json", nqtest::strokedCopies(200, 100),
             "the stroke offset outlines cross more than 50000",
             {{12, 32, QColor(64, 64, 64)}, {32, 20, QColor(64, 64, 64)}, {32, 32, QColor(64, 64, 64)}}},
+        // An expansion of -1e300 (-inf as the mask reads it) ended the process on a clipper exception.
+        {"expansion_minus_1e300", "data.json", withExpansion(nqtest::zigzagMaskedSolid(8, "a", 100), "-1e300"),
+            "the mask expansion -inf is not finite or beyond 100000 pixels", {{160, 120, clear}, {20, 20, clear}}},
+        {"expansion_1e300_subtracted", "data.json", withExpansion(nqtest::zigzagMaskedSolid(8, "s", 100), "1e300"),
+            "the mask expansion inf is not finite", {{160, 120, kRed}, {20, 20, kRed}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
