@@ -299,7 +299,7 @@ size_t PLMeshConstruct::checkLimit() const
 
 bool PLMeshConstruct::takePoints(size_t points)
 {
-    mBuiltPoints = points;
+    mBuiltPoints += points;
     if (mBudget == nullptr) {
         return true;
     }
@@ -493,7 +493,11 @@ bool PLMeshConstruct::boundedStroke(const ClipperLib::Paths& paths, const std::v
     if (!(delta > 0)) {
         return true;
     }
+    // The clipper's offset joins these polygons: their points are its work.
     const ClipperLib::Paths raw = RawOffset(paths, closed, delta, false);
+    if (!takePoints(pointCount(raw))) {
+        return false;
+    }
     limit = checkLimit();
     const Crossings folds = countCrossings(raw, std::vector<bool>(raw.size(), true), kMaxOffsetCrossings, limit);
     if (!takeChecks(folds, limit)) {
