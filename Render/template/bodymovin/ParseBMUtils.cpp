@@ -635,7 +635,9 @@ void BMParseGradient(PLBrush* brush, const BMValue& item, RenderLayer* layer)
             }
         } else if (key == "g" && value.IsObject()) {
             const BMValue* p = findMember(value, "p");
-            const int count = p != nullptr && p->IsInt() ? std::max(0, std::min(p->GetInt(), 4096)) : 0;
+            // Every colour stop the list holds is read (the stop reader ends with the list); the numbers after the
+            // colour stops are opacity stops.
+            const int count = p != nullptr && p->IsInt() ? std::max(0, p->GetInt()) : 0;
             const BMValue* k = findMember(value, "k");
             if (k == nullptr) {
                 continue;
