@@ -5,8 +5,8 @@
 namespace NQVideoEngine {
 namespace Core {
 
-// The Bodymovin layer kinds ("ty" of a layer) and shape kinds ("ty" of a shape item), named, with whether the
-// loader builds them. The loader builds only the kinds marked built here; reports of what a file holds that the
+// The Bodymovin layer kinds ("ty" of a layer), shape kinds ("ty" of a shape item) and layer style kinds, named,
+// with whether the loader builds them. The loader builds only the kinds marked built here; reports of what a file holds that the
 // loader leaves out read the same table.
 struct BMLayerKind {
     int type;
@@ -60,6 +60,25 @@ inline constexpr BMShapeKind kBMShapeKinds[] = {
     {"zz", "zig zag", false},
 };
 
+// The layer style kinds ("ty" of an element of a layer's "sy"), named, with whether the loader builds them.
+struct BMLayerStyleKind {
+    int type;
+    const char* name;
+    bool built;
+};
+
+inline constexpr BMLayerStyleKind kBMLayerStyleKinds[] = {
+    {0, "stroke", true},
+    {1, "drop shadow", true},
+    {2, "inner shadow", false},
+    {3, "outer glow", false},
+    {4, "inner glow", false},
+    {5, "bevel and emboss", false},
+    {6, "satin", false},
+    {7, "colour overlay", true},
+    {8, "gradient overlay", false},
+};
+
 // The entry of a kind, or null for a kind the table does not know (never built).
 inline const BMLayerKind* BMFindLayerKind(int type)
 {
@@ -75,6 +94,16 @@ inline const BMShapeKind* BMFindShapeKind(const char* type)
 {
     for (const BMShapeKind& kind : kBMShapeKinds) {
         if (std::strcmp(kind.type, type) == 0) {
+            return &kind;
+        }
+    }
+    return nullptr;
+}
+
+inline const BMLayerStyleKind* BMFindLayerStyleKind(int type)
+{
+    for (const BMLayerStyleKind& kind : kBMLayerStyleKinds) {
+        if (kind.type == type) {
             return &kind;
         }
     }

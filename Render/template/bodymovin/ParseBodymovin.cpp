@@ -479,27 +479,38 @@ void ParseBodymovin::parseLayerStyles(RenderAVLayer* layer, const std::string& s
         if (!element.IsObject()) {
             continue;
         }
-        std::string name;
-        const auto nm = element.FindMember("nm");
-        if (nm != element.MemberEnd()) {
-            TemplateJson::readString(nm->value, name);
+        // The kind is the style's type: its name ("nm") is the host's, in the designer's language.
+        int32_t type = -1;
+        const auto ty = element.FindMember("ty");
+        if (ty != element.MemberEnd()) {
+            TemplateJson::readInt(ty->value, type);
         }
         RenderLayerStyle* style = nullptr;
-        if (name == "Drop Shadow" || name == "\xe6\x8a\x95\xe5\xbd\xb1") {
+        switch (type) {
+        case 1:
             style = RenderLayerStyleManager::createLayerStyle("dropShadow/enabled", layer);
             if (auto* shadow = dynamic_cast<DropShadowLayerStyle*>(style)) {
                 BMPraseDropShadow(shadow, element, layer, AELayerStyleBlendModes, AELayerStyleBlendModesCount);
             }
-        } else if (name == "Color Overlay") {
+            break;
+        case 7:
             style = RenderLayerStyleManager::createLayerStyle("solidFill/enabled", layer);
             if (auto* overlay = dynamic_cast<ColorOverlayLayerStyle*>(style)) {
                 BMPraseColorOverlay(overlay, element, layer, AELayerStyleBlendModes, AELayerStyleBlendModesCount);
             }
-        } else if (name == "Stroke") {
+            break;
+        case 0:
             style = RenderLayerStyleManager::createLayerStyle("frameFX/enabled", layer);
             if (auto* stroke = dynamic_cast<StrokeLayerStyle*>(style)) {
                 BMPraseStrokeLayerStyle(stroke, element, layer);
             }
+            break;
+        default: {
+            const BMLayerStyleKind* kind = BMFindLayerStyleKind(type);
+            JXLogWarn("BMParse: layer %s: the %s layer style is not drawn", layer->layerID().c_str(),
+                kind != nullptr ? kind->name : "unknown");
+            break;
+        }
         }
         if (style != nullptr) {
             layer->addLayerStyle(std::shared_ptr<RenderLayerStyle>(style));
