@@ -30,51 +30,25 @@ public:
     using ValueType = GenericValue<UTF8<>, MemoryPoolAllocator<CrtAllocator>>;
     using Member = ValueType::Member;
     using Ch = char;
+    // An object's members are taken from the stack as pairs of values.
+    static_assert(sizeof(Member) == 2 * sizeof(ValueType), "a member is a name and a value");
 
     explicit GenericDocument(MemoryPoolAllocator<CrtAllocator>& pool)
         : mPool(pool)
     {
     }
 
-    bool Null()
-    {
-        mStack.emplace_back();
-        return true;
-    }
-    bool Bool(bool b)
-    {
-        mStack.emplace_back(b);
-        return true;
-    }
-    bool Int(int i)
-    {
-        mStack.emplace_back(i);
-        return true;
-    }
-    bool Uint(unsigned u)
-    {
-        mStack.emplace_back(u);
-        return true;
-    }
-    bool Int64(int64_t i)
-    {
-        mStack.emplace_back(i);
-        return true;
-    }
-    bool Uint64(uint64_t u)
-    {
-        mStack.emplace_back(u);
-        return true;
-    }
-    bool Double(double d)
-    {
-        mStack.emplace_back(d);
-        return true;
-    }
+    bool Null() { return push(ValueType()); }
+    bool Bool(bool b) { return push(ValueType(b)); }
+    bool Int(int i) { return push(ValueType(i)); }
+    bool Uint(unsigned u) { return push(ValueType(u)); }
+    bool Int64(int64_t i) { return push(ValueType(i)); }
+    bool Uint64(uint64_t u) { return push(ValueType(u)); }
+    bool Double(double d) { return push(ValueType(d)); }
     bool RawNumber(const Ch* text, SizeType length, bool copy) { return String(text, length, copy); }
     bool String(const Ch* text, SizeType length, bool)
     {
-        mStack.emplace_back();
+        push(ValueType());
         ValueType& value = mStack.back();
         if (ValueType::ShortString::Usable(length)) {
             // Held inside the value: the pool is not asked.
@@ -90,42 +64,24 @@ public:
         return true;
     }
     bool Key(const Ch* text, SizeType length, bool copy) { return String(text, length, copy); }
-    bool StartObject()
-    {
-        mStack.emplace_back(kObjectType);
-        return true;
-    }
+    bool StartObject() { return push(ValueType(kObjectType)); }
     bool EndObject(SizeType members)
     {
-        const size_t values = size_t(members) * 2;
-        ValueType& object = mStack[mStack.size() - values - 1];
-        Member* storage = members > 0 ? take<Member>(members) : nullptr;
-        if (members > 0) {
-            std::memcpy(static_cast<void*>(storage), &mStack[mStack.size() - values], values * sizeof(ValueType));
-        }
+        ValueType& object = mStack[mStack.size() - size_t(members) * 2 - 1];
+        Member* storage = takeTop<Member>(members, 2);
         object.data_.f.flags = ValueType::kObjectFlag;
         object.SetMembersPointer(storage);
         object.data_.o.size = object.data_.o.capacity = members;
-        // The values now belong to the object (a pooled value owns nothing it must free).
-        mStack.resize(mStack.size() - values);
         return true;
     }
-    bool StartArray()
-    {
-        mStack.emplace_back(kArrayType);
-        return true;
-    }
+    bool StartArray() { return push(ValueType(kArrayType)); }
     bool EndArray(SizeType elements)
     {
         ValueType& array = mStack[mStack.size() - elements - 1];
-        ValueType* storage = elements > 0 ? take<ValueType>(elements) : nullptr;
-        if (elements > 0) {
-            std::memcpy(static_cast<void*>(storage), &mStack[mStack.size() - elements], elements * sizeof(ValueType));
-        }
+        ValueType* storage = takeTop<ValueType>(elements, 1);
         array.data_.f.flags = ValueType::kArrayFlag;
         array.SetElementsPointer(storage);
         array.data_.a.size = array.data_.a.capacity = elements;
-        mStack.resize(mStack.size() - elements);
         return true;
     }
 
@@ -133,6 +89,23 @@ public:
     ValueType& root() { return mStack.front(); }
 
 private:
+    bool push(ValueType&& value)
+    {
+        mStack.push_back(std::move(value));
+        return true;
+    }
+    // Moves the top count entries (of values values each) of the stack into storage of the pool; null for none.
+    // The values then belong to that storage (a pooled value owns nothing it must free).
+    template <class T> T* takeTop(size_t count, size_t values)
+    {
+        if (count == 0) {
+            return nullptr;
+        }
+        T* storage = take<T>(count);
+        std::memcpy(static_cast<void*>(storage), &mStack[mStack.size() - count * values], count * sizeof(T));
+        mStack.resize(mStack.size() - count * values);
+        return storage;
+    }
     template <class T> T* take(size_t count)
     {
         void* memory = count <= SIZE_MAX / sizeof(T) ? mPool.Malloc(count * sizeof(T)) : nullptr;

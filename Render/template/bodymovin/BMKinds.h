@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstring>
 
 namespace NQVideoEngine {
@@ -61,11 +62,7 @@ inline constexpr BMShapeKind kBMShapeKinds[] = {
 };
 
 // The layer style kinds ("ty" of an element of a layer's "sy"), named, with whether the loader builds them.
-struct BMLayerStyleKind {
-    int type;
-    const char* name;
-    bool built;
-};
+using BMLayerStyleKind = BMLayerKind;
 
 inline constexpr BMLayerStyleKind kBMLayerStyleKinds[] = {
     {0, "stroke", true},
@@ -79,15 +76,20 @@ inline constexpr BMLayerStyleKind kBMLayerStyleKinds[] = {
     {8, "gradient overlay", false},
 };
 
-// The entry of a kind, or null for a kind the table does not know (never built).
-inline const BMLayerKind* BMFindLayerKind(int type)
+// The entry of a kind in a table of numbered kinds, or null for a kind the table does not know (never built).
+template <size_t N> const BMLayerKind* BMFindNumberedKind(const BMLayerKind (&table)[N], int type)
 {
-    for (const BMLayerKind& kind : kBMLayerKinds) {
+    for (const BMLayerKind& kind : table) {
         if (kind.type == type) {
             return &kind;
         }
     }
     return nullptr;
+}
+
+inline const BMLayerKind* BMFindLayerKind(int type)
+{
+    return BMFindNumberedKind(kBMLayerKinds, type);
 }
 
 inline const BMShapeKind* BMFindShapeKind(const char* type)
@@ -102,12 +104,7 @@ inline const BMShapeKind* BMFindShapeKind(const char* type)
 
 inline const BMLayerStyleKind* BMFindLayerStyleKind(int type)
 {
-    for (const BMLayerStyleKind& kind : kBMLayerStyleKinds) {
-        if (kind.type == type) {
-            return &kind;
-        }
-    }
-    return nullptr;
+    return BMFindNumberedKind(kBMLayerStyleKinds, type);
 }
 
 inline bool BMBuildsLayerKind(int type)
