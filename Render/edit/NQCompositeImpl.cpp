@@ -832,20 +832,22 @@ void NQCompositeImpl::registerTrack(NQJXTrack* track)
     mTracks[track->trackId()] = track;
 }
 
-int64_t NQCompositeImpl::ShownPictureBytes(NQJXTrack* track)
+int64_t NQCompositeImpl::PictureBytes(const NQJXResource& resource)
 {
-    auto* media = dynamic_cast<NQMediaTrackImpl*>(track);
-    if (media == nullptr) {
-        return 0;
-    }
-    const NQJXResource resource = media->resource();
     if (!resource.isValid() || resource.width() <= 0 || resource.height() <= 0) {
         return 0;
     }
+    const int64_t pixels = static_cast<int64_t>(resource.width()) * resource.height();
     // 3 video, 6 video sequence; the rest (images, GIFs, textures, composites) hold still pictures.
-    const bool video = resource.resourceType() == NQJXResourceTypeMedia
-        && (resource.fileType() == 3 || resource.fileType() == 6);
-    return static_cast<int64_t>(resource.width()) * resource.height() * 4 * (video ? kVideoPictures : kStillPictures);
+    const bool video
+        = resource.resourceType() == NQJXResourceTypeMedia && (resource.fileType() == 3 || resource.fileType() == 6);
+    return video ? kDecoderBytes + pixels * kVideoBytesPerPixel : pixels * kStillBytesPerPixel;
+}
+
+int64_t NQCompositeImpl::ShownPictureBytes(NQJXTrack* track)
+{
+    NQRenderTrackImpl* visual = visualTrackOf(track);
+    return visual != nullptr ? visual->shownPictureBytes() : 0;
 }
 
 int64_t NQCompositeImpl::textureBudget()
@@ -856,25 +858,32 @@ int64_t NQCompositeImpl::textureBudget()
 
 bool NQCompositeImpl::fitsTextureBudget(NQJXTrack* track, std::string& reason)
 {
-    auto* visual = dynamic_cast<NQRenderTrackImpl*>(track);
-    const int64_t own = ShownPictureBytes(track);
-    if (visual == nullptr || own == 0) {
+    NQRenderTrackImpl* visual = visualTrackOf(track);
+    if (visual == nullptr) {
         return true;
     }
     const double start = visual->trackDisplayTime();
-    const double end = start + visual->trackDuration();
+    return spanFitsTextureBudget(track, start, start + visual->trackDuration(), visual->shownPictureBytes(), reason);
+}
+
+bool NQCompositeImpl::spanFitsTextureBudget(
+    NQJXTrack* track, double start, double end, int64_t own, std::string& reason)
+{
+    if (own <= 0) {
+        return true;
+    }
     // What the other tracks hold where they overlap the span, swept from its start: the most held at once.
     std::vector<std::pair<double, int64_t>> changes;
     {
         std::lock_guard<std::mutex> lock(mTrackLock);
         for (const auto& entry : mTracks) {
-            auto* other = dynamic_cast<NQRenderTrackImpl*>(entry.second);
-            const int64_t bytes = other != nullptr && other != visual ? ShownPictureBytes(other) : 0;
+            NQRenderTrackImpl* other = entry.second != track ? visualTrackOf(entry.second) : nullptr;
+            const int64_t bytes = other != nullptr ? other->shownPictureBytes() : 0;
             if (bytes == 0) {
                 continue;
             }
             const double from = std::max(start, other->trackDisplayTime());
-            const double to = std::min(end, other->trackDisplayTime() + other->trackDuration());
+            const double to = std::min(end, trackEnd(other));
             if (from < to || (from == to && start == end)) {
                 changes.emplace_back(from, bytes);
                 changes.emplace_back(to, -bytes);
@@ -906,6 +915,12 @@ bool NQCompositeImpl::fitsTextureBudget(NQJXTrack* track, std::string& reason)
 NQJXTrack* NQCompositeImpl::cloneTrack(NQJXTrack* track)
 {
     NQEditChanged();
+    return cloneTrack(track, true);
+}
+
+NQJXTrack* NQCompositeImpl::cloneTrack(NQJXTrack* track, bool withinBudget)
+{
+    NQEditChanged();
     if (track != nullptr && track->trackType() == NQJXTrackTypeAudio) {
         return cloneAudioTrack(track);
     }
@@ -915,7 +930,7 @@ NQJXTrack* NQCompositeImpl::cloneTrack(NQJXTrack* track)
     if (auto* media = dynamic_cast<NQMediaTrackImpl*>(track)) {
         auto* copy = new NQMediaTrackImpl(this, media);
         std::string reason;
-        if (!fitsTextureBudget(copy, reason)) {
+        if (withinBudget && !fitsTextureBudget(copy, reason)) {
             JXLogError("%s", reason.c_str());
             discardTrack(copy);
             return nullptr;

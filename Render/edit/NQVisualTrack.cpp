@@ -322,14 +322,47 @@ bool NQRenderTrackImpl::visibleAt(const TimeUnit& t) const
 
 // ---- timing ----
 
+NQRenderTrackImpl::SpanSteps::SpanSteps(NQRenderTrackImpl* track)
+    : mTrack(track)
+{
+    ++mTrack->mSpanStepsHeld;
+}
+
+NQRenderTrackImpl::SpanSteps::~SpanSteps()
+{
+    --mTrack->mSpanStepsHeld;
+}
+
+bool NQRenderTrackImpl::admitSpan(double displayTime, double duration, const char* what, int64_t bytes)
+{
+    const int64_t own = bytes < 0 ? shownPictureBytes() : bytes;
+    if (own <= 0 || mSpanStepsHeld > 0 || mComposite == nullptr || mComposite->track(trackId()) != this) {
+        return true;
+    }
+    // An unchanged span and pictures hold no more than they did.
+    if (bytes < 0 && JxSecondsEqual(displayTime, trackDisplayTime(), 1e-6)
+        && JxSecondsEqual(duration, trackDuration(), 1e-6)) {
+        return true;
+    }
+    std::string reason;
+    if (mComposite->spanFitsTextureBudget(this, displayTime, displayTime + duration, own, reason)) {
+        return true;
+    }
+    JXLogError("%s: %s", what, reason.c_str());
+    return false;
+}
+
 void NQRenderTrackImpl::setStartTime(double time)
 {
     NQEditChanged();
     if (!NQUtilTools::acceptTime("setStartTime", time, false)) {
         return;
     }
-    const double fps = parentFrameRate();
     const double in = trackDisplayTime() + time - trackStartTime();
+    if (!admitSpan(in, trackDuration(), "setStartTime")) {
+        return;
+    }
+    const double fps = parentFrameRate();
     setLayerInPoint(TimeUnit(in, fps));
     setLayerStartTime(TimeUnit(time, fps));
     updateTimeLine();
@@ -338,20 +371,28 @@ void NQRenderTrackImpl::setStartTime(double time)
 void NQRenderTrackImpl::moveToTime(double time)
 {
     NQEditChanged();
-    if (!NQUtilTools::acceptTime("moveToTime", time, false)) {
-        return;
+    moveTrackToTime(time);
+}
+
+bool NQRenderTrackImpl::moveTrackToTime(double time)
+{
+    NQEditChanged();
+    if (!NQUtilTools::acceptTime("moveToTime", time, false) || !admitSpan(time, trackDuration(), "moveToTime")) {
+        return false;
     }
     const double fps = parentFrameRate();
     const double start = time - trackOffsetTime();
     setLayerStartTime(TimeUnit(start, fps));
     setLayerInPoint(TimeUnit(time, fps));
     updateTimeLine();
+    return true;
 }
 
 void NQRenderTrackImpl::setOffsetTime(double offset)
 {
     NQEditChanged();
-    if (!NQUtilTools::acceptTime("setOffsetTime", offset, false)) {
+    if (!NQUtilTools::acceptTime("setOffsetTime", offset, false)
+        || !admitSpan(trackStartTime() + offset, trackDuration(), "setOffsetTime")) {
         return;
     }
     setLayerInPoint(TimeUnit(trackStartTime() + offset, parentFrameRate()));
@@ -361,7 +402,8 @@ void NQRenderTrackImpl::setOffsetTime(double offset)
 void NQRenderTrackImpl::setDuration(double duration)
 {
     NQEditChanged();
-    if (!NQUtilTools::acceptTime("setDuration", duration, true)) {
+    if (!NQUtilTools::acceptTime("setDuration", duration, true)
+        || !admitSpan(trackDisplayTime(), duration, "setDuration")) {
         return;
     }
     setLayerDuration(TimeUnit(duration, parentFrameRate()));
