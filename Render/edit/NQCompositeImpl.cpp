@@ -314,6 +314,25 @@ void NQCompositeImpl::draw()
         lists.end());
     const bool finalAllowed = mComp->outputPassEnabled();
     mComp->setOutputPassEnabled(false);
+    // A frame that fails (out of memory) leaves no track in the comp's list, where a later frame would draw it
+    // and a deletion would leave it behind, nor one forced visible.
+    struct FailedFrameCleanup {
+        NQVideoEngine::Core::RenderComp* comp;
+        const std::set<NQRenderTrackImpl*>& used;
+        bool finalAllowed;
+        bool done = false;
+        ~FailedFrameCleanup()
+        {
+            if (done) {
+                return;
+            }
+            comp->clearLayer();
+            comp->setOutputPassEnabled(finalAllowed);
+            for (NQRenderTrackImpl* track : used) {
+                track->setForcedVisible(false);
+            }
+        }
+    } cleanup{mComp, used, finalAllowed};
 
     std::vector<RenderAVLayer*> pending;
     std::shared_ptr<GLTexture> accumulated;
@@ -390,6 +409,7 @@ void NQCompositeImpl::draw()
     if (!lastPassFinal) {
         pass(nullptr, true);
     }
+    cleanup.done = true;
 }
 
 void NQCompositeImpl::draw(bool)
@@ -450,6 +470,10 @@ void NQCompositeImpl::setCurrentComp(RenderComp* comp)
 
 void NQCompositeImpl::clear()
 {
+    // The comp lists only what a frame draws: none of it may stay listed once the tracks go.
+    if (mComp != nullptr) {
+        mComp->clearLayer();
+    }
     {
         std::lock_guard<std::mutex> lock(mGroupLock);
         for (NQJXTrackGroup* group : mGroups) {

@@ -210,6 +210,20 @@ NQRenderTrackImpl::NQRenderTrackImpl(NQCompositeImpl* composite, NQRenderTrackIm
 
 NQRenderTrackImpl::~NQRenderTrackImpl()
 {
+    // Listed in its comp still (a frame that failed left it there), the track and the layers that place it
+    // leave the list before they go.
+    if (RenderComp* comp = parentComp()) {
+        std::vector<RenderLayer*> own{this};
+        if (mTrackAnimationManager != nullptr) {
+            own.push_back(mTrackAnimationManager->parentLayer());
+            own.push_back(mTrackAnimationManager->animateLayer());
+        }
+        for (RenderLayer* layer : own) {
+            if (layer != nullptr && comp->contains(layer)) {
+                comp->removeLayer(layer);
+            }
+        }
+    }
     releaseEffectHosting();
     if (!sourceID().empty()) {
         removeSource();
