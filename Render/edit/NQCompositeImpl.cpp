@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <new>
 #include <set>
 #include <utility>
 #include <vector>
@@ -999,16 +1000,32 @@ NQJXTrack* NQCompositeImpl::cloneTrack(NQJXTrack* track, bool withinBudget)
     return copy;
 }
 
+namespace {
+
+// A track read by read, or none (-1, logged) when it does not fit in memory.
+template <class Read> NQJXTrack* readTrackWithin(const Read& read, NQJX_ERROR_CODE* error)
+{
+    try {
+        return read();
+    } catch (const std::bad_alloc&) {
+        JXLogError("track json: the track is refused: out of memory reading it");
+        NQReportError(error, NQJX_ERROR);
+        return nullptr;
+    }
+}
+
+} // namespace
+
 NQJXTrack* NQCompositeImpl::createTrackFromJson(const std::string& json, NQJX_ERROR_CODE* error)
 {
     NQEditChanged();
-    return NQTrackJsonFactory::createTrack(this, json, error);
+    return readTrackWithin([&] { return NQTrackJsonFactory::createTrack(this, json, error); }, error);
 }
 
 NQJXTrack* NQCompositeImpl::createTrackFromJson(const rapidjson::Value& object, NQJX_ERROR_CODE* error)
 {
     NQEditChanged();
-    return NQTrackJsonFactory::createTrack(this, object, error);
+    return readTrackWithin([&] { return NQTrackJsonFactory::createTrack(this, object, error); }, error);
 }
 
 std::vector<NQJXTrack*> NQCompositeImpl::hitWalk(float x, float y, int type, bool first)
