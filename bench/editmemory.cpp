@@ -144,12 +144,16 @@ void BM_EditDisjointSoundTracks(benchmark::State& state)
     double loadSeconds = 0.0;
     double pullSeconds = 0.0;
     double loaded = 0.0;
+    double played = 0.0;
+    double space0 = 0.0;
+    double space = 0.0;
     size_t open = 0;
     size_t made = 0;
     NQEdit::NQJXOptions options(640, 360, 30);
     options.setDocumentFolder(mediabench::workDir());
     for (auto _ : state) {
         const double before = residentMiB();
+        space0 = static_cast<double>(nqtest::currentAddressSpace()) / 1048576.0;
         const auto start = std::chrono::steady_clock::now();
         NQEdit::NQJXEditManager edit(options, text, false, 0, -1);
         loadSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -172,12 +176,16 @@ void BM_EditDisjointSoundTracks(benchmark::State& state)
         }
         audio->stop();
         pullSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - pull).count();
+        played = residentMiB() - before - loaded;
+        space = static_cast<double>(nqtest::currentAddressSpace()) / 1048576.0 - space0;
     }
     state.counters["tracks"] = static_cast<double>(made);
     state.counters["load_s"] = loadSeconds;
     state.counters["pull_s"] = pullSeconds;
     state.counters["loaded_MiB"] = loaded;
     state.counters["open_sounds"] = static_cast<double>(open);
+    state.counters["played_MiB"] = played;
+    state.counters["space_MiB"] = space;
 }
 BENCHMARK(BM_EditDisjointSoundTracks)->Arg(3000)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <set>
 #include <vector>
 
@@ -136,7 +137,13 @@ bool NQAudioManagerImpl::openEntry(const std::string& id, Entry& entry)
 {
     AudioTrackInfo info = entry.placed;
     info.id = id;
-    entry.open = !mTrackManager->addTrack(info, nullptr).empty();
+    // Opened while the mix runs: a source without room to open stays silent, as one that cannot be read.
+    try {
+        entry.open = !mTrackManager->addTrack(info, nullptr).empty();
+    } catch (const std::bad_alloc&) {
+        JXLogError("NQAudioManager: out of memory opening the sound of track %s", id.c_str());
+        entry.open = false;
+    }
     entry.failed = !entry.open;
     entry.changed = false;
     return entry.open;
@@ -414,40 +421,57 @@ void NQAudioManagerImpl::setAudioChangedCallback(std::function<void()> callback)
     mTrackManager->setAudioChangedCallback(std::move(callback));
 }
 
+void NQAudioManagerImpl::noteMixOutOfMemory(size_t n)
+{
+    JXLogError("NQAudioManager: out of memory mixing %zu samples at %.3f s", n, mTrackManager->getCurrentPosition());
+}
+
 void NQAudioManagerImpl::getNextAudioBlock(const AudioSourceChannelInfo& info)
 {
-    takeSampleRate();
-    updateTrackData(static_cast<size_t>(std::max(0, info.numSamples)));
-    mTrackManager->getNextAudioBlock(info);
+    try {
+        takeSampleRate();
+        updateTrackData(static_cast<size_t>(std::max(0, info.numSamples)));
+        mTrackManager->getNextAudioBlock(info);
+    } catch (const std::bad_alloc&) {
+        noteMixOutOfMemory(static_cast<size_t>(std::max(0, info.numSamples)));
+        info.clearActiveBufferRegion();
+    }
 }
 
 std::vector<float*> NQAudioManagerImpl::getNextBlock(size_t n)
 {
-    takeSampleRate();
-    updateTrackData(n);
-    const int channels = outputChannelCount();
-    if (n == 0 || n > static_cast<size_t>(INT_MAX) || channels <= 0) {
-        JXLogError("Invalid audio block size %zu", n);
-        return {};
-    }
     // The caller owns the planes: the block is mixed straight into them.
     std::vector<float*> planes;
-    for (int c = 0; c < channels; ++c) {
-        auto* plane = static_cast<float*>(std::malloc(n * sizeof(float)));
-        if (plane == nullptr) {
-            for (float* p : planes) {
-                std::free(p);
-            }
-            JXLogError("Cannot allocate an audio block of %zu samples", n);
-            return {};
-        }
-        planes.push_back(plane);
-    }
-    if (mixInto(planes, n) != 0) {
+    const auto release = [&planes] {
         for (float* p : planes) {
             std::free(p);
         }
-        return {};
+        planes.clear();
+    };
+    try {
+        takeSampleRate();
+        updateTrackData(n);
+        const int channels = outputChannelCount();
+        if (n == 0 || n > static_cast<size_t>(INT_MAX) || channels <= 0) {
+            JXLogError("Invalid audio block size %zu", n);
+            return {};
+        }
+        planes.reserve(static_cast<size_t>(channels));
+        for (int c = 0; c < channels; ++c) {
+            auto* plane = static_cast<float*>(std::malloc(n * sizeof(float)));
+            if (plane == nullptr) {
+                release();
+                JXLogError("Cannot allocate an audio block of %zu samples", n);
+                return {};
+            }
+            planes.push_back(plane);
+        }
+        if (mixInto(planes, n) != 0) {
+            release();
+        }
+    } catch (const std::bad_alloc&) {
+        release();
+        noteMixOutOfMemory(n);
     }
     return planes;
 }
@@ -466,8 +490,13 @@ int NQAudioManagerImpl::mixInto(const std::vector<float*>& planes, size_t n)
 
 int NQAudioManagerImpl::getNextBlock(size_t n, std::vector<float*>& channels)
 {
-    takeSampleRate();
-    updateTrackData(n);
+    try {
+        takeSampleRate();
+        updateTrackData(n);
+    } catch (const std::bad_alloc&) {
+        noteMixOutOfMemory(n);
+        return -1;
+    }
     const int count = outputChannelCount();
     if (channels.size() != static_cast<size_t>(count)) {
         JXLogError("Invalid block data pointers size, supposed to be %d", count);
@@ -486,7 +515,12 @@ int NQAudioManagerImpl::getNextBlock(size_t n, std::vector<float*>& channels)
         JXLogError("Invalid audio block size %zu", n);
         return -1;
     }
-    return mixInto(channels, n);
+    try {
+        return mixInto(channels, n);
+    } catch (const std::bad_alloc&) {
+        noteMixOutOfMemory(n);
+        return -1;
+    }
 }
 
 } // namespace NQEdit

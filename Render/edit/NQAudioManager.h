@@ -84,6 +84,8 @@ public:
 private:
     // Mixes the next n samples into the caller's planes, one per output channel.
     int mixInto(const std::vector<float*>& planes, size_t n);
+    // The log line of a block that could not be mixed for want of memory: it is given as silence or a failure.
+    void noteMixOutOfMemory(size_t n);
     struct Entry {
         NQAudioTrackImpl* track = nullptr;
         bool lastEnabled = true;

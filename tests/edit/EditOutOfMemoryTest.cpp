@@ -293,3 +293,66 @@ TEST(EditOutOfMemory, AThousandTracksMovedOrLengthenedOntoOneTimeStayWithinTheBu
         EXPECT_NE(log.find("is refused: shown with the tracks beside it"), std::string::npos);
     }
 }
+
+// A track's sound opens when the mix reaches it, during an export: an allocation that failed there ended the
+// export (std::bad_alloc out of the block pull). At any allocation of the block that opens it, the block is mixed
+// without the sound or not given (logged, as the export fails on it), and the mix goes on: a track that opens
+// later plays.
+TEST(EditOutOfMemory, ABlockOpeningASoundOutOfMemoryIsGivenOrRefusedWithTheReasonAndTheMixGoesOn)
+{
+    const std::string clip = toneClip(160, 120);
+    long perBlock = 0;
+    for (long n = 0; n == 0 || n <= perBlock; ++n) {
+        MediaEdit edit;
+        NQJXEditManager& manager = edit.manager;
+        manager.setDuration(2.0);
+        NQJXAudioTrack* first = manager.createAudioTrack(NQJXResource(NQJXResourceTypeAudio, clip), 0.5, nullptr);
+        NQJXAudioTrack* later = manager.createAudioTrack(NQJXResource(NQJXResourceTypeAudio, clip), 0.5, nullptr);
+        ASSERT_TRUE(first != nullptr && later != nullptr);
+        manager.addGroupAtIndex(-1)->addTrack(first->trackId(), 0.5);
+        manager.addGroupAtIndex(-1)->addTrack(later->trackId(), 1.2);
+        NQAudioManagerImpl* audio = edit.session()->existingEditAudioManager();
+        ASSERT_NE(audio, nullptr);
+        audio->seek(0.0);
+        audio->start(1024);
+        auto pull = [&] {
+            for (float* plane : audio->getNextBlock(1024)) {
+                std::free(plane);
+            }
+        };
+        // To just before the first track's sound.
+        while (audio->currentTime() < 0.4) {
+            pull();
+        }
+        ASSERT_EQ(audio->openSoundCount(), 0u);
+        bool threw = false;
+        bool given = false;
+        const std::string log = nqtest::captureLog([&] {
+            edittest::failAllocation(n);
+            try {
+                std::vector<float*> planes = audio->getNextBlock(1024);
+                given = !planes.empty();
+                for (float* plane : planes) {
+                    std::free(plane);
+                }
+            } catch (const std::bad_alloc&) {
+                threw = true;
+            }
+            edittest::failAllocation(0);
+        });
+        EXPECT_FALSE(threw) << "allocation " << n << "\n" << log;
+        if (!given) {
+            EXPECT_NE(log.find("out of memory mixing 1024 samples"), std::string::npos) << n << "\n" << log;
+        }
+        if (n == 0) {
+            perBlock = edittest::allocationsSince();
+            ASSERT_GT(perBlock, 0);
+        }
+        // The later track opens and plays whatever became of the first.
+        while (audio->currentTime() < 1.3) {
+            pull();
+        }
+        EXPECT_EQ(audio->openSoundCount(), 1u) << "allocation " << n << "\n" << log;
+        audio->stop();
+    }
+}
