@@ -18,6 +18,7 @@ extern "C" {
 #include "core/JxSeconds.h"
 #include "core/corelog.h"
 #include "media/FFFileAccess.h"
+#include "media/FFSlicedScale.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -719,8 +720,29 @@ void FFVideoReader::setupColorConversion(const AVFrame* source)
     }
     const int width = mMetadata.width / 8 * 8;
     const int height = mMetadata.height;
-    mSws = sws_getCachedContext(mSws, source->width, source->height, static_cast<AVPixelFormat>(source->format), width,
-        height, static_cast<AVPixelFormat>(mTargetPixelFormat), SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+    if (mConverted != nullptr && (mConverted->width != width || mConverted->height != height)) {
+        av_frame_free(&mConverted);
+    }
+    if (mConverted == nullptr) {
+        // Tightly packed rows, as the frame's users expect; the conversion is sliced over the cores when those
+        // rows are whole blocks (FFScaleThreadCount).
+        mConverted = av_frame_alloc();
+        if (mConverted != nullptr) {
+            mConverted->width = width;
+            mConverted->height = height;
+            mConverted->format = mTargetPixelFormat;
+        }
+        if (mConverted == nullptr || av_frame_get_buffer(mConverted, 1) < 0) {
+            av_frame_free(&mConverted);
+            sws_freeContext(mSws);
+            mSws = nullptr;
+            return;
+        }
+    }
+    // A new geometry or format gets a new context.
+    sws_freeContext(mSws);
+    mSws = FFMakeSlicedScaler(source->width, source->height, static_cast<AVPixelFormat>(source->format), width, height,
+        static_cast<AVPixelFormat>(mTargetPixelFormat), SWS_FAST_BILINEAR, FFScaleThreadCount(mConverted));
     if (mSws == nullptr) {
         return;
     }
@@ -734,19 +756,6 @@ void FFVideoReader::setupColorConversion(const AVFrame* source)
     const int fullRange = RawEnumValue(source->color_range) == AVCOL_RANGE_JPEG ? 1 : 0;
     sws_setColorspaceDetails(mSws, sws_getCoefficients(colorSpace), fullRange, sws_getCoefficients(SWS_CS_DEFAULT),
         fullRange, 0, 1 << 16, 1 << 16);
-    if (mConverted == nullptr) {
-        mConverted = av_frame_alloc();
-        if (mConverted != nullptr) {
-            mConverted->width = width;
-            mConverted->height = height;
-            mConverted->format = mTargetPixelFormat;
-        }
-        if (mConverted == nullptr || av_frame_get_buffer(mConverted, 1) < 0) {
-            av_frame_free(&mConverted);
-            sws_freeContext(mSws);
-            mSws = nullptr;
-        }
-    }
 }
 
 AVFrame* FFVideoReader::getColorConvertedFrame()
@@ -771,7 +780,9 @@ AVFrame* FFVideoReader::getColorConvertedFrame()
         mContext.needsConversion = true;
     }
     if (mContext.needsConversion) {
-        sws_scale(mSws, frame->data, frame->linesize, 0, frame->height, mConverted->data, mConverted->linesize);
+        if (FFScaleFrame(mSws, mConverted, frame) < 0) {
+            return frame;
+        }
         mContext.needsConversion = false;
     }
     return mConverted;
