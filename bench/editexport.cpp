@@ -9,17 +9,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "GLBenchMain.h"
+#include "edit/CrossFadePackageText.h"
 #include "MediaBench.h"
 #include "edit/include/NQJXAudioTrack.h"
 #include "edit/include/NQJXEditManager.h"
 #include "edit/include/NQJXMediaTrack.h"
 #include "edit/include/NQJXTrackGroup.h"
+#include "gl/GLWorkCounter.h"
 
 namespace {
+
+using NQVideoEngine::Core::GLWorkCounter;
+using NQVideoEngine::Core::GLWorkCounts;
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
@@ -40,23 +44,7 @@ std::string crossFadePackage()
 {
     const std::string folder = mediabench::workDir() + "/crossfade";
     mkdir(folder.c_str(), 0700);
-    const auto layer = [](int id, const char* key, const std::string& opacity) {
-        std::ostringstream s;
-        s << R"({"l":0,"f":7,"a":)" << id << R"(,"s":")" << key
-          << R"(","r":[0,0,1],"ss":{"m":"ADBE AV Layer","g":1,"gs":[{"m":"ADBE Transform Group","g":1,"gs":[)"
-          << R"({"m":"ADBE Anchor Point","g":0,"t":1,"v":[640,360,0]},)"
-          << R"({"m":"ADBE Position","g":0,"t":1,"v":[640,360,0]},)" << opacity << "]}]}}";
-        return s.str();
-    };
-    const std::string fading = R"({"m":"ADBE Opacity","g":0,"t":5,"k":[{"t":0,"v":100,"i":1},{"t":1,"v":0,"i":1}]})";
-    const std::string solid = R"({"m":"ADBE Opacity","g":0,"t":5,"v":100})";
-    std::ofstream(folder + "/jx.json")
-        << R"({"config_v":3,"type":1024,"mod_type":1,"uuid":"crossfade-uuid","description":"transition",)"
-        << R"("version":"1.0","fps":30,"size":[1280,720],"duration":30,"main":"main","comps":[{"name":"main",)"
-        << R"("id":1,"fps":30,"duration":30,"size":[1280,720],"layers":[)" << layer(1, "in_b", solid) << ","
-        << layer(2, "in_a", fading) << R"(]}],"assets":[{"key":"in_a","type":4,"name":"#ffffff","size":[1280,720]},)"
-        << R"({"key":"in_b","type":4,"name":"#000000","size":[1280,720]}],)"
-        << R"("transition":{"first":"in_a","second":"in_b"}})";
+    std::ofstream(folder + "/jx.json") << edittest::crossFadePackageText(kWidth, kHeight, kFps);
     return folder;
 }
 
@@ -125,6 +113,108 @@ void BM_ExportTwoClipsWithCrossFade(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ExportTwoClipsWithCrossFade)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A 1920 x 1080, 30 fps H.264 clip with a 440 Hz AAC tone, seconds long, made once per length.
+std::string hdClip(int seconds)
+{
+    const std::string path = mediabench::workDir() + "/hd" + std::to_string(seconds) + ".mp4";
+    struct stat st { };
+    if (stat(path.c_str(), &st) != 0) {
+        const std::string d = std::to_string(seconds);
+        mediabench::runTimed(kQuiet + "-f lavfi -i testsrc2=s=1920x1080:r=30:d=" + d
+            + " -f lavfi -i sine=frequency=440:sample_rate=44100:duration=" + d
+            + " -c:v libx264 -preset veryfast -g 30 -pix_fmt yuv420p -c:a aac -shortest " + path);
+    }
+    return path;
+}
+
+// One media track of the whole clip in an edit of the clip's size: the plain clip.
+bool plainClipEdit(NQEdit::NQJXEditManager& edit, const std::string& clip, double seconds)
+{
+    edit.setDuration(seconds);
+    NQEdit::NQJXMediaTrack* track = edit.createMediaTrack(NQEdit::NQJXResource(NQEdit::NQJXResourceTypeMedia, clip));
+    NQEdit::NQJXTrackGroup* group = edit.addGroupAtIndex(0);
+    return track != nullptr && group != nullptr && group->addTrack(track, 0.0);
+}
+
+// A 6 s 1080p clip with sound exported from a one-track edit of its size, against the ffmpeg command line
+// re-encoding it with the writer's settings (x264 "ultrafast" at the writer's bit rate, AAC).
+void BM_ExportPlainClipWithSound(benchmark::State& state)
+{
+    constexpr double kSeconds = 6.0;
+    const std::string source = hdClip(6);
+    NQEdit::NQJXEditManager edit(NQEdit::NQJXOptions(1920, 1080, kFps), false, 0, -1);
+    if (!plainClipEdit(edit, source, kSeconds)) {
+        state.SkipWithError("the edit could not be built");
+        return;
+    }
+    const std::string ours = mediabench::workDir() + "/plain.mp4";
+    const std::string theirs = mediabench::workDir() + "/plain_cli.mp4";
+    const long bitRate = static_cast<long>(1920 * 1080 * kFps * 0.25);
+    const std::string command = kQuiet + "-i " + source + " -c:v libx264 -preset ultrafast -b:v "
+        + std::to_string(bitRate) + " -pix_fmt yuv420p -c:a aac " + theirs;
+    double cli = 0;
+    double mine = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!edit.exportVideo(ours, "", 0.25f, 0, -1, true)) {
+            state.SkipWithError("export failed");
+            break;
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        mine += seconds;
+        cli += mediabench::runTimed(command);
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    if (iterations > 0) {
+        state.counters["cli_ms"] = cli * 1000.0 / iterations;
+        state.counters["ratio"] = cli > 0 ? mine / cli : 0;
+    }
+}
+BENCHMARK(BM_ExportPlainClipWithSound)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The GL work of one frame of the plain clip's edit, averaged over its first 60 frames drawn as the export
+// draws them: draw calls, clears, render-target changes, read-backs, cleared and shaded megapixels.
+void BM_PlainClipGLWorkPerFrame(benchmark::State& state)
+{
+    const std::string source = hdClip(6);
+    NQEdit::NQJXEditManager edit(NQEdit::NQJXOptions(1920, 1080, kFps), false, 0, -1);
+    if (!plainClipEdit(edit, source, 6.0)) {
+        state.SkipWithError("the edit could not be built");
+        return;
+    }
+    constexpr int kCounted = 60;
+    GLWorkCounts total;
+    long long frames = 0;
+    for (auto _ : state) {
+        edit.setCurrentFrame(0);
+        edit.draw(); // the clip opened and its programs compiled before counting
+        GLWorkCounter::reset();
+        GLWorkCounter::setEnabled(true);
+        for (int n = 1; n <= kCounted; ++n) {
+            edit.setCurrentFrame(n);
+            edit.draw();
+        }
+        GLWorkCounter::setEnabled(false);
+        const GLWorkCounts c = GLWorkCounter::counts();
+        total.draws += c.draws;
+        total.clears += c.clears;
+        total.clearedPixels += c.clearedPixels;
+        total.shadedFragments += c.shadedFragments;
+        total.targetChanges += c.targetChanges;
+        total.readBacks += c.readBacks;
+        frames += kCounted;
+    }
+    const double n = frames > 0 ? static_cast<double>(frames) : 1.0;
+    state.counters["draws"] = static_cast<double>(total.draws) / n;
+    state.counters["clears"] = static_cast<double>(total.clears) / n;
+    state.counters["targets"] = static_cast<double>(total.targetChanges) / n;
+    state.counters["readbacks"] = static_cast<double>(total.readBacks) / n;
+    state.counters["cleared_Mpx"] = static_cast<double>(total.clearedPixels) / n / 1e6;
+    state.counters["shaded_Mpx"] = static_cast<double>(total.shadedFragments) / n / 1e6;
+}
+BENCHMARK(BM_PlainClipGLWorkPerFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ExportAudio8Tracks(benchmark::State& state)
 {
