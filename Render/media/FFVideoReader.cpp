@@ -7,6 +7,7 @@ extern "C" {
 #include <libavutil/imgutils.h>
 #include <libavutil/log.h>
 #include <libavutil/mathematics.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -762,12 +763,14 @@ AVFrame* FFVideoReader::getColorConvertedFrame()
 {
     AVFrame* frame = mContext.frame;
     if (!mMetadata.hasVideo || !mContext.hasFrame || mColorFormat == ColorFormatNative) {
+        mConvertedOpaque = false;
         return frame;
     }
     if (mSourcePixelFormat < 0) {
         mSourcePixelFormat = frame->format;
     }
     if (mTargetPixelFormat < 0 || frame->format == mTargetPixelFormat) {
+        mConvertedOpaque = false;
         return frame;
     }
     // The conversion follows the frame's own geometry, so a stream that changes size or format on the way
@@ -775,15 +778,20 @@ AVFrame* FFVideoReader::getColorConvertedFrame()
     if (mSws == nullptr || frame->width != mSwsWidth || frame->height != mSwsHeight || frame->format != mSwsFormat) {
         setupColorConversion(frame);
         if (mSws == nullptr) {
+            mConvertedOpaque = false;
             return frame;
         }
         mContext.needsConversion = true;
     }
     if (mContext.needsConversion) {
+        mConvertedOpaque = false;
         if (FFScaleFrame(mSws, mConverted, frame) < 0) {
             return frame;
         }
         mContext.needsConversion = false;
+        // A format without alpha converts to pixels of full alpha.
+        const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
+        mConvertedOpaque = desc != nullptr && (desc->flags & AV_PIX_FMT_FLAG_ALPHA) == 0;
     }
     return mConverted;
 }
