@@ -1,15 +1,19 @@
 // Exports of edits against the ffmpeg command line doing the same work: a 10 s 1280 x 720 edit of two 5.5 s
 // clips overlapping by 1 s under a cross-fade transition (against xfade, both encoding x264 "ultrafast" at the
-// writer's bit rate), and the sound of 8 audio tracks of 10 s (against amix, both to 128 kbit/s AAC). Each
-// iteration times both; "cli_ms" is the command line's time and "ratio" ours over it. Needs a display (run
-// under xvfb-run).
+// writer's bit rate); a 6 s 1920 x 1080 clip with sound in an edit of its size (against re-encoding it with the
+// writer's settings); and the sound of 8 audio tracks of 10 s (against amix, both to 128 kbit/s AAC). Each
+// iteration times both; "cli_ms" is the command line's time and "ratio" ours over it. Beside them: the GL work of
+// a frame of the 1080p clip, and the peak memory of its export at 6 s and at 60 s. NQ_SERIAL_EXPORT=1 runs the
+// exports one stage at a time. Needs a display (run under xvfb-run).
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "GLBenchMain.h"
 #include "edit/CrossFadePackageText.h"
@@ -174,8 +178,9 @@ void BM_ExportPlainClipWithSound(benchmark::State& state)
 }
 BENCHMARK(BM_ExportPlainClipWithSound)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The GL work of one frame of the plain clip's edit, averaged over its first 60 frames drawn as the export
-// draws them: draw calls, clears, render-target changes, read-backs, cleared and shaded megapixels.
+// The GL work of one frame of the plain clip's edit: draw calls, clears, render-target changes, read-backs, cleared
+// and shaded megapixels, averaged over 60 frames. Argument 1: the frames of a 2 s export (read back in its row
+// order); 0: drawn as a preview draws them.
 void BM_PlainClipGLWorkPerFrame(benchmark::State& state)
 {
     const std::string source = hdClip(6);
@@ -185,6 +190,7 @@ void BM_PlainClipGLWorkPerFrame(benchmark::State& state)
         return;
     }
     constexpr int kCounted = 60;
+    const std::string out = mediabench::workDir() + "/counted.mp4";
     GLWorkCounts total;
     long long frames = 0;
     for (auto _ : state) {
@@ -192,9 +198,16 @@ void BM_PlainClipGLWorkPerFrame(benchmark::State& state)
         edit.draw(); // the clip opened and its programs compiled before counting
         GLWorkCounter::reset();
         GLWorkCounter::setEnabled(true);
-        for (int n = 1; n <= kCounted; ++n) {
-            edit.setCurrentFrame(n);
-            edit.draw();
+        if (state.range(0) != 0) {
+            if (!edit.exportVideo(out, "", 0.25f, 0.0, kCounted / static_cast<double>(kFps), false)) {
+                state.SkipWithError("export failed");
+                break;
+            }
+        } else {
+            for (int n = 1; n <= kCounted; ++n) {
+                edit.setCurrentFrame(n);
+                edit.draw();
+            }
         }
         GLWorkCounter::setEnabled(false);
         const GLWorkCounts c = GLWorkCounter::counts();
@@ -214,7 +227,65 @@ void BM_PlainClipGLWorkPerFrame(benchmark::State& state)
     state.counters["cleared_Mpx"] = static_cast<double>(total.clearedPixels) / n / 1e6;
     state.counters["shaded_Mpx"] = static_cast<double>(total.shadedFragments) / n / 1e6;
 }
-BENCHMARK(BM_PlainClipGLWorkPerFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainClipGLWorkPerFrame)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The peak resident memory of the process (VmHWM), after resetting it to what is resident now; -1 when the
+// kernel does not let it be reset.
+long peakKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            return std::atol(line.c_str() + 6);
+        }
+    }
+    return -1;
+}
+
+bool resetPeak()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return static_cast<bool>(clear);
+}
+
+// Peak memory of the 1080p clip's export with sound at 6 s and at 60 s, each measured from a reset of the peak to
+// what the process holds before it: the frames in flight are bounded, so the longer export holds no more.
+void BM_ExportPeakMemory6sAnd60s(benchmark::State& state)
+{
+    const std::string shortClip = hdClip(6);
+    const std::string longClip = hdClip(60);
+    long peak[2] = {0, 0};
+    for (auto _ : state) {
+        int i = 0;
+        for (const auto& clip : {std::make_pair(shortClip, 6.0), std::make_pair(longClip, 60.0)}) {
+            NQEdit::NQJXEditManager edit(NQEdit::NQJXOptions(1920, 1080, kFps), false, 0, -1);
+            if (!plainClipEdit(edit, clip.first, clip.second)) {
+                state.SkipWithError("the edit could not be built");
+                return;
+            }
+            edit.draw();
+            if (!resetPeak()) {
+                state.SkipWithError("the peak memory cannot be reset (/proc/self/clear_refs)");
+                return;
+            }
+            const long before = peakKilobytes();
+            if (!edit.exportVideo(mediabench::workDir() + "/peak.mp4", "", 0.25f, 0, -1, true)) {
+                state.SkipWithError("export failed");
+                return;
+            }
+            peak[i] = std::max(peak[i], peakKilobytes());
+            state.counters[i == 0 ? "held_before_6s_MB" : "held_before_60s_MB"] = before / 1024.0;
+            ++i;
+        }
+    }
+    state.counters["peak_6s_MB"] = peak[0] / 1024.0;
+    state.counters["peak_60s_MB"] = peak[1] / 1024.0;
+    state.counters["ratio"] = peak[0] > 0 ? static_cast<double>(peak[1]) / peak[0] : 0;
+}
+BENCHMARK(BM_ExportPeakMemory6sAnd60s)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ExportAudio8Tracks(benchmark::State& state)
 {
