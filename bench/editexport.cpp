@@ -12,10 +12,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <utility>
 
 #include "GLBenchMain.h"
+#include "GLWorkBench.h"
 #include "edit/CrossFadePackageText.h"
 #include "MediaBench.h"
 #include "edit/include/NQJXAudioTrack.h"
@@ -50,6 +52,30 @@ std::string crossFadePackage()
     mkdir(folder.c_str(), 0700);
     std::ofstream(folder + "/jx.json") << edittest::crossFadePackageText(kWidth, kHeight, kFps);
     return folder;
+}
+
+// Each iteration runs our export (false: it failed), then the command line; the iteration's time is ours, "cli_ms"
+// the command line's and "ratio" ours over it.
+void timeAgainstCli(benchmark::State& state, const std::function<bool()>& exportOurs, const std::string& command)
+{
+    double cli = 0;
+    double mine = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!exportOurs()) {
+            state.SkipWithError("export failed");
+            break;
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        mine += seconds;
+        cli += mediabench::runTimed(command);
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    if (iterations > 0) {
+        state.counters["cli_ms"] = cli * 1000.0 / iterations;
+        state.counters["ratio"] = cli > 0 ? mine / cli : 0;
+    }
 }
 
 void BM_ExportTwoClipsWithCrossFade(benchmark::State& state)
@@ -97,24 +123,7 @@ void BM_ExportTwoClipsWithCrossFade(benchmark::State& state)
         + " -filter_complex '[0:v][1:v]xfade=transition=fade:duration=1:offset=4.5,format=yuv420p[v]' -map '[v]' "
           "-t 10 -c:v libx264 -preset ultrafast -b:v "
         + std::to_string(bitRate) + " " + theirs;
-    double cli = 0;
-    double mine = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        if (!edit.exportVideo(ours, "", 0.25f, 0, -1, false)) {
-            state.SkipWithError("export failed");
-            break;
-        }
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        mine += seconds;
-        cli += mediabench::runTimed(command);
-    }
-    const double iterations = static_cast<double>(state.iterations());
-    if (iterations > 0) {
-        state.counters["cli_ms"] = cli * 1000.0 / iterations;
-        state.counters["ratio"] = cli > 0 ? mine / cli : 0;
-    }
+    timeAgainstCli(state, [&] { return edit.exportVideo(ours, "", 0.25f, 0, -1, false); }, command);
 }
 BENCHMARK(BM_ExportTwoClipsWithCrossFade)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -157,24 +166,7 @@ void BM_ExportPlainClipWithSound(benchmark::State& state)
     const long bitRate = static_cast<long>(1920 * 1080 * kFps * 0.25);
     const std::string command = kQuiet + "-i " + source + " -c:v libx264 -preset ultrafast -b:v "
         + std::to_string(bitRate) + " -pix_fmt yuv420p -c:a aac " + theirs;
-    double cli = 0;
-    double mine = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        if (!edit.exportVideo(ours, "", 0.25f, 0, -1, true)) {
-            state.SkipWithError("export failed");
-            break;
-        }
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        mine += seconds;
-        cli += mediabench::runTimed(command);
-    }
-    const double iterations = static_cast<double>(state.iterations());
-    if (iterations > 0) {
-        state.counters["cli_ms"] = cli * 1000.0 / iterations;
-        state.counters["ratio"] = cli > 0 ? mine / cli : 0;
-    }
+    timeAgainstCli(state, [&] { return edit.exportVideo(ours, "", 0.25f, 0, -1, true); }, command);
 }
 BENCHMARK(BM_ExportPlainClipWithSound)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -210,22 +202,10 @@ void BM_PlainClipGLWorkPerFrame(benchmark::State& state)
             }
         }
         GLWorkCounter::setEnabled(false);
-        const GLWorkCounts c = GLWorkCounter::counts();
-        total.draws += c.draws;
-        total.clears += c.clears;
-        total.clearedPixels += c.clearedPixels;
-        total.shadedFragments += c.shadedFragments;
-        total.targetChanges += c.targetChanges;
-        total.readBacks += c.readBacks;
+        glworkbench::add(total, GLWorkCounter::counts());
         frames += kCounted;
     }
-    const double n = frames > 0 ? static_cast<double>(frames) : 1.0;
-    state.counters["draws"] = static_cast<double>(total.draws) / n;
-    state.counters["clears"] = static_cast<double>(total.clears) / n;
-    state.counters["targets"] = static_cast<double>(total.targetChanges) / n;
-    state.counters["readbacks"] = static_cast<double>(total.readBacks) / n;
-    state.counters["cleared_Mpx"] = static_cast<double>(total.clearedPixels) / n / 1e6;
-    state.counters["shaded_Mpx"] = static_cast<double>(total.shadedFragments) / n / 1e6;
+    glworkbench::reportPerFrame(state, total, frames);
 }
 BENCHMARK(BM_PlainClipGLWorkPerFrame)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -308,24 +288,7 @@ void BM_ExportAudio8Tracks(benchmark::State& state)
     const std::string theirs = mediabench::workDir() + "/cli.m4a";
     const std::string command = kQuiet + inputs + "-filter_complex amix=inputs=" + std::to_string(kTracks)
         + ":duration=longest -c:a aac -b:a 128k " + theirs;
-    double cli = 0;
-    double mine = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        if (!edit.exportAudio(ours)) {
-            state.SkipWithError("export failed");
-            break;
-        }
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        mine += seconds;
-        cli += mediabench::runTimed(command);
-    }
-    const double iterations = static_cast<double>(state.iterations());
-    if (iterations > 0) {
-        state.counters["cli_ms"] = cli * 1000.0 / iterations;
-        state.counters["ratio"] = cli > 0 ? mine / cli : 0;
-    }
+    timeAgainstCli(state, [&] { return edit.exportAudio(ours); }, command);
 }
 BENCHMARK(BM_ExportAudio8Tracks)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -101,14 +101,7 @@ void FFEncodeQueue::push(int slot, const unsigned char* pixels, long long index)
             std::lock_guard<std::mutex> guard(mLock);
             encode = !mFailed && !mStopped;
         }
-        bool ok = false;
-        if (encode) {
-            try {
-                ok = mEncode(pixels, index);
-            } catch (const std::exception& error) {
-                JXLogError("Export: frame %lld could not be encoded: %s", index, error.what());
-            }
-        }
+        const bool ok = encode && encodeOne(pixels, index);
         std::lock_guard<std::mutex> guard(mLock);
         mSlots[static_cast<size_t>(slot)].state = State::Free;
         mFailed = mFailed || (encode && !ok);
@@ -145,6 +138,16 @@ bool FFEncodeQueue::failed()
     return mFailed;
 }
 
+bool FFEncodeQueue::encodeOne(const unsigned char* pixels, long long index)
+{
+    try {
+        return mEncode(pixels, index);
+    } catch (const std::exception& error) {
+        JXLogError("Export: frame %lld could not be encoded: %s", index, error.what());
+        return false;
+    }
+}
+
 void FFEncodeQueue::run()
 {
     for (;;) {
@@ -170,12 +173,7 @@ void FFEncodeQueue::run()
             pixels = s.pixels;
             index = s.index;
         }
-        bool ok = false;
-        try {
-            ok = mEncode(pixels, index);
-        } catch (const std::exception& error) {
-            JXLogError("Export: frame %lld could not be encoded: %s", index, error.what());
-        }
+        const bool ok = encodeOne(pixels, index);
         std::lock_guard<std::mutex> guard(mLock);
         mSlots[static_cast<size_t>(slot)].state = State::Free;
         mFailed = mFailed || !ok;

@@ -64,6 +64,8 @@ private:
     };
 
     void run();
+    // The caller's encode, an exception taken as a failure.
+    bool encodeOne(const unsigned char* pixels, long long index);
     void stop(bool drain);
 
     const size_t mFrameBytes;
