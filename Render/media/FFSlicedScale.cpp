@@ -18,8 +18,9 @@ namespace Core {
 
 namespace {
 
-// Fewer rows a thread would not pay for its wake-up.
-constexpr int kMinRowsPerThread = 32;
+// A thread converts at least this many rows: fewer would not pay for its wake-up, which on a busy machine costs
+// more than a band of rows takes (1080p: 8 threads, 720p: 5, 360p: 2).
+constexpr int kMinRowsPerThread = 128;
 // swscale's own limit is far above; more threads than this only add waits.
 constexpr int kMaxThreads = 32;
 // The widest vector store swscale makes past a row's end.

@@ -22,8 +22,8 @@ bool FFRowsPadded(const AVFrame* frame);
 // (kept, not copied: the caller overwrites them), new ones otherwise. 0 or a negative FFmpeg error.
 int FFMakePaddedWritable(AVFrame* frame);
 
-// The threads a conversion into frames laid out like dst runs on: every core, each with at least a few dozen
-// rows, when its rows are padded; else one. One when exports run one stage at a time (FFEncodeQueue::serial()).
+// The threads a conversion into frames laid out like dst runs on: as many cores as there are bands of 128 rows,
+// when its rows are padded; else one. One when exports run one stage at a time (FFEncodeQueue::serial()).
 int FFScaleThreadCount(const AVFrame* dst);
 
 // A context from source to destination geometry and format with the given flags, sliced over `threads`; null
