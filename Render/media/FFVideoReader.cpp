@@ -7,6 +7,7 @@ extern "C" {
 #include <libavutil/imgutils.h>
 #include <libavutil/log.h>
 #include <libavutil/mathematics.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -18,6 +19,7 @@ extern "C" {
 #include "core/JxSeconds.h"
 #include "core/corelog.h"
 #include "media/FFFileAccess.h"
+#include "media/FFSlicedScale.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -719,8 +721,29 @@ void FFVideoReader::setupColorConversion(const AVFrame* source)
     }
     const int width = mMetadata.width / 8 * 8;
     const int height = mMetadata.height;
-    mSws = sws_getCachedContext(mSws, source->width, source->height, static_cast<AVPixelFormat>(source->format), width,
-        height, static_cast<AVPixelFormat>(mTargetPixelFormat), SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+    if (mConverted != nullptr && (mConverted->width != width || mConverted->height != height)) {
+        av_frame_free(&mConverted);
+    }
+    if (mConverted == nullptr) {
+        // Tightly packed rows, as the frame's users expect; the conversion is sliced over the cores when those
+        // rows are whole blocks (FFScaleThreadCount).
+        mConverted = av_frame_alloc();
+        if (mConverted != nullptr) {
+            mConverted->width = width;
+            mConverted->height = height;
+            mConverted->format = mTargetPixelFormat;
+        }
+        if (mConverted == nullptr || av_frame_get_buffer(mConverted, 1) < 0) {
+            av_frame_free(&mConverted);
+            sws_freeContext(mSws);
+            mSws = nullptr;
+            return;
+        }
+    }
+    // A new geometry or format gets a new context.
+    sws_freeContext(mSws);
+    mSws = FFMakeSlicedScaler(source->width, source->height, static_cast<AVPixelFormat>(source->format), width, height,
+        static_cast<AVPixelFormat>(mTargetPixelFormat), SWS_FAST_BILINEAR, FFScaleThreadCount(mConverted));
     if (mSws == nullptr) {
         return;
     }
@@ -734,31 +757,20 @@ void FFVideoReader::setupColorConversion(const AVFrame* source)
     const int fullRange = RawEnumValue(source->color_range) == AVCOL_RANGE_JPEG ? 1 : 0;
     sws_setColorspaceDetails(mSws, sws_getCoefficients(colorSpace), fullRange, sws_getCoefficients(SWS_CS_DEFAULT),
         fullRange, 0, 1 << 16, 1 << 16);
-    if (mConverted == nullptr) {
-        mConverted = av_frame_alloc();
-        if (mConverted != nullptr) {
-            mConverted->width = width;
-            mConverted->height = height;
-            mConverted->format = mTargetPixelFormat;
-        }
-        if (mConverted == nullptr || av_frame_get_buffer(mConverted, 1) < 0) {
-            av_frame_free(&mConverted);
-            sws_freeContext(mSws);
-            mSws = nullptr;
-        }
-    }
 }
 
 AVFrame* FFVideoReader::getColorConvertedFrame()
 {
     AVFrame* frame = mContext.frame;
     if (!mMetadata.hasVideo || !mContext.hasFrame || mColorFormat == ColorFormatNative) {
+        mConvertedOpaque = false;
         return frame;
     }
     if (mSourcePixelFormat < 0) {
         mSourcePixelFormat = frame->format;
     }
     if (mTargetPixelFormat < 0 || frame->format == mTargetPixelFormat) {
+        mConvertedOpaque = false;
         return frame;
     }
     // The conversion follows the frame's own geometry, so a stream that changes size or format on the way
@@ -766,13 +778,20 @@ AVFrame* FFVideoReader::getColorConvertedFrame()
     if (mSws == nullptr || frame->width != mSwsWidth || frame->height != mSwsHeight || frame->format != mSwsFormat) {
         setupColorConversion(frame);
         if (mSws == nullptr) {
+            mConvertedOpaque = false;
             return frame;
         }
         mContext.needsConversion = true;
     }
     if (mContext.needsConversion) {
-        sws_scale(mSws, frame->data, frame->linesize, 0, frame->height, mConverted->data, mConverted->linesize);
+        mConvertedOpaque = false;
+        if (FFScaleFrame(mSws, mConverted, frame) < 0) {
+            return frame;
+        }
         mContext.needsConversion = false;
+        // A format without alpha converts to pixels of full alpha.
+        const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
+        mConvertedOpaque = desc != nullptr && (desc->flags & AV_PIX_FMT_FLAG_ALPHA) == 0;
     }
     return mConverted;
 }

@@ -68,6 +68,9 @@ public:
 
     // The current frame in the requested format (the decoded frame when no conversion applies).
     AVFrame* getColorConvertedFrame();
+    // Whether the frame getColorConvertedFrame() last converted had no alpha of its own: every pixel of the
+    // converted frame is then opaque.
+    bool convertedFrameOpaque() const { return mConvertedOpaque; }
     AVFrame* getFrame();
     VideoSourceMetadata* getMetadata() { return &mMetadata; }
     DecodeFrameContext* getDecodeFrameContext() { return &mContext; }
@@ -123,6 +126,7 @@ private:
     int mSwsHeight = 0;
     int mSwsFormat = -1;
     AVFrame* mConverted = nullptr;
+    bool mConvertedOpaque = false;
     AVFrame* mScratch = nullptr;
 
     int64_t mStartOffset = 0; // microseconds

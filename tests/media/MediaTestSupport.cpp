@@ -335,6 +335,17 @@ std::vector<uint8_t> decodeRaw(const std::string& path, const std::string& pixel
     return bytes;
 }
 
+std::vector<uint8_t> decodeAudioRaw(const std::string& path)
+{
+    const std::string raw = scratchPath("decoded-audio.raw");
+    std::vector<uint8_t> bytes;
+    if (run(std::string(kQuiet) + "-i " + quote(path) + " -map 0:a:0 -f f32le -c:a pcm_f32le " + quote(raw))) {
+        bytes = readBytes(raw);
+    }
+    unlink(raw.c_str());
+    return bytes;
+}
+
 std::vector<uint8_t> readBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
