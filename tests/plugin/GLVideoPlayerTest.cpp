@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QSemaphore>
+#include <QWindow>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -389,13 +390,12 @@ TEST(PreviewPlayer, TheWindowIsDrawnWhileTheRenderThreadIsInTheMiddleOfAFrame)
         Show(player, 160, 90);
         ASSERT_TRUE(player.startRendering(&handler));
         ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return handler.inFrame.load(); }));
-        // Paints the player (its GL work under the lock) and has its window composed while the frame waits.
-        const QImage shown = player.grabFramebuffer();
-        player.window()->update();
-        PluginTest::ProcessEventsUntil([] { return true; });
+        // Paints the player and composes its window at once, each holding the GL lock, while the frame waits.
+        player.repaint();
+        QEvent compose(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(player.windowHandle(), &compose);
         const bool stillInFrame = handler.inFrame;
         handler.guiPainted.release();
-        EXPECT_FALSE(shown.isNull());
         EXPECT_TRUE(stillInFrame) << "the GUI thread waited for the frame";
         ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return !handler.inFrame && handler.renders >= 2; }));
         EXPECT_TRUE(handler.painted) << "the frame went on only when the wait for the GUI thread ran out";
