@@ -15,6 +15,7 @@ extern "C" {
 #include <cstdlib>
 #include <cstring>
 
+#include "audio/ClipOrigin.h"
 #include "core/JxSeconds.h"
 #include "core/corelog.h"
 #include "media/FFFileAccess.h"
@@ -103,7 +104,9 @@ FFVideoReader::FFVideoReader(std::string path, ColorFormat format, int threads)
     mContext.gopSize = mCodec->gop_size != 0 ? mCodec->gop_size : 15;
     mContext.pts = AV_NOPTS_VALUE;
 
-    mStartOffset = mFormat->start_time == AV_NOPTS_VALUE ? 0 : mFormat->start_time;
+    const Audio::ClipOrigin origin = Audio::ClipOrigin::of(mFormat);
+    mStartOffset = origin.micros();
+    mOriginTicks = origin.in(mStream->time_base);
     // Probing found no timestamp at all: a raw elementary stream, numbered frame by frame as it decodes.
     mSequential = mStream->start_time == AV_NOPTS_VALUE && mFormat->duration == AV_NOPTS_VALUE
         && (mFormat->iformat->flags & AVFMT_GENERIC_INDEX) != 0;
@@ -436,8 +439,7 @@ bool FFVideoReader::readFrame(const TimeUnit& t)
     const double s = JxSecondsClamp(t.seconds(), 0, mMetadata.duration);
     // The tick that holds the time (a thousandth of a tick absorbs rounding): with a time base as coarse as
     // the frame rate, rounding to the nearest tick would move a time late in a frame onto the next one.
-    const int64_t target
-        = static_cast<int64_t>(std::floor((s + static_cast<double>(mStartOffset) / 1000000.0) / tb + 1e-3));
+    const int64_t target = static_cast<int64_t>(std::floor(s / tb + 1e-3)) + mOriginTicks;
 
     const int64_t streamStart = mStream->start_time;
     if (streamStart != AV_NOPTS_VALUE && streamStart >= target && mContext.pts == streamStart) {
@@ -793,13 +795,19 @@ int64_t FFVideoReader::getFixedDuration()
     const int64_t duration = mFormat->duration;
     const int64_t start = mFormat->start_time;
     // A duration FFmpeg estimated from the time stamps already spans from the first to the last one.
-    const bool useStart = start != AV_NOPTS_VALUE && start > 0 && strcmp(mFormat->iformat->name, "mpegts") != 0
-        && mFormat->duration_estimation_method != AVFMT_DURATION_FROM_PTS;
+    const bool fromStart = start != AV_NOPTS_VALUE
+        && (strcmp(mFormat->iformat->name, "mpegts") == 0
+            || mFormat->duration_estimation_method == AVFMT_DURATION_FROM_PTS);
+    const bool useStart = start != AV_NOPTS_VALUE && start > 0 && !fromStart;
     const int64_t offset = useStart ? start : 0;
     if (duration < 0 || duration < offset) {
         return 0;
     }
-    return duration - offset;
+    // The clip starts at its first video frame: a sound stream that starts earlier does not lengthen it.
+    const int64_t counted = fromStart || useStart ? start : 0;
+    const int64_t later = mStartOffset > counted ? mStartOffset - counted : 0;
+    const int64_t length = duration - offset;
+    return length > later ? length - later : 0;
 }
 
 double FFVideoReader::getFPSFromAVStream(AVStream* stream)

@@ -11,6 +11,7 @@ extern "C" {
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -204,8 +205,12 @@ TEST_P(RampContainers, ReadFrameShowsTheFrameThatCoversTheTime)
 INSTANTIATE_TEST_SUITE_P(Containers, RampContainers,
     ::testing::Values(ContainerCase{"ramp.mp4", 99}, ContainerCase{"ramp.ts", 99}, ContainerCase{"ramp.mpg", 99},
         ContainerCase{"ramp.ogv", 99}, ContainerCase{"ramp.m4v", 99}, ContainerCase{"ramp.h264", 99},
-        ContainerCase{"ramp.hevc", 99}),
-    [](const ::testing::TestParamInfo<ContainerCase>& info) { return std::string(info.param.fixture).substr(5); });
+        ContainerCase{"ramp.hevc", 99}, ContainerCase{"ramp_av.mts", 99}, ContainerCase{"ramp_av.webm", 99}),
+    [](const ::testing::TestParamInfo<ContainerCase>& info) {
+        std::string name = std::string(info.param.fixture).substr(5);
+        std::replace(name.begin(), name.end(), '.', '_');
+        return name;
+    });
 
 TEST(VideoReader, ExactSeeksAndKeyFrameSeeks)
 {
