@@ -15,6 +15,7 @@ extern "C" {
 #include <cstdio>
 
 #include "audio/ClipOrigin.h"
+#include "audio/Downmix.h"
 #include "core/corelog.h"
 
 namespace NQVideoEngine {
@@ -181,7 +182,7 @@ bool AudioDecoder::makeConverter(int inputFormat)
 {
     swr_free(&mSwr);
     const int inChannels = mCodec->ch_layout.nb_channels;
-    // Up to two channels are converted as they are; more are mixed down to the output's channels.
+    // Up to two channels are converted as they are; more are mixed down to the output's channels, normalised.
     mSwrOutChannels = inChannels > 2 ? mOutChannels : inChannels;
     // Zeroed: av_channel_layout_copy frees what its destination holds first.
     AVChannelLayout inLayout{};
@@ -195,7 +196,7 @@ bool AudioDecoder::makeConverter(int inputFormat)
         static_cast<AVSampleFormat>(inputFormat), mCodec->sample_rate, 0, nullptr);
     av_channel_layout_uninit(&inLayout);
     av_channel_layout_uninit(&outLayout);
-    if (ret < 0 || mSwr == nullptr || swr_init(mSwr) < 0) {
+    if (ret < 0 || mSwr == nullptr || !NormaliseDownmix(mSwr) || swr_init(mSwr) < 0) {
         JXLogError("Could not open resample context: (error '%d')", ret);
         swr_free(&mSwr);
         return false;

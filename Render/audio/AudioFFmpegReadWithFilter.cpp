@@ -17,6 +17,7 @@ extern "C" {
 
 #include "audio/AudioDecoder.h"
 #include "audio/AudioFFmpegReader.h"
+#include "audio/Downmix.h"
 #include "core/corelog.h"
 
 namespace NQVideoEngine {
@@ -103,7 +104,7 @@ bool AudioFFmpegReadWithFilter::waveDetect(std::vector<std::pair<int, int>>& out
     const AVFilter* abuffer = avfilter_get_by_name("abuffer");
     const AVFilter* anull = avfilter_get_by_name("anull");
     const AVFilter* abuffersink = avfilter_get_by_name("abuffersink");
-    if (!graph || abuffer == nullptr || abuffersink == nullptr) {
+    if (!graph || abuffer == nullptr || abuffersink == nullptr || !NormaliseDownmix(graph.get())) {
         JXLogError("Initialize filter failed.");
         return false;
     }

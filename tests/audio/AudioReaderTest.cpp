@@ -78,11 +78,13 @@ public:
     }
 };
 
-// FFmpeg's own decode of a file's first audio stream: channel 0 (after the given channel layout) as 32-bit
-// floats at the file's rate.
-std::vector<float> ffmpegDecode(const std::string& path, const std::string& layout = "")
+// FFmpeg's own decode of a file's first audio stream: one channel (after the given channel layout, mixed down
+// with the normalised weights swresample gives integer output by default) as 32-bit floats at the file's rate.
+std::vector<float> ffmpegDecode(const std::string& path, const std::string& layout = "", int channel = 0)
 {
-    const std::string filter = (layout.empty() ? "" : "aformat=channel_layouts=" + layout + ",") + "pan=mono|c0=c0";
+    const std::string filter
+        = (layout.empty() ? "" : "aresample=rematrix_maxval=1,aformat=channel_layouts=" + layout + ",")
+        + "pan=mono|c0=c" + std::to_string(channel);
     const nqtest::ProgramRun run = nqtest::runProgram("ffmpeg",
         {"-hide_banner", "-loglevel", "error", "-nostdin", "-i", path, "-map", "0:a:0", "-af", filter, "-f", "f32le",
             "-"});
@@ -266,31 +268,43 @@ TEST(FFmpegReader, SamplesMatchFFmpegDecodeWithClicksInPlace)
     }
 }
 
-// A 5.1 source whose sound is all in the centre channel: both sides carry it, mixed down as FFmpeg's own
-// decode to stereo mixes it, whether the decoder gives planar float (AAC) or not (PCM).
-TEST(FFmpegReader, SurroundSourcesAreMixedDownToStereo)
+// A 5.1 source is mixed down to stereo as FFmpeg's decode to 16-bit stereo mixes it, with normalised weights,
+// whether the decoder gives planar float (AAC) or not (PCM): sound only in the centre is heard on both sides,
+// and sound at -6 dBFS on every channel stays below full scale (summed, the sides would reach 1.2).
+TEST(FFmpegReader, SurroundSourcesAreMixedDownToStereoWithoutClipping)
 {
-    const std::vector<std::string> centre
-        = {"-f", "lavfi", "-i", "aevalsrc=0|0|0.5*sin(2*PI*440*t)|0|0|0:c=5.1:s=44100:d=1"};
-    for (const std::string name : {"centre.wav", "centre.m4a"}) {
-        std::vector<std::string> args = centre;
-        if (name == "centre.m4a") {
-            args.insert(args.end(), {"-c:a", "aac", "-aac_pns", "0", "-b:a", "256k"});
-        }
-        const std::string path = makeMedia(name, args);
-        const std::vector<float> reference = ffmpegDecode(path, "stereo");
-        ASSERT_GT(reference.size(), 40000u) << name;
-        AudioFFmpegReader reader(path.c_str());
-        ASSERT_TRUE(reader.valid()) << name;
-        EXPECT_EQ(reader.numChannels(), 6u) << name;
-        const int64_t count = static_cast<int64_t>(reference.size());
-        for (int ch = 0; ch < 2; ++ch) {
-            const auto samples = readAll(reader, ch, count);
-            std::vector<float> middle(samples.begin() + 4410, samples.end() - 4410);
-            EXPECT_GT(audiotest::rms(middle), 0.05) << name << " channel " << ch;
-            for (int64_t i = 0; i < count; ++i) {
-                ASSERT_NEAR(samples[static_cast<size_t>(i)], reference[static_cast<size_t>(i)], 1e-5f)
-                    << name << " channel " << ch << " sample " << i;
+    const std::string tone = "0.5*sin(2*PI*440*t)";
+    struct Case {
+        const char* name;
+        std::string channels;
+    };
+    const Case cases[] = {{"centre", "0|0|" + tone + "|0|0|0"},
+        {"loud", tone + "|" + tone + "|" + tone + "|" + tone + "|" + tone + "|" + tone}};
+    for (const Case& c : cases) {
+        for (const std::string suffix : {".wav", ".m4a"}) {
+            const std::string name = c.name + suffix;
+            std::vector<std::string> args = {"-f", "lavfi", "-i", "aevalsrc=" + c.channels + ":c=5.1:s=44100:d=1"};
+            if (suffix == ".m4a") {
+                args.insert(args.end(), {"-c:a", "aac", "-aac_pns", "0", "-b:a", "256k"});
+            }
+            const std::string path = makeMedia(name, args);
+            AudioFFmpegReader reader(path.c_str());
+            ASSERT_TRUE(reader.valid()) << name;
+            EXPECT_EQ(reader.numChannels(), 6u) << name;
+            for (int ch = 0; ch < 2; ++ch) {
+                const std::vector<float> reference = ffmpegDecode(path, "stereo", ch);
+                ASSERT_GT(reference.size(), 40000u) << name;
+                const int64_t count = static_cast<int64_t>(reference.size());
+                const auto samples = readAll(reader, ch, count);
+                std::vector<float> middle(samples.begin() + 4410, samples.end() - 4410);
+                EXPECT_GT(audiotest::rms(middle), 0.05) << name << " channel " << ch;
+                float peak = 0.0f;
+                for (int64_t i = 0; i < count; ++i) {
+                    peak = std::max(peak, std::fabs(samples[static_cast<size_t>(i)]));
+                    ASSERT_NEAR(samples[static_cast<size_t>(i)], reference[static_cast<size_t>(i)], 1e-5f)
+                        << name << " channel " << ch << " sample " << i;
+                }
+                EXPECT_LT(peak, 0.9f) << name << " channel " << ch;
             }
         }
     }

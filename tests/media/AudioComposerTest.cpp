@@ -292,6 +292,19 @@ TEST(AudioComposer, VolumeAndStartDelayShapeTheMix)
     EXPECT_NEAR(shaped.peak(1.2, 3.5), level * 0.5f, level * 0.05f);
 }
 
+// The graph mixes a 5.1 track down to its mono output with normalised weights: a tone at -6 dBFS on every
+// channel stays at that level, where summed weights would take it far past full scale.
+TEST(AudioComposer, SurroundTrackMixesDownWithoutClipping)
+{
+    const std::string surround = mediatest::fixture("surround.m4a");
+    ASSERT_FALSE(surround.empty());
+    RecordingDelegate mix;
+    FFAudioComposer composer(&mix);
+    ASSERT_NE(composer.addAudioTrack(surround), nullptr);
+    mediatest::captureLog([&] { ASSERT_TRUE(composer.exportAudio()); });
+    EXPECT_NEAR(mix.peak(0.2, 1.8), 0.5f, 0.05f);
+}
+
 TEST(AudioComposer, ExportsEndWithoutTracksWhenCancelledAndWhenATrackHasNothingToRead)
 {
     RecordingDelegate empty;

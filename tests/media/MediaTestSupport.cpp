@@ -158,6 +158,11 @@ const std::map<std::string, Recipe>& recipes()
         {"tone.aac", ffmpegRecipe("-f lavfi -i sine=f=440:r=44100:d=9.98 -c:a aac -b:a 32k -f adts")},
         {"tone.m4a", ffmpegRecipe("-f lavfi -i sine=f=440:r=44100:d=2 -c:a aac -b:a 32k")},
         {"tone.wav", ffmpegRecipe("-f lavfi -i sine=f=440:r=44100:d=1 -c:a pcm_s16le")},
+        // A 440 Hz tone at -6 dBFS on every channel of a 5.1 layout, 2 s.
+        {"surround.m4a",
+            ffmpegRecipe("-f lavfi -i \"aevalsrc=0.5*sin(2*PI*440*t)|0.5*sin(2*PI*440*t)|0.5*sin(2*PI*440*t)|"
+                         "0.5*sin(2*PI*440*t)|0.5*sin(2*PI*440*t)|0.5*sin(2*PI*440*t):c=5.1:s=44100:d=2\" "
+                         "-c:a aac -aac_pns 0 -b:a 384k")},
         {"tone4.aac", ffmpegRecipe("-f lavfi -i sine=f=440:r=44100:d=4 -c:a aac -b:a 64k -f adts")},
         {"tone7.aac", ffmpegRecipe("-f lavfi -i sine=f=880:r=44100:d=7 -c:a aac -b:a 64k -f adts")},
         // Tones at sample rates other than the composer's output rate.
