@@ -169,9 +169,23 @@ void FFVideoReader::readMetadata()
     m.hasVideo = (mStream->disposition & AV_DISPOSITION_ATTACHED_PIC) == 0;
     m.fps = getFPSFromAVStream(mStream);
     m.duration = static_cast<double>(getFixedDuration()) / 1000000.0;
-    if (strcmp(mFormat->iformat->name, "mpeg") == 0) {
+    const bool programStream = strcmp(mFormat->iformat->name, "mpeg") == 0;
+    const double tailSpan = programStream ? scanTailSpan() : 0;
+    if (programStream) {
         // FFmpeg's estimate for program streams ends before the last frames (B-frame packets carry no pts).
-        m.duration = std::max(m.duration, scanTailSpan());
+        m.duration = std::max(m.duration, tailSpan);
+    }
+    if (mFormat->start_time != AV_NOPTS_VALUE && mStartOffset > mFormat->start_time) {
+        // The sound starts before the first picture and may end after the last: the clip lasts as its video does.
+        double span = tailSpan;
+        if (!programStream) {
+            span = mStream->duration != AV_NOPTS_VALUE && mStream->duration > 0
+                ? static_cast<double>(mStream->duration) * av_q2d(mStream->time_base)
+                : scanTailSpan();
+        }
+        if (span > 0 && span < m.duration) {
+            m.duration = span;
+        }
     }
     m.rotation = getRotation(mStream);
     m.width = mCodec->width;
@@ -207,24 +221,39 @@ double FFVideoReader::scanTailSpan()
     constexpr int64_t kTailBytes = 1 << 20;
     const int64_t start = mStream->start_time;
     const int64_t size = mFormat->pb != nullptr ? avio_size(mFormat->pb) : -1;
-    if (start == AV_NOPTS_VALUE || size <= 0
-        || av_seek_frame(mFormat, -1, std::max<int64_t>(0, size - kTailBytes), AVSEEK_FLAG_BYTE) < 0) {
+    if (start == AV_NOPTS_VALUE) {
         return 0;
     }
     const AVRational rate = mStream->avg_frame_rate.num > 0 ? mStream->avg_frame_rate : mStream->r_frame_rate;
     const int64_t frameTicks = rate.num > 0 ? av_rescale_q(1, av_inv_q(rate), mStream->time_base) : 0;
-    int64_t end = AV_NOPTS_VALUE;
-    AVPacket* packet = av_packet_alloc();
-    while (packet != nullptr && av_read_frame(mFormat, packet) >= 0) {
-        const int64_t ts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
-        if (packet->stream_index == mStreamIndex && ts != AV_NOPTS_VALUE) {
-            const int64_t last = ts + (packet->duration > 0 ? packet->duration : frameTicks);
-            end = end == AV_NOPTS_VALUE ? last : std::max(end, last);
+    // The end of the last packet of the stream from where the demuxer stands.
+    const auto lastEnd = [&] {
+        int64_t end = AV_NOPTS_VALUE;
+        AVPacket* packet = av_packet_alloc();
+        while (packet != nullptr && av_read_frame(mFormat, packet) >= 0) {
+            const int64_t ts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+            if (packet->stream_index == mStreamIndex && ts != AV_NOPTS_VALUE) {
+                const int64_t last = ts + (packet->duration > 0 ? packet->duration : frameTicks);
+                end = end == AV_NOPTS_VALUE ? last : std::max(end, last);
+            }
+            av_packet_unref(packet);
         }
-        av_packet_unref(packet);
+        av_packet_free(&packet);
+        return end;
+    };
+    int64_t end = AV_NOPTS_VALUE;
+    if (size > 0 && av_seek_frame(mFormat, -1, std::max<int64_t>(0, size - kTailBytes), AVSEEK_FLAG_BYTE) >= 0) {
+        end = lastEnd();
     }
-    av_packet_free(&packet);
-    if (av_seek_frame(mFormat, -1, 0, AVSEEK_FLAG_BYTE) < 0) {
+    const bool byteSeeks = end != AV_NOPTS_VALUE;
+    if (!byteSeeks && mFormat->duration > 0) {
+        // A container that reads nothing after a seek to a byte (Matroska): from the last key frame before its end.
+        const int64_t last = start + av_rescale_q(mFormat->duration, AV_TIME_BASE_Q, mStream->time_base);
+        if (av_seek_frame(mFormat, mStreamIndex, last, AVSEEK_FLAG_BACKWARD) >= 0) {
+            end = lastEnd();
+        }
+    }
+    if (!byteSeeks || av_seek_frame(mFormat, -1, 0, AVSEEK_FLAG_BYTE) < 0) {
         av_seek_frame(mFormat, mStreamIndex, start, AVSEEK_FLAG_BACKWARD);
     }
     if (end == AV_NOPTS_VALUE || end <= start) {
