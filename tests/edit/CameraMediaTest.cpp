@@ -150,3 +150,42 @@ TEST_F(GLTest, LoudSurroundClipExportsWithoutAClippedSample)
     const double level = 20.0 * std::log10(rms(exported, 2 * 22050, 2 * 66150) / rms(reference, 2 * 22050, 2 * 66150));
     EXPECT_NEAR(level, 0.0, 1.0);
 }
+
+// An edit's photo opens where the image reader opens pictures: every kind it reads draws, and a WebP or TIFF
+// picture, which it does not read, is refused with a line that names the kind.
+TEST_F(GLTest, PhotosOpenAsTheImageReaderReadsThem)
+{
+    const std::string orange = "-f lavfi -i color=c=orange:s=64x48 -frames:v 1 ";
+    struct Case {
+        const char* name;
+        const char* options;
+        const char* refusedKind; // null: drawn
+    };
+    const Case cases[] = {{"photo.bmp", "", nullptr}, {"photo.jpg", "", nullptr}, {"photo.png", "", nullptr},
+        {"photo.gif", "", nullptr}, {"photo.j2k", "-c:v jpeg2000 -format j2k -pix_fmt rgb24", nullptr},
+        {"photo.jp2", "-c:v jpeg2000 -format jp2 -pix_fmt rgb24", nullptr}, {"photo.webp", "", "WebP"},
+        {"photo.tiff", "", "TIFF"}};
+    mediatest::MediaEdit edit;
+    NQCompositeImpl* comp = edit.composite(64, 48);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = mediatest::makeMedia(c.name, orange + c.options);
+        ASSERT_FALSE(path.empty());
+        NQJX_ERROR_CODE error = NQJX_NO_ERROR;
+        NQJXMediaTrack* track = nullptr;
+        const std::string log = nqtest::captureLog(
+            [&] { track = comp->createMediaTrack(NQJXResource(NQJXResourceTypeMedia, path), 0.0, &error); });
+        if (c.refusedKind != nullptr) {
+            EXPECT_EQ(track, nullptr);
+            EXPECT_NE(error, NQJX_NO_ERROR);
+            EXPECT_NE(log.find(path + " is a " + c.refusedKind + " picture, which is not read"), std::string::npos)
+                << log;
+            continue;
+        }
+        ASSERT_NE(track, nullptr);
+        ASSERT_TRUE(comp->addGroupAtIndex(-1)->addTrack(track, 0.0));
+        // At once: a GIF of one picture lasts one frame of 0.1 s.
+        const drawtest::Picture picture = mediatest::drawAt(comp, {mediatest::impl(track)}, 0.05);
+        EXPECT_TRUE(drawtest::pixelNear(picture, 32, 24, 255, 165, 0, 255, 24));
+    }
+}
