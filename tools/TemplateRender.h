@@ -274,6 +274,12 @@ public:
         return audio;
     }
 
+    // The pictures the player was asked to show and did not make, and those it can never show.
+    std::vector<LostPictures::Entry> lostPictures()
+    {
+        return mPlayer ? mPlayer->lostPictures() : std::vector<LostPictures::Entry>();
+    }
+
     int width() const { return mWidth; }
     int height() const { return mHeight; }
     double fps() const { return mFps; }
@@ -348,6 +354,17 @@ private:
     int mFrames = 0;
 };
 
+// Names each lost picture on standard error under the tool's name ("what" for the tool's own reason); true when
+// there is none.
+inline bool reportLostPictures(const char* tool, const std::vector<LostPictures::Entry>& lost)
+{
+    std::fflush(stdout);
+    for (const LostPictures::Entry& picture : lost) {
+        std::fprintf(stderr, "%s: a picture of %s is lost: %s\n", tool, picture.what.c_str(), picture.reason.c_str());
+    }
+    return lost.empty();
+}
+
 // Called after each frame written: frames done, frames in all.
 using Progress = std::function<void(int done, int total)>;
 
@@ -363,7 +380,11 @@ public:
         , mWriter(path.c_str(), nullptr)
     {
         int code = 0;
-        if (!mWriter.addVideoInput(width, height, static_cast<float>(fps), &code)) {
+        if (!FFVideoWriterBase::encodableFrameRate(fps)) {
+            char rate[64];
+            std::snprintf(rate, sizeof(rate), "%g", fps);
+            mError = std::string("a frame rate of ") + rate + " fps cannot be encoded into " + path;
+        } else if (!mWriter.addVideoInput(width, height, static_cast<float>(fps), &code)) {
             mError = "the video encoder cannot be set up for " + path;
         } else if (!mWriter.addAudioInput(kAudioBitRate, kAudioSampleRate, kAudioChannels,
                        AVRational{1, kAudioSampleRate}, AV_SAMPLE_FMT_FLTP)) {

@@ -169,6 +169,16 @@ public:
     // Tracks and sub-composites of the document being read that could not be made.
     void noteDroppedOnLoad() { ++mDroppedOnLoad; }
 
+    // A picture a track was asked to show and did not make.
+    struct LostTrackPicture {
+        std::string trackId;
+        std::string what; // the file, or the asset key of a layer without a source
+        std::string reason;
+    };
+    // Those of every visual track of the edit and of its sub-composites, in track order (NQTrackPictures.cpp).
+    // Call between frames.
+    std::vector<LostTrackPicture> lostPictures();
+
     // Frames the render root has drawn (every draw, and each drawToMemory that did not reuse the last one).
     unsigned long long renderCount() const { return mRenderCount; }
     // The engine's settings or source manager went to the application, which can change them without a call

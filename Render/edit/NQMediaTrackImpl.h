@@ -115,6 +115,7 @@ public:
         std::map<std::string, std::vector<double>>& sourceTimes, std::set<std::string>& visitedLayers) override;
     void setEnable(bool enable) override;
     void setLoop(bool loop) override;
+    void addPictureSources(NQVideoEngine::Core::LostPictures& walk) override;
     int trackWidth() override;
     int trackHeight() override;
     void setTrackVerticalFlip(bool flip) override;

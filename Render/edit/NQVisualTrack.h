@@ -17,6 +17,7 @@
 #include "edit/NQEditGeneration.h"
 #include "edit/NQTrackGroupMember.h"
 #include "edit/include/NQJXRenderTrack.h"
+#include "runtime/LostPictures.h"
 #include "tree/RenderAVLayer.h"
 #include "tree/RenderComp.h"
 
@@ -245,6 +246,13 @@ public:
     virtual void unprepareTransition();
     // A media background that must be drawn from the track's full-frame picture.
     virtual bool backgroundEnabled() { return false; }
+
+    // The pictures the track was asked to show and did not make: of its layer's source and of everything it draws
+    // from (NQTrackPictures.cpp). Call between frames.
+    std::vector<NQVideoEngine::Core::LostPictures::Entry> lostPictures();
+    // What the track draws from beside its layer's source, added to the walk: its effect composition, and for some
+    // kinds what they draw into a texture of their own.
+    virtual void addPictureSources(NQVideoEngine::Core::LostPictures& walk);
 
     // JSON. toJson writes "type" and "base" into an object the caller opened; concrete tracks open the object,
     // call it, add their members and close it. Reading skips members of the wrong type and reports nothing.

@@ -135,6 +135,10 @@ public:
     void updateTexture(AVSourceUser* layer, const TimeUnit& t);
     // Media time of the frame now shown (-1000 when nothing is decoded).
     double lastSourceSeconds() const { return mLastSourceSeconds; }
+    // Why a picture the source was asked to show was not made (a picture or frame that does not decode or does not
+    // fit a texture, a GIF or a video without pictures); empty while every picture was made. The first reason is
+    // kept for the source's life.
+    const std::string& lostPicture() const { return mLostPicture; }
 
     // Attributes.
     void setMainTexture(const std::shared_ptr<GLTexture>& texture);
@@ -201,6 +205,7 @@ private:
     double managerFrameRate() const;
     unsigned long sequenceLength() const;
     void releaseMainTexture();
+    void losePicture(const char* reason);
     // Drops the decoded window of the recorded face data.
     void clearFaceDataWindow();
     AVSourceTable* table() const;
@@ -241,6 +246,7 @@ private:
     std::shared_ptr<GLTexture> mRotatedTexture;
     TimeUnit mLastUpdateTime = TimeUnit(-1LL, 1.0);
     double mLastSourceSeconds = -1000;
+    std::string mLostPicture;
     std::shared_ptr<BaseVideoSourceProvider> mProvider;
     RotateRenderPass* mRotatePass = nullptr;
     float mPixelAspectRatio = 1.0f;

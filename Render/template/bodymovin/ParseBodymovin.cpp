@@ -359,6 +359,7 @@ std::string ParseBodymovin::imageSource(BMAsset* asset)
     const std::string path = TemplatePath::join(folder, name);
     if (path.empty()) {
         JXLogError("BMParse: image '%s' of asset '%s' is refused", name.c_str(), asset->id.c_str());
+        mManager->noteUnmadePicture(name, "the file of asset " + asset->id + " is refused", true);
         return "";
     }
     return mManager->createAVFileSource(path, "avfile_" + Unique::GenerateID(), 0.0, "", true);
