@@ -242,18 +242,21 @@ double FFVideoReader::scanTailSpan()
         return end;
     };
     int64_t end = AV_NOPTS_VALUE;
-    if (size > 0 && av_seek_frame(mFormat, -1, std::max<int64_t>(0, size - kTailBytes), AVSEEK_FLAG_BYTE) >= 0) {
-        end = lastEnd();
-    }
-    const bool byteSeeks = end != AV_NOPTS_VALUE;
-    if (!byteSeeks && mFormat->duration > 0) {
-        // A container that reads nothing after a seek to a byte (Matroska): from the last key frame before its end.
+    // A program stream's time stamps do not seek reliably: it is read from a byte before its end and rewound to
+    // its first byte. Other containers (Matroska misreads after a seek to a byte) seek by time stamp, from the
+    // last key frame before their end.
+    const bool byBytes = strcmp(mFormat->iformat->name, "mpeg") == 0;
+    if (byBytes) {
+        if (size > 0 && av_seek_frame(mFormat, -1, std::max<int64_t>(0, size - kTailBytes), AVSEEK_FLAG_BYTE) >= 0) {
+            end = lastEnd();
+        }
+    } else if (mFormat->duration > 0) {
         const int64_t last = start + av_rescale_q(mFormat->duration, AV_TIME_BASE_Q, mStream->time_base);
         if (av_seek_frame(mFormat, mStreamIndex, last, AVSEEK_FLAG_BACKWARD) >= 0) {
             end = lastEnd();
         }
     }
-    if (!byteSeeks || av_seek_frame(mFormat, -1, 0, AVSEEK_FLAG_BYTE) < 0) {
+    if (!byBytes || av_seek_frame(mFormat, -1, 0, AVSEEK_FLAG_BYTE) < 0) {
         av_seek_frame(mFormat, mStreamIndex, start, AVSEEK_FLAG_BACKWARD);
     }
     if (end == AV_NOPTS_VALUE || end <= start) {

@@ -117,9 +117,12 @@ TEST_P(RampReader, ReadFrameReportsOnlyAChangeOfFrame)
     EXPECT_EQ(rampIndex(reader), 99);
 }
 
-INSTANTIATE_TEST_SUITE_P(Containers, RampReader, ::testing::Values("ramp.mp4", "ramp.ts"),
+// Also files whose sound starts before the first picture, whose length the reader reads from their end.
+INSTANTIATE_TEST_SUITE_P(Containers, RampReader, ::testing::Values("ramp.mp4", "ramp.ts", "ramp_av.mts", "ramp_av.webm"),
     [](const ::testing::TestParamInfo<const char*>& info) {
-        return std::string(info.param).substr(5) == "mp4" ? std::string("mp4") : std::string("ts");
+        std::string name = std::string(info.param).substr(5);
+        std::replace(name.begin(), name.end(), '.', '_');
+        return name;
     });
 
 namespace {
