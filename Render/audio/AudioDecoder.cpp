@@ -405,8 +405,7 @@ bool AudioDecoder::seekToSample(int64_t sample)
     // A target before the first packet (negative for lossy codecs near the start) seeks to the first packet, so
     // that the demuxer trims the priming samples again as after opening.
     const int64_t target
-        = av_rescale_q(std::max<int64_t>(0, sample) - preroll, AVRational{1, mOutRate}, mStream->time_base)
-        + mOrigin;
+        = av_rescale_q(std::max<int64_t>(0, sample) - preroll, AVRational{1, mOutRate}, mStream->time_base) + mOrigin;
     int ret = av_seek_frame(mFormat, mStreamIndex, target, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
     if (ret < 0) {
         ret = av_seek_frame(mFormat, mStreamIndex, target, AVSEEK_FLAG_ANY);

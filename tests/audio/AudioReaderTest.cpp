@@ -451,7 +451,8 @@ SampleLag bestLag(const std::vector<float>& part, const std::vector<float>& refe
     const size_t from = part.size() / 4;
     const size_t to = part.size() * 3 / 4;
     for (long lag = -radius; lag <= radius; ++lag) {
-        if (start + lag + static_cast<long>(from) < 0 || start + lag + static_cast<long>(to) > static_cast<long>(reference.size())) {
+        if (start + lag + static_cast<long>(from) < 0
+            || start + lag + static_cast<long>(to) > static_cast<long>(reference.size())) {
             continue;
         }
         double sum = 0;
@@ -471,8 +472,8 @@ SampleLag bestLag(const std::vector<float>& part, const std::vector<float>& refe
 // same distance after that picture (the sound keeps its offset to the pictures), from the start and after a seek.
 TEST(FFmpegReader, SoundStartingBeforeTheFirstPictureIsTimedFromThePicture)
 {
-    const std::vector<std::string> sources = {"-f", "lavfi", "-i", "color=size=32x32:rate=30:duration=2", "-f",
-        "lavfi", "-i", "sine=frequency=440:duration=2:sample_rate=48000:beep_factor=4", "-af", "volume=4"};
+    const std::vector<std::string> sources = {"-f", "lavfi", "-i", "color=size=32x32:rate=30:duration=2", "-f", "lavfi",
+        "-i", "sine=frequency=440:duration=2:sample_rate=48000:beep_factor=4", "-af", "volume=4"};
     struct Case {
         const char* name;
         std::vector<std::string> codecs;

@@ -44,8 +44,7 @@ double streamStart(const std::string& file, const char* type)
 bool addClip(NQJXEditManager& edit, const std::string& path)
 {
     NQJX_ERROR_CODE error = NQJX_ERROR;
-    NQJXMediaTrack* track
-        = edit.internal()->createMediaTrack(NQJXResource(NQJXResourceTypeMedia, path), 0.0, &error);
+    NQJXMediaTrack* track = edit.internal()->createMediaTrack(NQJXResource(NQJXResourceTypeMedia, path), 0.0, &error);
     EXPECT_EQ(error, NQJX_NO_ERROR) << path;
     return track != nullptr && edit.internal()->addGroupAtIndex(-1)->addTrack(track, 0.0);
 }
@@ -141,8 +140,8 @@ TEST_F(GLTest, LoudSurroundClipExportsWithoutAClippedSample)
 
     const std::vector<int16_t> exported = decodeS16(out);
     ASSERT_GT(exported.size(), 2u * 44100u);
-    const long clipped = std::count_if(
-        exported.begin(), exported.end(), [](int16_t s) { return s >= 32767 || s <= -32767; });
+    const long clipped
+        = std::count_if(exported.begin(), exported.end(), [](int16_t s) { return s >= 32767 || s <= -32767; });
     EXPECT_EQ(clipped, 0);
     const std::vector<int16_t> reference = decodeS16(clip, "-ac 2 -ar 44100");
     ASSERT_GT(reference.size(), 2u * 44100u);

@@ -106,8 +106,8 @@ float lowestWindowPeak(const RecordingDelegate& delegate, double from, double to
 }
 
 // Exports one file alone into the delegate, the composer set up by setup first.
-void composeAlone(RecordingDelegate& delegate, const std::string& path,
-    const std::function<void(FFAudioComposer&)>& setup = nullptr)
+void composeAlone(
+    RecordingDelegate& delegate, const std::string& path, const std::function<void(FFAudioComposer&)>& setup = nullptr)
 {
     FFAudioComposer composer(&delegate);
     ASSERT_NE(composer.addAudioTrack(path), nullptr) << path;

@@ -118,7 +118,8 @@ TEST_P(RampReader, ReadFrameReportsOnlyAChangeOfFrame)
 }
 
 // Also files whose sound starts before the first picture, whose length the reader reads from their end.
-INSTANTIATE_TEST_SUITE_P(Containers, RampReader, ::testing::Values("ramp.mp4", "ramp.ts", "ramp_av.mts", "ramp_av.webm"),
+INSTANTIATE_TEST_SUITE_P(Containers, RampReader,
+    ::testing::Values("ramp.mp4", "ramp.ts", "ramp_av.mts", "ramp_av.webm"),
     [](const ::testing::TestParamInfo<const char*>& info) {
         std::string name = std::string(info.param).substr(5);
         std::replace(name.begin(), name.end(), '.', '_');
