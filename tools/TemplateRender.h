@@ -15,6 +15,7 @@ extern "C" {
 #include <libavutil/samplefmt.h>
 }
 
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -107,6 +108,12 @@ class OffscreenGL {
 public:
     bool create(std::string& error)
     {
+        // The driver starts a rasteriser thread per core, and each thread's own allocation arena holds 64 MiB of
+        // address space: under an address-space limit that would take the room of the work. The threads share a
+        // few arenas instead (unless the environment chooses).
+        if (std::getenv("MALLOC_ARENA_MAX") == nullptr) {
+            mallopt(M_ARENA_MAX, 4);
+        }
         QSurfaceFormat format;
         format.setRenderableType(QSurfaceFormat::OpenGL);
         format.setVersion(3, 2);

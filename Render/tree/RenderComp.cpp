@@ -895,6 +895,8 @@ bool RenderComp::drawSelf(const std::shared_ptr<GLTexture>&, const TimeUnit& t)
         ~Drawing() { drawing = false; }
     } drawing{mDrawing};
     const WorldTransformFrame::Scope keepWorldTransforms;
+    // Every shape layer of the frame, nested compositions included, shares one work budget.
+    const RenderShapeLayer::FrameWork shapeWork(mShapeWorkLogged);
     if (mOitBlend && settings->glVersion() != nullptr && *settings->glVersion() <= 2) {
         mOitBlend = false;
     }

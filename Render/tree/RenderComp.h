@@ -336,6 +336,8 @@ private:
     float mFootprintLastMax = 0;
     // Set while the composition's target is refused by the texture budget, so that the refusal is logged once.
     bool mBudgetRefused = false;
+    // Whether a frame of this composition left shapes out for want of shape work, logged, and none fitted since.
+    bool mShapeWorkLogged = false;
     bool mOitBlend = false;
     RenderLayer* mCurrentOwner = nullptr;
     std::string mSourceKey;
