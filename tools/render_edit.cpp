@@ -1,23 +1,23 @@
 // render_edit <edit.json> <out.mp4>: loads an editing document and exports it into an H.264 MP4 file (with AAC
 // sound when the edit has audio tracks) at the document's size and frame rate. Relative and absolute media
 // paths of the document must lie inside the document's folder. A progress line is kept up to date on standard
-// error, where engine messages go as well. Exit status 0 when the file was written, 1 when the document does not
-// load (or not every track of it does, or the picture of a track does not decode, named on standard error) or the
-// output cannot be written, 2 for wrong arguments.
-
-#include <QGuiApplication>
+// error, where engine messages go as well. Exit status 0 when the file was written, 1 when the document is not a
+// regular file or does not load (or not every track of it does), when a track lost a picture it was to show (each
+// named on standard error; the file is removed) or the output cannot be written, 2 for wrong arguments.
 
 #include <rapidjson/document.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,15 +27,25 @@ extern "C" {
 
 #include "ToolDisplay.h"
 #include "TemplateRender.h"
-#include "core/ImageLoader.h"
 #include "core/JsonParse.h"
 #include "edit/NQEditManagerInternal.h"
+#include "edit/NQUtilTools.h"
 #include "edit/include/NQJXEditManager.h"
-#include "edit/include/NQJXMediaTrack.h"
 
 namespace {
 
 const char* const kName = "render_edit";
+
+std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
+std::string format(const char* pattern, ...)
+{
+    char line[4096];
+    va_list args;
+    va_start(args, pattern);
+    std::vsnprintf(line, sizeof(line), pattern, args);
+    va_end(args);
+    return line;
+}
 
 void usage(const char* program)
 {
@@ -64,19 +74,30 @@ std::string folderOf(const std::string& path)
     return slash == std::string::npos ? "." : (slash == 0 ? "/" : full.substr(0, slash));
 }
 
-bool readFile(const std::string& path, std::string& text)
+// The text of a regular file. A pipe, a device or a folder is refused before anything is read from it: a pipe
+// would block the read until a writer comes.
+bool readFile(const std::string& path, std::string& text, std::string& error)
 {
-    if (nqtool::isDirectory(path)) {
-        return false;
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st { };
+    if (fd < 0 || fstat(fd, &st) != 0) {
+        error = "cannot read " + path;
+    } else if (!S_ISREG(st.st_mode)) {
+        error = "cannot read " + path + ": not a regular file";
+    } else {
+        char buffer[65536];
+        ssize_t n = 0;
+        while ((n = read(fd, buffer, sizeof(buffer))) > 0 || (n < 0 && errno == EINTR)) {
+            text.append(buffer, n > 0 ? static_cast<size_t>(n) : 0);
+        }
+        if (n < 0) {
+            error = "cannot read " + path;
+        }
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
+    if (fd >= 0) {
+        close(fd);
     }
-    std::ostringstream out;
-    out << in.rdbuf();
-    text = out.str();
-    return static_cast<bool>(in) || in.eof();
+    return error.empty();
 }
 
 size_t trackCount(const rapidjson::Value& composite)
@@ -92,7 +113,6 @@ size_t trackCount(const rapidjson::Value& composite)
 struct LoadedTracks {
     size_t total = 0; // tracks the document holds
     size_t missing = 0; // of those, tracks the edit lacks (a refused file, a composite that could not be made)
-    std::vector<NQEdit::NQJXTrack*> tracks; // the tracks of the base composite and of the named composites
 };
 
 LoadedTracks loadedTracks(const rapidjson::Document& document, NQEdit::NQJXEditManager& edit)
@@ -103,11 +123,6 @@ LoadedTracks loadedTracks(const rapidjson::Document& document, NQEdit::NQJXEditM
         const size_t have = tracks != nullptr ? tracks->size() : 0;
         loaded.total += wanted;
         loaded.missing += wanted > have ? wanted - have : 0;
-        if (tracks != nullptr) {
-            for (const auto& entry : *tracks) {
-                loaded.tracks.push_back(entry.second);
-            }
-        }
     };
     const auto base = document.FindMember("base");
     if (base != document.MemberEnd()) {
@@ -128,35 +143,6 @@ LoadedTracks loadedTracks(const rapidjson::Document& document, NQEdit::NQJXEditM
     return loaded;
 }
 
-// The files of picture tracks that the image reader finds to be pictures but cannot decode: the edit holds such a
-// track, and would export it without its picture.
-std::vector<std::string> undecodedPictures(const std::vector<NQEdit::NQJXTrack*>& tracks)
-{
-    using NQVideoEngine::Core::ImageLoader;
-    std::vector<std::string> files;
-    for (NQEdit::NQJXTrack* track : tracks) {
-        auto* media = dynamic_cast<NQEdit::NQJXMediaTrack*>(track);
-        if (media == nullptr) {
-            continue;
-        }
-        const std::string path = media->resource().resourcePath();
-        const int kind = ImageLoader::instance()->getImageType(path);
-        if (kind == ImageLoader::ImageTypeUnknown || kind == ImageLoader::ImageTypeGIF) {
-            continue;
-        }
-        int width = 0;
-        int height = 0;
-        NQVideoEngine::Core::ColorFormat format = NQVideoEngine::Core::ColorFormatRGBA;
-        bool loaded = false;
-        unsigned char* pixels = ImageLoader::instance()->load(path, width, height, format, loaded);
-        if (pixels == nullptr) {
-            files.push_back(path);
-        }
-        std::free(pixels);
-    }
-    return files;
-}
-
 // A whole number of the document's "options" (an integer or a double without fraction) within low .. high; 0 when
 // it is absent or another value.
 int documentOption(const rapidjson::Document& document, const char* key, int low, int high)
@@ -173,19 +159,16 @@ int documentOption(const rapidjson::Document& document, const char* key, int low
     return number == std::floor(number) && number >= low && number <= high ? static_cast<int>(number) : 0;
 }
 
+// Exports the document; the status, with the last line to print (once the edit is gone, after the engine's last
+// lines) in last.
 int run(const std::string& documentPath, const std::string& text, const rapidjson::Document& document,
-    const std::string& out)
+    const std::string& out, std::string& last)
 {
-    std::string error;
-    nqtool::OffscreenGL gl;
-    if (!gl.create(error)) {
-        std::fprintf(stderr, "%s: %s\n", kName, error.c_str());
-        return 1;
-    }
+    const int maxFps = static_cast<int>(NQEdit::NQUtilTools::kMaxEditFps);
     // No size or rate of its own: the edit is made at the document's, which its load takes again.
     NQEdit::NQJXOptions options(documentOption(document, "width", nqtool::kMinSide, nqtool::kMaxSide),
         documentOption(document, "height", nqtool::kMinSide, nqtool::kMaxSide),
-        documentOption(document, "fps", 1, 240));
+        documentOption(document, "fps", 1, maxFps));
     options.setEnableAudio(true);
     NQEdit::NQJXEditManager edit(options, false, 0, -1);
     edit.setDocumentFolder(folderOf(documentPath));
@@ -198,33 +181,23 @@ int run(const std::string& documentPath, const std::string& text, const rapidjso
     const double seconds = edit.duration();
     std::fflush(stdout);
     if (!nqtool::sideInRange(width) || !nqtool::sideInRange(height)) {
-        std::fprintf(
-            stderr, "%s: the edit's size %dx%d is out of range in %s\n", kName, width, height, documentPath.c_str());
+        last = format("%s: the edit's size %dx%d is out of range in %s", kName, width, height, documentPath.c_str());
         return 1;
     }
-    if (fps < 1 || fps > 240 || !(seconds > 0) || edit.frames() < 1 || edit.internal()->isEmptyEdit()) {
-        std::fprintf(stderr, "%s: the edit has no frames in %s\n", kName, documentPath.c_str());
+    if (fps < 1 || fps > maxFps || !(seconds > 0) || edit.frames() < 1 || edit.internal()->isEmptyEdit()) {
+        last = format("%s: the edit has no frames in %s", kName, documentPath.c_str());
         return 1;
     }
     if (edit.frames() > 86400LL * fps) {
-        std::fprintf(stderr, "%s: the edit lasts longer than a day (%lld frames at %d fps) in %s\n", kName,
-            edit.frames(), fps, documentPath.c_str());
-        return 1;
-    }
-    if (loaded.missing > 0) {
-        std::fprintf(stderr, "%s: %zu of %zu tracks could not be loaded from %s\n", kName, loaded.missing, loaded.total,
+        last = format("%s: the edit lasts longer than a day (%lld frames at %d fps) in %s", kName, edit.frames(), fps,
             documentPath.c_str());
         return 1;
     }
-    const std::vector<std::string> undecoded = undecodedPictures(loaded.tracks);
-    std::fflush(stdout);
-    for (const std::string& file : undecoded) {
-        std::fprintf(stderr, "%s: the picture %s does not decode\n", kName, file.c_str());
-    }
-    if (!undecoded.empty()) {
+    if (loaded.missing > 0) {
+        last = format("%s: %zu of %zu tracks could not be loaded from %s", kName, loaded.missing, loaded.total,
+            documentPath.c_str());
         return 1;
     }
-
     const bool terminal = isatty(STDERR_FILENO) != 0;
     int shown = -1;
     edit.setExportVideoCallback([&](float percent, NQEdit::NQJXExportVideoState state) {
@@ -245,12 +218,24 @@ int run(const std::string& documentPath, const std::string& text, const rapidjso
     const bool ok = edit.exportVideo(out, "", 0.25f);
     std::fflush(stdout);
     if (!ok) {
-        std::fprintf(
-            stderr, "%s%s: cannot write %s\n", terminal && shown >= 0 && shown < 100 ? "\n" : "", kName, out.c_str());
+        last = format("%s%s: cannot write %s", terminal && shown >= 0 && shown < 100 ? "\n" : "", kName, out.c_str());
         return 1;
     }
-    std::fprintf(stderr, "%s: wrote %lld frames of %dx%d at %d fps to %s\n", kName, edit.frames(), width & ~1,
-        height & ~1, fps, out.c_str());
+    // The verdict is the engine's: every picture each track was to show was made.
+    const std::vector<NQEdit::NQEditManagerInternal::LostTrackPicture> lost = edit.internal()->lostPictures();
+    std::fflush(stdout);
+    if (!lost.empty()) {
+        for (const auto& picture : lost) {
+            std::fprintf(stderr, "%s: the track %s lost a picture of %s: %s\n", kName, picture.trackId.c_str(),
+                picture.what.c_str(), picture.reason.c_str());
+        }
+        unlink(out.c_str());
+        last = format("%s: %zu picture%s not drawn: %s is not written", kName, lost.size(),
+            lost.size() == 1 ? " was" : "s were", out.c_str());
+        return 1;
+    }
+    last = format("%s: wrote %lld frames of %dx%d at %d fps to %s", kName, edit.frames(), width & ~1, height & ~1, fps,
+        out.c_str());
     return 0;
 }
 
@@ -281,8 +266,9 @@ int main(int argc, char** argv)
     }
     const std::string& documentPath = positional[0];
     std::string text;
-    if (!readFile(documentPath, text)) {
-        std::fprintf(stderr, "%s: cannot read %s\n", kName, documentPath.c_str());
+    std::string error;
+    if (!readFile(documentPath, text, error)) {
+        std::fprintf(stderr, "%s: %s\n", kName, error.c_str());
         return 1;
     }
     rapidjson::Document document;
@@ -296,14 +282,17 @@ int main(int argc, char** argv)
         return 1;
     }
     av_log_set_level(AV_LOG_ERROR);
-    if (!nqtool::ensureDisplay(argc, argv, kName)) {
+    nqtool::ToolGL gl;
+    if (!gl.start(argc, argv, kName)) {
         return 1;
     }
-    QGuiApplication app(argc, argv);
     // The engine logs to standard output; keep it for messages only.
     const int savedOut = dup(STDOUT_FILENO);
     dup2(STDERR_FILENO, STDOUT_FILENO);
-    const int status = run(documentPath, text, document, positional[1]);
+    std::string last;
+    const int status = run(documentPath, text, document, positional[1], last);
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s\n", last.c_str());
     std::fflush(stdout);
     dup2(savedOut, STDOUT_FILENO);
     close(savedOut);

@@ -1,10 +1,9 @@
 // render_frame <template folder> <time in seconds> <out.png> [--file <path>]... [user file...]: loads a template
 // (a dynamic one with the user's files laid out), draws the frame at that time on an offscreen GL context and
 // writes it as a PNG (RGBA, not premultiplied). Exit status 0 when the frame was written, 1 when the template
-// does not load, a user file is missing or the frame cannot be drawn or written, 2 for wrong arguments. Engine
-// messages go to standard error.
+// does not load, a user file is missing, a picture the template shows is lost (each named) or the frame cannot be
+// drawn or written, 2 for wrong arguments. Engine messages go to standard error.
 
-#include <QGuiApplication>
 #include <QOpenGLContext>
 
 #include <unistd.h>
@@ -29,6 +28,14 @@ using namespace NQVideoEngine::Core;
 
 namespace {
 
+// Prints the reason as the last line; status 1.
+int fail(const std::string& reason)
+{
+    std::fflush(stdout);
+    std::fprintf(stderr, "render_frame: %s\n", reason.c_str());
+    return 1;
+}
+
 bool parseTime(const char* text, double& seconds)
 {
     char* end = nullptr;
@@ -37,47 +44,39 @@ bool parseTime(const char* text, double& seconds)
     return errno == 0 && end != text && *end == '\0' && std::isfinite(seconds) && seconds >= 0;
 }
 
-int render(const std::string& folder, double seconds, const std::string& out, const std::vector<std::string>& files)
+int render(const std::string& folder, double seconds, const std::string& out, const std::vector<std::string>& files,
+    QOpenGLContext& context)
 {
-    nqtool::OffscreenGL gl;
-    std::string error;
-    if (!gl.create(error)) {
-        std::fprintf(stderr, "render_frame: %s\n", error.c_str());
-        return 1;
-    }
-    QOpenGLContext& context = *gl.context();
-
-    int status = 1;
-    {
+    // The reason is printed once the template is gone, after the engine's last lines.
+    const std::string reason = [&]() -> std::string {
+        std::string error;
         nqtool::TemplateRenderer opened;
         if (!opened.applyUserFiles(folder, files, error)) {
-            std::fprintf(stderr, "render_frame: %s\n", error.c_str());
-            return 1;
+            return error;
         }
         Config& config = *opened.config();
         RenderContext player(&config, &context, false, 0, -1);
         if (!player.isValid()) {
-            std::fprintf(stderr, "render_frame: the template does not load: %s%s\n", folder.c_str(),
-                nqtool::TemplateRenderer::DynamicHint(config, files).c_str());
-            return 1;
+            return "the template does not load: " + folder + nqtool::TemplateRenderer::DynamicHint(config, files);
         }
         player.setCurrentCompTime(TimeUnit(seconds, config.frameRate()));
         int width = 0;
         int height = 0;
         unsigned char* pixels = player.drawToMemory(width, height, true);
+        const auto lost = player.lostPictures();
         if (pixels == nullptr) {
-            std::fprintf(stderr, "render_frame: the frame cannot be drawn\n");
-        } else {
-            if (nqtool::SaveFramePng(pixels, width, height, out)) {
-                status = 0;
-            } else {
-                std::fprintf(stderr, "render_frame: cannot write %s\n", out.c_str());
-            }
-            free(pixels);
+            error = "the frame cannot be drawn";
+        } else if (!nqtool::reportLostPictures("render_frame", lost)) {
+            error = std::to_string(lost.size()) + (lost.size() == 1 ? " picture was" : " pictures were")
+                + " not drawn: not written: " + out;
+        } else if (!nqtool::SaveFramePng(pixels, width, height, out)) {
+            error = "cannot write " + out;
         }
+        free(pixels);
         player.unprepare();
-    }
-    return status;
+        return error;
+    }();
+    return reason.empty() ? 0 : fail(reason);
 }
 
 } // namespace
@@ -104,16 +103,16 @@ int main(int argc, char** argv)
         return 2;
     }
     files.insert(files.end(), positional.begin() + 3, positional.end());
-    if (!nqtool::ensureDisplay(argc, argv, "render_frame")) {
+    nqtool::ToolGL gl;
+    if (!gl.start(argc, argv, "render_frame")) {
         return 1;
     }
-    QGuiApplication app(argc, argv);
     // The engine logs to standard output; keep it for messages only.
     const int savedOut = dup(STDOUT_FILENO);
     dup2(STDERR_FILENO, STDOUT_FILENO);
     int status = 1;
     try {
-        status = render(positional[0], seconds, positional[2], files);
+        status = render(positional[0], seconds, positional[2], files, *gl.context());
     } catch (const std::bad_alloc&) {
         std::fflush(stdout);
         std::fprintf(stderr, "render_frame: out of memory\n");

@@ -4,9 +4,8 @@
 // even), --fps the frame rate (up to 240); both default to the template's. --file gives a user file, in order, for
 // the template's replaceable assets (a dynamic template's sources). A progress line is kept up to date on standard
 // error, where engine messages go as well. Exit status 0 when every frame was written, 1 when the template does
-// not load, a user file is missing or the output cannot be written, 2 for wrong arguments.
-
-#include <QGuiApplication>
+// not load, a user file is missing, a picture the template shows is lost (each named; an MP4 is then removed) or
+// the output cannot be written, 2 for wrong arguments.
 
 #include <unistd.h>
 
@@ -102,18 +101,14 @@ bool parse(int argc, char** argv, Arguments& args, std::string& error)
     return true;
 }
 
-int run(const Arguments& args)
+// Renders as the arguments say; the status, with the last line to print (once the template is gone, after the
+// engine's last lines) in last.
+int run(const Arguments& args, QOpenGLContext* gl, std::string& last)
 {
     std::string error;
-    nqtool::OffscreenGL gl;
-    if (!gl.create(error)) {
-        std::fprintf(stderr, "%s: %s\n", kName, error.c_str());
-        return 1;
-    }
     nqtool::TemplateRenderer renderer;
-    if (!renderer.open(gl.context(), args.folder, args.width, args.height, args.fps, error, args.files)) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "%s: %s\n", kName, error.c_str());
+    if (!renderer.open(gl, args.folder, args.width, args.height, args.fps, error, args.files)) {
+        last = std::string(kName) + ": " + error;
         return 1;
     }
     const bool terminal = isatty(STDERR_FILENO) != 0;
@@ -135,14 +130,26 @@ int run(const Arguments& args)
     };
     const bool ok = args.frames ? nqtool::exportFrames(renderer, args.out, progress, error)
                                 : nqtool::exportVideo(renderer, args.out, progress, error);
-    std::fflush(stdout);
     if (!ok) {
-        std::fprintf(stderr, "%s%s: %s\n", shown >= 0 ? "\n" : "", kName, error.c_str());
+        last = std::string(shown >= 0 ? "\n" : "") + kName + ": " + error;
         return 1;
     }
-    std::fprintf(stderr, "%s: wrote %d frames of %dx%d at %g fps to %s\n", kName, renderer.frameCount(),
+    // Every picture the template was to show was made.
+    const auto lost = renderer.lostPictures();
+    if (!nqtool::reportLostPictures(kName, lost)) {
+        if (!args.frames) {
+            unlink(args.out.c_str());
+        }
+        last = std::string(kName) + ": " + std::to_string(lost.size())
+            + (lost.size() == 1 ? " picture was" : " pictures were") + " not drawn"
+            + (args.frames ? std::string() : ": not written: " + args.out);
+        return 1;
+    }
+    char line[512];
+    std::snprintf(line, sizeof(line), "%s: wrote %d frames of %dx%d at %g fps to ", kName, renderer.frameCount(),
         args.frames ? renderer.width() : renderer.width() & ~1,
-        args.frames ? renderer.height() : renderer.height() & ~1, renderer.fps(), args.out.c_str());
+        args.frames ? renderer.height() : renderer.height() & ~1, renderer.fps());
+    last = line + args.out;
     return 0;
 }
 
@@ -165,14 +172,17 @@ int main(int argc, char** argv)
         return 1;
     }
     av_log_set_level(AV_LOG_ERROR);
-    if (!nqtool::ensureDisplay(argc, argv, kName)) {
+    nqtool::ToolGL gl;
+    if (!gl.start(argc, argv, kName)) {
         return 1;
     }
-    QGuiApplication app(argc, argv);
     // The engine logs to standard output; keep it for messages only.
     const int savedOut = dup(STDOUT_FILENO);
     dup2(STDERR_FILENO, STDOUT_FILENO);
-    const int status = run(args);
+    std::string last;
+    const int status = run(args, gl.context(), last);
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s\n", last.c_str());
     std::fflush(stdout);
     dup2(savedOut, STDOUT_FILENO);
     close(savedOut);

@@ -3,7 +3,8 @@
 // and the summary adds where its sections start and which section shows each file. A JX1 section gives no
 // video times: a video spread over several segments is listed once. A template is valid when it reads and a
 // player loads it (its texture budget, nesting and the other checks of the load; a dynamic template without
-// files as if it had some). Exit status 0 for a valid template, 1 for an invalid one, 2 for wrong arguments.
+// files as if it had some) and the file of every picture asset it names lies inside its folder and is no pipe (each
+// one refused is named). Exit status 0 for a valid template, 1 for an invalid one, 2 for wrong arguments.
 // Engine messages go to standard error.
 
 #include "runtime/RenderContext.h"
@@ -230,7 +231,13 @@ int main(int argc, char** argv)
         config->setReplaceableFilePaths(files, adaptVideo);
         jx1->setReplaceFile(config->replaceableFiles(), config->adaptVideo());
     }
-    const bool valid = config->isValid() && RenderContext::TemplateLoads(config.get());
+    // A player loads the template and the resolver takes the file of every picture asset it names.
+    std::vector<LostPictures::Entry> refused;
+    const bool valid = config->isValid() && RenderContext::TemplateLoads(config.get(), refused) && refused.empty();
+    for (const LostPictures::Entry& picture : refused) {
+        std::fprintf(stderr, "template_info: a picture of %s cannot be shown: %s\n", picture.what.c_str(),
+            picture.reason.c_str());
+    }
     std::string text = summary(*config, valid);
     std::fflush(stdout);
     if (savedOut >= 0) {

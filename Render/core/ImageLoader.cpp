@@ -170,15 +170,66 @@ bool jpegExifSound(const unsigned char* data, size_t size)
     return true;
 }
 
-// The same for a file; a file that cannot be read is left to the image reader, which reports it.
-bool jpegFileExifSound(const std::string& path)
+// The bytes of a file; empty when it cannot be read (the image reader then reports it).
+std::vector<unsigned char> fileBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        return true;
+        return {};
     }
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The same for a file; a file that cannot be read is left to the image reader, which reports it.
+bool jpegFileExifSound(const std::string& path)
+{
+    const std::vector<unsigned char> bytes = fileBytes(path);
     return jpegExifSound(bytes.data(), bytes.size());
+}
+
+// True when a JPEG stream reaches its end-of-image marker: segments are skipped by their lengths, and the coded
+// data of a scan by its markers (a 0xFF byte in coded data is followed by 0 or a restart marker). A stream cut
+// short, as an interrupted download leaves it, has none; the reader then decodes the rows the data holds and
+// leaves the others grey.
+bool jpegReachesItsEnd(const unsigned char* data, size_t size)
+{
+    size_t at = 2;
+    while (at + 1 < size) {
+        if (data[at] != 0xFF || data[at + 1] == 0xFF) {
+            ++at; // fill bytes and bytes that are no marker, which the reader skips too
+            continue;
+        }
+        const unsigned char marker = data[at + 1];
+        if (marker == 0xD9) {
+            return true;
+        }
+        if (marker == 0x01 || marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7)) {
+            at += 2;
+            continue;
+        }
+        if (at + 3 >= size) {
+            return false;
+        }
+        at += 2 + (size_t(data[at + 2]) << 8 | data[at + 3]);
+        if (marker != 0xDA) {
+            continue;
+        }
+        // Coded data up to the next marker that is not a restart marker.
+        while (at + 1 < size
+            && !(data[at] == 0xFF && data[at + 1] != 0 && data[at + 1] != 0xFF
+                && !(data[at + 1] >= 0xD0 && data[at + 1] <= 0xD7))) {
+            ++at;
+        }
+    }
+    return false;
+}
+
+void logJpegCutShort(const unsigned char* data, size_t size, const std::string& what)
+{
+    if (!jpegReachesItsEnd(data, size)) {
+        JXLogWarn("%s: its data ends before the picture does (a file cut short): the rows that decode are drawn",
+            what.c_str());
+    }
 }
 
 // False when a BMP stream of size bytes, header its first bytes, is read as uncompressed rows and is shorter than
@@ -344,6 +395,27 @@ unsigned char* toPremultipliedBGRA(FIBITMAP* dib, int& width, int& height, bool&
 
 ImageLoader* ImageLoader::sInstance = nullptr;
 
+const char* const ImageLoader::kReadKinds = "BMP, JPEG, PNG, GIF and JPEG 2000";
+
+const char* ImageLoader::unreadPictureKind(const std::string& path)
+{
+    if (path.empty() || FileManager::isSpecial(path)) {
+        return nullptr;
+    }
+    unsigned char head[12] = {0};
+    std::ifstream in(path, std::ios::binary);
+    if (!in || !in.read(reinterpret_cast<char*>(head), sizeof head)) {
+        return nullptr;
+    }
+    if (std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WEBP", 4) == 0) {
+        return "WebP";
+    }
+    if (std::memcmp(head, "II*\0", 4) == 0 || std::memcmp(head, "MM\0*", 4) == 0) {
+        return "TIFF";
+    }
+    return nullptr;
+}
+
 ImageLoader* ImageLoader::instance()
 {
     if (sInstance == nullptr) {
@@ -455,9 +527,13 @@ unsigned char* ImageLoader::load(
     if (fif == FIF_UNKNOWN) {
         return nullptr;
     }
-    if (fif == FIF_JPEG && !jpegFileExifSound(path)) {
-        JXLogError("image(%s): its EXIF block points outside itself; not read", path.c_str());
-        return nullptr;
+    std::vector<unsigned char> jpeg;
+    if (fif == FIF_JPEG) {
+        jpeg = fileBytes(path);
+        if (!jpegExifSound(jpeg.data(), jpeg.size())) {
+            JXLogError("image(%s): its EXIF block points outside itself; not read", path.c_str());
+            return nullptr;
+        }
     }
     if (!canRead(fif)
         || !headerWithinLimits(fif, [&] { return FreeImage_Load(fif, path.c_str(), FIF_LOAD_NOPIXELS); })) {
@@ -473,6 +549,9 @@ unsigned char* ImageLoader::load(
     if (dib == nullptr) {
         JXLogError("image(%s) load failed!", path.c_str());
         return nullptr;
+    }
+    if (fif == FIF_JPEG) {
+        logJpegCutShort(jpeg.data(), jpeg.size(), "image(" + path + ")");
     }
     bool zeroSize = false;
     unsigned char* pixels = toPremultipliedBGRA(dib, width, height, zeroSize);
@@ -526,6 +605,9 @@ unsigned char* ImageLoader::load(
     if (dib == nullptr) {
         JXLogError("image load failed!");
         return nullptr;
+    }
+    if (fif == FIF_JPEG) {
+        logJpegCutShort(data, length, "image data");
     }
     bool zeroSize = false;
     unsigned char* pixels = toPremultipliedBGRA(dib, width, height, zeroSize);

@@ -187,10 +187,12 @@ NQStickerTrackImpl::RenderData* NQStickerTrackImpl::createRender(NQStickerPackag
         return nullptr;
     }
     LoadedTemplateKind loaded;
+    const size_t unmadeBefore = render->unmadePictureCount();
     if (!NQLoadPackageTemplate(render, config, package->resourceUserData(), "sticker template error", loaded)) {
         return nullptr;
     }
     auto* data = new RenderData;
+    data->unmadePictures = render->unmadePictures(unmadeBefore);
     data->mainComp = loaded.mainComp;
     for (const auto& entry : loaded.comps) {
         data->compKeys.push_back(entry.first);

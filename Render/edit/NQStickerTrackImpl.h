@@ -49,6 +49,8 @@ public:
         // The template's sticker settings, when it has them.
         bool hasSticker = false;
         NQVideoEngine::Core::StickerData sticker;
+        // The pictures the loader made no source for.
+        std::vector<NQVideoEngine::Core::LostPictures::Entry> unmadePictures;
     };
 
     NQStickerTrackImpl(NQCompositeImpl* composite, const NQJXResource& resource, double duration);
@@ -114,6 +116,7 @@ public:
     void generateSourceTime(const NQVideoEngine::Core::TimeUnit& time,
         std::map<std::string, std::vector<double>>& sourceTimes, std::set<std::string>& visitedLayers) override;
     void setLoop(bool loop) override;
+    void addPictureSources(NQVideoEngine::Core::LostPictures& walk) override;
     NQRenderTrackImpl* clone() override;
     bool isValid() override;
     double trackSourceDuration() override;

@@ -146,8 +146,10 @@ NQTemplateTrackImpl::RenderData* NQTemplateTrackImpl::createRender(const std::sh
         return nullptr;
     }
     auto* data = new RenderData();
+    const size_t unmadeBefore = render->unmadePictureCount();
     const bool built = config->configType() == ConfigTypeJX1 ? construct<JX1_TemplateConstructor>(render, config, *data)
                                                              : construct<JX2_TemplateConstructor>(render, config, *data);
+    data->unmadePictures = render->unmadePictures(unmadeBefore);
     if (data->mainComp != nullptr
         && std::find(data->compIds.begin(), data->compIds.end(), data->mainComp->name()) == data->compIds.end()) {
         data->compIds.push_back(data->mainComp->name());

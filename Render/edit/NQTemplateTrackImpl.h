@@ -45,6 +45,8 @@ public:
         std::vector<std::string> sourceIds;
         NQVideoEngine::Core::RenderComp* mainComp = nullptr;
         NQVideoEngine::Core::AVSource* source = nullptr;
+        // The pictures the loader made no source for.
+        std::vector<NQVideoEngine::Core::LostPictures::Entry> unmadePictures;
     };
 
     NQTemplateTrackImpl(NQCompositeImpl* composite, const NQJXResource& resource, double duration, bool timeExtend);
@@ -117,6 +119,7 @@ public:
     void generateSourceTime(const NQVideoEngine::Core::TimeUnit& time,
         std::map<std::string, std::vector<double>>& sourceTimes, std::set<std::string>& visitedLayers) override;
     void setLoop(bool loop) override;
+    void addPictureSources(NQVideoEngine::Core::LostPictures& walk) override;
     NQVideoEngine::Core::AVSource* layerOriginSource() override;
     void toJson(JsonWriter& writer) override;
     void loadTrackFromJson(const rapidjson::Value& track) override;

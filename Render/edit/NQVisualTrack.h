@@ -17,6 +17,7 @@
 #include "edit/NQEditGeneration.h"
 #include "edit/NQTrackGroupMember.h"
 #include "edit/include/NQJXRenderTrack.h"
+#include "runtime/LostPictures.h"
 #include "tree/RenderAVLayer.h"
 #include "tree/RenderComp.h"
 
@@ -101,8 +102,11 @@ public:
         mLoop = loop;
     }
 
-    // Timing.
+    // Timing. A change of a registered track's span is taken only when admitSpan admits it; refused, the track
+    // keeps its span.
     void moveToTime(double time) override;
+    // moveToTime telling whether the track now starts at time.
+    bool moveTrackToTime(double time);
     void setStartTime(double time) override;
     void setOffsetTime(double offset) override;
     void setDuration(double duration) override;
@@ -113,6 +117,27 @@ public:
     bool visibleAtTime(double time) override;
     double trackOffsetTimeBeforeSpeed() { return trackOffsetTime() * averageSpeed(); }
     double trackDurationBeforeSpeed() { return trackDuration() * averageSpeed(); }
+
+    // The bytes of pictures the track holds while shown (NQCompositeImpl::PictureBytes); 0 for kinds whose pictures
+    // are bounded elsewhere.
+    virtual int64_t shownPictureBytes() { return 0; }
+    // Whether the track may be shown from displayTime for duration holding bytes (below 0: what it holds now):
+    // once registered in its composite, what it and the tracks shown beside it hold stays within the texture
+    // budget; false, logged with the reason and what (the call), otherwise. A track not registered yet is checked
+    // whole when it is made, copied or read. Every change of a track's span or pictures asks it first.
+    bool admitSpan(double displayTime, double duration, const char* what, int64_t bytes = -1);
+    // Holds the span checks of a track while a change that was admitted whole, or that cannot add to what any
+    // time holds (a split), runs its steps.
+    class SpanSteps {
+    public:
+        explicit SpanSteps(NQRenderTrackImpl* track);
+        ~SpanSteps();
+        SpanSteps(const SpanSteps&) = delete;
+        SpanSteps& operator=(const SpanSteps&) = delete;
+
+    private:
+        NQRenderTrackImpl* mTrack;
+    };
 
     // Size, fit, flips, hit test.
     int trackWidth() override;
@@ -246,6 +271,13 @@ public:
     // A media background that must be drawn from the track's full-frame picture.
     virtual bool backgroundEnabled() { return false; }
 
+    // The pictures the track was asked to show and did not make: of its layer's source and of everything it draws
+    // from (NQTrackPictures.cpp). Call between frames.
+    std::vector<NQVideoEngine::Core::LostPictures::Entry> lostPictures();
+    // What the track draws from beside its layer's source, added to the walk: its effect composition, and for some
+    // kinds what they draw into a texture of their own.
+    virtual void addPictureSources(NQVideoEngine::Core::LostPictures& walk);
+
     // JSON. toJson writes "type" and "base" into an object the caller opened; concrete tracks open the object,
     // call it, add their members and close it. Reading skips members of the wrong type and reports nothing.
     using JsonWriter = NQVideoEngine::Core::JsonTextWriter;
@@ -312,6 +344,8 @@ private:
     void loadEffectJson(const std::string& key, const rapidjson::Value& value);
 
     bool mUnprepared = true;
+    // SpanSteps holding the span checks.
+    int mSpanStepsHeld = 0;
     int mLastTrackWidth = 0;
     int mLastTrackHeight = 0;
     NQJXTrackType mTrackType;
@@ -346,7 +380,8 @@ private:
 
     // Filters.
 public:
-    NQJXFilterEffect* addFilter(const NQJXResource& resource, double duration, int index, NQJX_ERROR_CODE* err) override;
+    NQJXFilterEffect* addFilter(
+        const NQJXResource& resource, double duration, int index, NQJX_ERROR_CODE* err) override;
     NQJXFilterEffect* addFilter(const NQJXResource& resource, double duration, int index) override;
     NQJXFilterEffect* addFilterByCopy(NQJXFilterEffect* effect, int index, NQJX_ERROR_CODE* err) override;
     NQJXFilterEffect* addFilterByCopy(NQJXFilterEffect* effect, int index) override;

@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "core/UncheckedAllocations.h"
+#include "gl/GLCallGate.h"
 #include "gl/GLClientMemory.h"
 #include "gl/GLMemoryCounter.h"
 #include "gl/GLWorkCounter.h"
@@ -534,6 +535,7 @@ OpenGLSuite::OpenGLSuite(const char*) { }
 #define NQ_GL_DEFINE_F(ret, name, params, args)                                                                        \
     ret OpenGLSuite::name params                                                                                       \
     {                                                                                                                  \
+        const GLCallGuard gate;                                                                                        \
         [[maybe_unused]] const auto memory = glClientMemory<&QOpenGLExtraFunctions::name> args;                       \
         return Counted<&QOpenGLExtraFunctions::name>::call args;                                                       \
     }
@@ -546,6 +548,7 @@ NQ_GL_SUITE_FUNCTIONS(NQ_GL_DEFINE)
 
 void OpenGLSuite::glBindFramebuffer(GLenum target, GLuint framebuffer)
 {
+    const GLCallGuard gate;
     QOpenGLContext* context = QOpenGLContext::currentContext();
     if (context == nullptr) {
         return;

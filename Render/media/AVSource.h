@@ -113,6 +113,11 @@ public:
     int rotationType() const { return mRotationType; }
     // The current frame; never empty (the empty-texture placeholder when nothing is decoded).
     std::shared_ptr<GLTexture> glTexture() const;
+    // True for a video file whose frames are uploaded as decoded into 8-bit RGBA: no rotation, colour transfer or
+    // other pass between the decoder and glTexture().
+    bool showsPlainVideoFrames() const;
+    // Whether every pixel of the video frame in glTexture() is opaque (its decoded format has no alpha).
+    bool plainVideoFrameOpaque() const;
     // True for a file source holding one still picture.
     bool isStillImage() const { return sourceType() == AVSourceTypeFile && fileType() == AVFileTypeImage; }
     // For a still image drawn smaller than its pixels: gives its texture a mipmap chain (once; kept until the
@@ -135,6 +140,10 @@ public:
     void updateTexture(AVSourceUser* layer, const TimeUnit& t);
     // Media time of the frame now shown (-1000 when nothing is decoded).
     double lastSourceSeconds() const { return mLastSourceSeconds; }
+    // Why a picture the source was asked to show was not made (a picture or frame that does not decode or does not
+    // fit a texture, a GIF or a video without pictures); empty while every picture was made. The first reason is
+    // kept for the source's life.
+    const std::string& lostPicture() const { return mLostPicture; }
 
     // Attributes.
     void setMainTexture(const std::shared_ptr<GLTexture>& texture);
@@ -201,6 +210,7 @@ private:
     double managerFrameRate() const;
     unsigned long sequenceLength() const;
     void releaseMainTexture();
+    void losePicture(const char* reason);
     // Drops the decoded window of the recorded face data.
     void clearFaceDataWindow();
     AVSourceTable* table() const;
@@ -241,6 +251,7 @@ private:
     std::shared_ptr<GLTexture> mRotatedTexture;
     TimeUnit mLastUpdateTime = TimeUnit(-1LL, 1.0);
     double mLastSourceSeconds = -1000;
+    std::string mLostPicture;
     std::shared_ptr<BaseVideoSourceProvider> mProvider;
     RotateRenderPass* mRotatePass = nullptr;
     float mPixelAspectRatio = 1.0f;

@@ -55,6 +55,13 @@ std::shared_ptr<GLTexture> ownerTexture(AVSourceHost* manager, AVSourceUser* lay
 
 } // namespace
 
+void AVSource::losePicture(const char* reason)
+{
+    if (mLostPicture.empty()) {
+        mLostPicture = reason;
+    }
+}
+
 void AVSource::update(AVSourceUser* layer, const TimeUnit& time, bool draw)
 {
     if (mUsers.empty() || mResource == nullptr || !isValid()) {
@@ -193,7 +200,9 @@ bool AVSource::updateVideo(AVSourceUser* layer, const TimeUnit& t)
             return false;
         }
         mLastSourceSeconds = s;
-        frame->generateTexture(mMainTexture);
+        if (!frame->generateTexture(mMainTexture)) {
+            losePicture("a frame does not fit a texture");
+        }
         return true;
     }
     if (!mProvider) {
@@ -211,6 +220,7 @@ bool AVSource::updateVideo(AVSourceUser* layer, const TimeUnit& t)
     }
     if (!mProvider || !mProvider->isValid()) {
         JXLogError("Video not find or unsupport video format : %s", mainFile().c_str());
+        losePicture("no video picture can be read from it");
         return false;
     }
     VideoSourceMetadata metadata = mProvider->getMetadata();
@@ -221,7 +231,9 @@ bool AVSource::updateVideo(AVSourceUser* layer, const TimeUnit& t)
     const TimeUnit m = mediaTime(layer, t, metadata, 0.001);
     const bool ok = mProvider->readFrame(manager(), m);
     if (ok) {
-        mProvider->updateTextureWithCurrentFrameData(manager(), mMainTexture);
+        if (!mProvider->updateTextureWithCurrentFrameData(manager(), mMainTexture)) {
+            losePicture("a frame does not fit a texture");
+        }
         mLastSourceSeconds = m.seconds();
     }
     return ok;
@@ -239,7 +251,9 @@ bool AVSource::updateImage(AVSourceUser*, const TimeUnit&)
         if (frame == nullptr) {
             return false;
         }
-        frame->generateTexture(mMainTexture);
+        if (!frame->generateTexture(mMainTexture)) {
+            losePicture("the picture does not fit a texture");
+        }
         return true;
     }
     unsigned char* bytes = imageData();
@@ -251,6 +265,7 @@ bool AVSource::updateImage(AVSourceUser*, const TimeUnit&)
     }
     if (!ok) {
         JXLogError("image not loaded: %s", mainFile().c_str());
+        losePicture("the picture does not decode or does not fit a texture");
         mMainTexture.reset();
     }
     return true;
@@ -271,13 +286,16 @@ bool AVSource::updateImageSequence(AVSourceUser* layer, const TimeUnit& t)
             return false;
         }
         mLastSourceSeconds = static_cast<double>(i) / rate;
-        frame->generateTexture(mMainTexture);
+        if (!frame->generateTexture(mMainTexture)) {
+            losePicture("a picture of the sequence does not fit a texture");
+        }
         return true;
     }
     mLastSourceSeconds = static_cast<double>(i) / rate;
     const std::string path = getFullFilePathWithResolutionRatio(static_cast<unsigned long>(i));
     if (!UpdateImageTexture(path, mMainTexture, false)) {
         JXLogError("image not loaded: %s", path.c_str());
+        losePicture("a picture of the sequence does not decode or does not fit a texture");
     }
     return true;
 }
@@ -298,7 +316,9 @@ bool AVSource::updateGif(AVSourceUser* layer, const TimeUnit& t)
         const double s = JxSecondsFromMicro(frame->timestamp());
         if (!JxSecondsEqual(s, mLastSourceSeconds, 1e-6)) {
             mLastSourceSeconds = s;
-            frame->generateTexture(mMainTexture);
+            if (!frame->generateTexture(mMainTexture)) {
+                losePicture("a frame does not fit a texture");
+            }
         }
         return true;
     }
@@ -307,11 +327,14 @@ bool AVSource::updateGif(AVSourceUser* layer, const TimeUnit& t)
     }
     if (!mProvider->isValid()) {
         JXLogError("Gif(%s) not valid", mainFile().c_str());
+        losePicture("the GIF does not decode");
         return false;
     }
     const TimeUnit m = mediaTime(layer, t, mProvider->getMetadata(), -1);
     if (mProvider->readFrame(manager(), m)) {
-        mProvider->updateTextureWithCurrentFrameData(manager(), mMainTexture);
+        if (!mProvider->updateTextureWithCurrentFrameData(manager(), mMainTexture)) {
+            losePicture("a frame does not fit a texture");
+        }
         mLastSourceSeconds = m.seconds();
     }
     return true;

@@ -9,6 +9,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <cstdlib>
 #include <cstring>
 
 #include "core/corelog.h"
@@ -23,6 +24,21 @@ namespace {
 bool formatIs(const AVFormatContext* format, const char* name)
 {
     return format != nullptr && strcmp(format->oformat->name, name) == 0;
+}
+
+// The rate the encoder takes that is nearest to rate (the higher of two as near); rate itself when the encoder
+// names none.
+int encoderSampleRate(const AVCodec* codec, int rate)
+{
+    int best = 0;
+    for (const int* r = codec->supported_samplerates; r != nullptr && *r != 0; ++r) {
+        const long long d = std::llabs(static_cast<long long>(*r) - rate);
+        const long long bestD = std::llabs(static_cast<long long>(best) - rate);
+        if (best == 0 || d < bestD || (d == bestD && *r > best)) {
+            best = *r;
+        }
+    }
+    return best != 0 ? best : rate;
 }
 
 bool supportsSampleFormat(const AVCodec* codec, AVSampleFormat format)
@@ -56,6 +72,9 @@ bool FFMediaWriter::addVideoInput(int width, int height, float fps, int* error)
 {
     if (error != nullptr) {
         *error = kMediaWriterInputError;
+    }
+    if (!encodableFrameRate(fps)) {
+        return false;
     }
     mHasVideoInput = true;
     mInputWidth = mOutputWidth = width;
@@ -124,7 +143,13 @@ bool FFMediaWriter::addAudioInput(
         return false;
     }
     c->bit_rate = bitRate;
-    c->sample_rate = sampleRate;
+    // A rate the encoder cannot take is resampled to the nearest one it takes.
+    c->sample_rate = encoderSampleRate(encoder, sampleRate);
+    if (c->sample_rate != sampleRate) {
+        JXLogInfo("audio of %d Hz is encoded at %d Hz", sampleRate, c->sample_rate);
+        timeBase = AVRational{1, c->sample_rate};
+    }
+    mAudioInputRate = sampleRate;
     av_channel_layout_default(&c->ch_layout, channels);
     c->time_base = timeBase;
     c->sample_fmt = supportsSampleFormat(encoder, inputFormat) || encoder->sample_fmts == nullptr
@@ -171,10 +196,11 @@ bool FFMediaWriter::initAudioConvertContext(AVSampleFormat inputFormat)
     }
     swr_free(&mSwr);
     mAudioInputFormat = inputFormat;
-    // A sample-format conversion at the same rate and layout; its queue also regroups the caller's blocks
-    // into encoder-sized frames.
+    // A sample-format conversion in the same layout (and to the encoder's rate where the input's is not one it
+    // takes); its queue also regroups the caller's blocks into encoder-sized frames.
     int ret = swr_alloc_set_opts2(&mSwr, &mAudioCodec->ch_layout, mAudioCodec->sample_fmt, mAudioCodec->sample_rate,
-        &mAudioCodec->ch_layout, inputFormat, mAudioCodec->sample_rate, 0, nullptr);
+        &mAudioCodec->ch_layout, inputFormat, mAudioInputRate > 0 ? mAudioInputRate : mAudioCodec->sample_rate, 0,
+        nullptr);
     if (ret >= 0) {
         ret = swr_init(mSwr);
     }

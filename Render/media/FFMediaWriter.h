@@ -22,7 +22,8 @@ namespace NQVideoEngine {
 namespace Core {
 
 // Muxes an H.264-style video stream (RGBA frames in) and an audio stream (PCM frames in, converted to the
-// encoder's sample format) into a container chosen from the file name.
+// encoder's sample format, and resampled to the nearest rate the encoder takes when it does not take the input's)
+// into a container chosen from the file name.
 class FFMediaWriter : public FFVideoWriterBase {
 public:
     // encoderName may be null: the video encoder is then the container's default.
@@ -71,6 +72,7 @@ private:
     AVCodecContext* mAudioCodec = nullptr;
     SwrContext* mSwr = nullptr;
     AVSampleFormat mAudioInputFormat = AV_SAMPLE_FMT_NONE;
+    int mAudioInputRate = 0; // the caller's sample rate; the encoder's may differ
     AVFrame* mAudioFrame = nullptr; // encoder-side
     int64_t mAudioSamples = 0; // samples encoded so far
     float mBitrateFactor = 0.25f;

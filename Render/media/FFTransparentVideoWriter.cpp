@@ -55,6 +55,9 @@ bool FFTransparentVideoWriter::addEncodedVideoInput(const char* encoderName, con
     if (error != nullptr) {
         *error = kMediaWriterInputError;
     }
+    if (!encodableFrameRate(fps)) {
+        return false;
+    }
     mHasVideoInput = true;
     mWidth = width;
     mHeight = height;

@@ -26,6 +26,15 @@ FFVideoWriterBase::~FFVideoWriterBase()
     FFEncodeUtils::closeOutput(&mFormat);
 }
 
+bool FFVideoWriterBase::encodableFrameRate(double fps)
+{
+    if (fps >= kMinFrameRate && fps <= kMaxFrameRate) {
+        return true;
+    }
+    JXLogError("a frame rate of %g fps cannot be encoded (%g to %g fps)", fps, kMinFrameRate, kMaxFrameRate);
+    return false;
+}
+
 void FFVideoWriterBase::allocateOutput()
 {
     mFormat = FFEncodeUtils::allocateOutput(mPath);

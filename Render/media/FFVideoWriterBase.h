@@ -36,6 +36,13 @@ public:
     void rescalePacketTs(AVStream* from, AVStream* to, AVPacket* packet);
 
     AVCodecContext* videoCodecContext() const { return mVideo.codec; }
+
+    // The frame rates the writers encode: their encoders count time in thousandths of a frame, in an int.
+    static constexpr double kMinFrameRate = 0.001;
+    static constexpr double kMaxFrameRate = 2147483.0;
+    // True for a rate in [kMinFrameRate, kMaxFrameRate]; false, with an error naming the rate, otherwise. Every
+    // video input of the writers is checked so before the rate is converted.
+    static bool encodableFrameRate(double fps);
     int videoPacketCount() const { return mVideo.packets; }
 
 protected:

@@ -97,6 +97,24 @@ bool RenderContext::TemplateLoads(Config* config)
     return context.isValid();
 }
 
+bool RenderContext::TemplateLoads(Config* config, std::vector<LostPictures::Entry>& refused)
+{
+    const RenderContext context(config, WithoutFiles());
+    if (!context.isValid()) {
+        return false;
+    }
+    refused = context.unmadePictures(0, true);
+    return true;
+}
+
+std::vector<LostPictures::Entry> RenderContext::lostPictures()
+{
+    LostPictures walk;
+    walk.add(unmadePictures());
+    walk.addComp(this);
+    return walk.entries();
+}
+
 RenderContext::~RenderContext()
 {
     delete mFilterManager;

@@ -8,6 +8,7 @@
 
 #include "gl/GLPixelReader.h"
 #include "runtime/DynamicConstructResult.h"
+#include "runtime/LostPictures.h"
 #include "runtime/RenderManager.h"
 #include "template/ConfigType.h"
 
@@ -54,6 +55,12 @@ public:
     // load); a dynamic template given no files, which no context plays, is taken when it has a segment to place
     // files in.
     static bool TemplateLoads(Config* config);
+    // The same; a template that loads also gives the pictures whose files the resolver refused (outside the folder,
+    // a pipe), which its player can never show, in refused.
+    static bool TemplateLoads(Config* config, std::vector<LostPictures::Entry>& refused);
+    // The pictures the player was asked to show and did not make, and those its layers can never show, through
+    // every nested composition. Call between frames.
+    std::vector<LostPictures::Entry> lostPictures();
 
     DynamicConstructResult* dynamicConstructResult(unsigned long index) override;
     using RenderManager::draw;

@@ -523,7 +523,11 @@ std::string RenderManager::createAVFileSource(
     if (!mValid) {
         return std::string();
     }
-    return makeSource(this, FileResourceManager::shared()->createMediaResource(path), key, [&](AVSource* source) {
+    Resource* resource = FileResourceManager::shared()->createMediaResource(path);
+    if (resource == nullptr) {
+        noteUnmadePicture(path, "the file cannot be opened", false);
+    }
+    return makeSource(this, resource, key, [&](AVSource* source) {
         source->setFrameRate(fps);
         if (!sizeFromConfig) {
             source->setSizeFromConfig(false);
@@ -538,11 +542,15 @@ std::string RenderManager::createImageSequenceSource(
     if (!mValid) {
         return std::string();
     }
-    return makeSource(
-        this, FileResourceManager::shared()->createImageSequenceResource(paths), key, [&](AVSource* source) {
-            source->setFrameRate(fps);
-            source->setConfigJson(configJson);
-        });
+    Resource* resource = FileResourceManager::shared()->createImageSequenceResource(paths);
+    if (resource == nullptr) {
+        noteUnmadePicture(
+            paths.empty() ? key : paths.front(), "the files of the image sequence cannot be opened", false);
+    }
+    return makeSource(this, resource, key, [&](AVSource* source) {
+        source->setFrameRate(fps);
+        source->setConfigJson(configJson);
+    });
 }
 
 std::string RenderManager::createVideoSequenceSource(

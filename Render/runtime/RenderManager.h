@@ -13,6 +13,7 @@
 #include "gl/ColorFormat.h"
 #include "media/AVSourceHost.h"
 #include "runtime/DynamicSourceComp.h"
+#include "runtime/LostPictures.h"
 
 #include "core/Semaphore.h"
 #include "tree/RenderComp.h"
@@ -218,6 +219,26 @@ public:
     // Replaces the config pointer (not owned) and the validity it gives; nothing else is read from it.
     void setConfig(Config* config);
 
+    // A picture the loaders made no source for, which the tree never shows: refused, a file a template names that
+    // the resolver refuses (outside the folder, a pipe) or an embedded picture that does not decode; else a file
+    // that cannot be opened (missing, say). Kept for LostPictures, in the order noted.
+    void noteUnmadePicture(const std::string& what, const std::string& reason, bool refused)
+    {
+        mUnmadePictures.push_back({{what, reason}, refused});
+    }
+    size_t unmadePictureCount() const { return mUnmadePictures.size(); }
+    // Those noted from the first-th on; with refusedOnly only the refused ones.
+    std::vector<LostPictures::Entry> unmadePictures(size_t first = 0, bool refusedOnly = false) const
+    {
+        std::vector<LostPictures::Entry> out;
+        for (size_t i = first; i < mUnmadePictures.size(); ++i) {
+            if (!refusedOnly || mUnmadePictures[i].second) {
+                out.push_back(mUnmadePictures[i].first);
+            }
+        }
+        return out;
+    }
+
 protected:
     void setValid(bool valid) { mValid = valid; }
     void setFrameFailed(bool failed) { mFrameFailed = failed; }
@@ -251,6 +272,7 @@ private:
     std::unique_ptr<AsyncLoaderCenter> mSourceManager;
     std::unique_ptr<ReplaceSourceManager> mReplaceSourceManager;
     std::unique_ptr<CatchEditable> mCatchEditable;
+    std::vector<std::pair<LostPictures::Entry, bool>> mUnmadePictures;
 };
 
 } // namespace Core

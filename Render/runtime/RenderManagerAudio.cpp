@@ -16,6 +16,7 @@
 #include "media/AudioResource.h"
 #include "media/VideoResource.h"
 #include "template/Config.h"
+#include "template/TemplateConstructorSupport.h"
 #include "template/jx1/JX1_ConfigUtils.h"
 #include "text/TextSourceProvider.h"
 #include "tree/TimeData.h"
@@ -24,22 +25,6 @@ namespace NQVideoEngine {
 namespace Core {
 
 namespace {
-
-// The files of an image-sequence asset: name stem, "_", index and extension, in the asset folder.
-bool sequenceFiles(const Config& config, const TemplateAsset& asset, std::vector<std::string>& paths)
-{
-    const size_t dot = asset.name.rfind('.');
-    const std::string stem = dot == std::string::npos ? asset.name : asset.name.substr(0, dot);
-    const std::string extension = dot == std::string::npos ? std::string() : asset.name.substr(dot);
-    for (int i = 0; i < asset.num; ++i) {
-        const std::string path = config.assetFile(stem + "_" + std::to_string(i) + extension);
-        if (path.empty()) {
-            return false;
-        }
-        paths.push_back(path);
-    }
-    return true;
-}
 
 // True when the video source has a sound that can be played.
 bool hasUsableAudio(AVSource* source)
@@ -75,44 +60,30 @@ std::vector<std::string> RenderManager::loadTemplateAsset(RenderManager* manager
         const TemplateAsset& asset = entry.second;
         std::string key;
         switch (asset.type) {
-        case TemplateAsset::kMedia:
-            if (!asset.preset.empty()) {
-                key = asset.num < 2
-                    ? manager->createAVFileSource(asset.preset.front(), asset.key, asset.fps, asset.assetJson, true)
-                    : manager->createImageSequenceSource(asset.preset, asset.key, asset.fps, asset.assetJson);
+        case TemplateAsset::kMedia: {
+            std::string path;
+            const auto user = userFiles.find(asset.key);
+            if (user != userFiles.end()) {
+                path = user->second;
+            }
+            const auto chosen = overrides.find(asset.key);
+            if (chosen != overrides.end()) {
+                path = chosen->second;
+            }
+            // The names the template gives are resolved as every loader resolves them: inside its asset folder.
+            key = CreateTemplateMediaSource(manager, *config, asset.key, asset, path);
+            if (key.empty()) {
+                JXLogError("Template asset %s: no file to open", asset.key.c_str());
                 break;
             }
-            {
-                std::string path;
-                const auto user = userFiles.find(asset.key);
-                if (user != userFiles.end()) {
-                    path = user->second;
-                }
-                const auto chosen = overrides.find(asset.key);
-                if (chosen != overrides.end()) {
-                    path = chosen->second;
-                }
-                if (!path.empty()) {
-                    key = manager->createAVFileSource(path, asset.key, 0, asset.assetJson, true);
-                    AVSource* source = key.empty() ? nullptr : manager->source(key);
-                    if (source != nullptr && source->isValid() && source->fileType() == AVFileTypeVideo) {
-                        JxReplaceableAssetInfo attributes = source->sourceExtraAttribute();
-                        attributes.volume = 1.0f;
-                        source->setSourceExtraAttribute(attributes);
-                    }
-                } else if (asset.num < 2) {
-                    key = manager->createAVFileSource(
-                        config->assetFile(asset.name), asset.key, asset.fps, asset.assetJson, true);
-                } else {
-                    std::vector<std::string> paths;
-                    if (!sequenceFiles(*config, asset, paths)) {
-                        JXLogError("Invalid image sequence asset: %s", asset.key.c_str());
-                        break;
-                    }
-                    key = manager->createImageSequenceSource(paths, asset.key, asset.fps, asset.assetJson);
-                }
+            AVSource* source = path.empty() ? nullptr : manager->source(key);
+            if (source != nullptr && source->isValid() && source->fileType() == AVFileTypeVideo) {
+                JxReplaceableAssetInfo attributes = source->sourceExtraAttribute();
+                attributes.volume = 1.0f;
+                source->setSourceExtraAttribute(attributes);
             }
             break;
+        }
         case TemplateAsset::kComposition: {
             RenderComp* comp = manager->comp(asset.name);
             if (comp == nullptr) {

@@ -234,20 +234,18 @@ void Config::usePlaceholderReader()
 
 void Config::resolveOtherProperty()
 {
-    // Empty when the folder holds no music file. Only a regular file is taken: a pipe under a music name would
-    // block the player that opens it.
+    // Empty when the folder holds no music file. The name is resolved as every file the template names: a link
+    // that leads outside the folder, or a pipe under a music name (it would block the player that opens it), is
+    // refused with the reason.
     mMusicFile.clear();
-    const auto usable = [](const std::string& path) {
-        if (FileManager::isSpecial(path)) {
-            JXLogError("Template music file is not a regular file: %s", path.c_str());
-            return false;
-        }
-        return FileManager::isFile(path);
-    };
     for (const char* extension : {"mp3", "aac", "wav", "MP3", "AAC", "WAV"}) {
         for (const char* stem : {"music.", "bg."}) {
-            const std::string music = mFolder + stem + extension;
-            if (mMusicFile.empty() && usable(music)) {
+            const std::string name = std::string(stem) + extension;
+            if (!mMusicFile.empty() || !FileManager::exist(mFolder + name)) {
+                continue;
+            }
+            const std::string music = TemplatePath::join(mFolder, name);
+            if (!music.empty() && FileManager::isFile(music)) {
                 mMusicFile = music;
             }
         }

@@ -24,6 +24,9 @@ std::string CreateTemplateMediaSource(RenderManager* manager, const Config& conf
     bool sequence = false;
     const std::vector<std::string> paths = JX2_TemplateConstructor::MediaFiles(config, asset, replacement, sequence);
     if (paths.empty()) {
+        // The resolver logged why; the layers showing the asset will show nothing.
+        manager->noteUnmadePicture(asset.preset.empty() ? asset.name : asset.preset.front(),
+            "the file of asset " + asset.key + " is refused", true);
         return std::string();
     }
     if (sequence) {

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 namespace NQVideoEngine {
@@ -63,6 +64,8 @@ public:
     // false when one was not copied.
     bool copyAssetFiles(const QVector<QString>& files, const QString& prefix);
     bool copyDecorationFile(const QString& source, const QString& name);
+    // The files copied into the export (or preview) folders since prepareForExport, links resolved.
+    const QStringList& copiedSources() const { return mCopiedSources; }
     // Creates or truncates name in the data folder of the cache (preview) or of the export.
     bool writeDataFile(const std::string& data, const QString& name, bool preview);
     QDir* dataFolder(bool preview) const;
@@ -77,8 +80,9 @@ public:
 
     // Backslashes count as slashes; the same path is a success without copying; with overwrite an existing
     // target is removed first. A source that is not a regular file (a folder, a device, a pipe, a socket) is
-    // refused by name; the copy is made with the source's permissions, and a copy that fails is removed. False
-    // with the reason (the system's words) in why.
+    // refused by name, and so is one that changed while it was read (its size or time of change, or the bytes
+    // read); the copy takes the source's permissions where the file system lets it, and a copy that fails is
+    // removed. False with the reason (the system's words) in why.
     static bool CopyFileToPath(QString source, QString target, bool overwrite, QString* why = nullptr);
     // Creates or truncates path with the bytes, every write and the close checked; a file that was not written
     // whole is removed. False with the reason in why.
@@ -100,15 +104,20 @@ private:
     std::unique_ptr<QDir> mCacheData;
     std::unique_ptr<QDir> mDecoration;
     QString mWriteError;
+    QStringList mCopiedSources;
 };
 
 // The folder an export into a folder writes: made beside the export folder (inside it, hidden, when its
 // parent takes no folder or lies on another mount, where no entry could be moved from), moved into the export
 // folder by commit only when everything was written, and removed with whatever it still holds when it goes.
+// While it lives it holds a lock on the export folder that every process's export takes.
 class ExportScratch {
 public:
-    // Fails, with the reason in error(), when folder is not an existing folder this user can write into or no
-    // scratch folder can be made.
+    // Fails, with the reason in error(), when folder is not an existing folder this user can write into, when
+    // another export (of any process) is writing into it, or no scratch folder can be made. What an export into the
+    // folder that ended before its scratch folder went left is cleared first: the moves of a commit it was making are
+    // undone from the commit's record (the folder is as before that export), and its scratch folder is removed; a
+    // record that cannot be undone fails with the reason and keeps the folders as they are.
     explicit ExportScratch(const QString& folder);
     ~ExportScratch();
     ExportScratch(const ExportScratch&) = delete;
@@ -123,23 +132,35 @@ public:
     // Each entry of the scratch folder replaces the entry of that name in the export folder, and every
     // "music.*" there goes; a folder the export folder already holds (not a link to one) takes the entries of
     // the scratch's folder of that name in the same way, keeping its others. An entry that is a link is
-    // replaced, never written through. Entries of other names stay. False, with the reason in error() and the
-    // export folder as it was, when a move fails.
-    bool commit();
+    // replaced, never written through. Entries of other names stay. The moves are recorded in the scratch folder
+    // before the first is made, so that an export that ends during them is undone by the next. False, with the
+    // reason in error() and the export folder as it was, when a move fails, and without moving anything when one
+    // would replace or remove a file in kept (a project's file, links resolved) or cross a mount point.
+    bool commit(const QStringList& kept = QStringList());
 
     // The scratch folder of this process's export in progress; empty when none. Safe from any thread.
     static QString Current();
     // For a process being stopped, from any thread: removes the scratch folder of the export in progress (after
-    // a commit under way has ended), and no scratch folder is made or committed from then on.
-    static void RemoveCurrent();
+    // a commit under way has ended), and no scratch folder is made or committed from then on. Never allocates. True
+    // when no scratch folder is left; false when one could not be removed, or when it is ended on the thread of a
+    // commit that is moving entries (the folder and the record of its moves stay for the next export to undo).
+    static bool RemoveCurrent();
+
+    // For tests: called with a count from 0 before every move of an entry that a commit, or the undoing of one,
+    // makes in this process from here on; null for none.
+    using MoveHook = void (*)(int move);
+    static void SetMoveHook(MoveHook hook);
 
 private:
+    // With the folder's lock held: clears what ended exports into it left; false with the reason in mError.
+    bool recoverInterrupted();
     // With the lock held; never throws.
     void remove() noexcept;
 
     QString mTarget;
     QString mPath;
     QString mError;
+    int mLock = -1;
 };
 
 } // namespace Fennick

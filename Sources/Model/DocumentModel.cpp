@@ -12,9 +12,11 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
 #include <QMessageBox>
 #include <QSet>
+
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
 
 #include "Helper/CacheUtils.h"
 #include "Helper/CaptureRefusal.h"
@@ -33,6 +35,8 @@
 #include "Model/TemplateValidCheck.h"
 #include "Model/Zudezoda/BaseZudezoda.h"
 #include "Model/ZudezodaExtraData.h"
+#include "core/JsonParse.h"
+#include "core/JsonText.h"
 #include "core/corelog.h"
 
 namespace NQVideoEngine {
@@ -61,25 +65,38 @@ void ReportRejectedDocument()
     box.exec();
 }
 
-// What Qt's JSON reader makes of a written document named name.
+// What the engine's JSON reader makes of a written document named name.
 struct JsonCheck {
     bool parses = true;
     // Why the document fails the export; empty when it parses.
     QString problem;
 };
 
+// Reads a document through without keeping any of it, counting its nesting: one deeper than the engine reads is
+// refused.
+struct NestingCount : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, NestingCount> {
+    int depth = 0;
+    bool StartObject() { return ++depth <= Core::JsonParse::kMaxDepth; }
+    bool EndObject(rapidjson::SizeType) { return --depth >= 0; }
+    bool StartArray() { return ++depth <= Core::JsonParse::kMaxDepth; }
+    bool EndArray(rapidjson::SizeType) { return --depth >= 0; }
+};
+
 JsonCheck CheckJson(const QByteArray& text, const QString& name)
 {
     JsonCheck check;
     try {
-        QJsonParseError error;
-        QJsonDocument::fromJson(text, &error);
-        if (error.error != QJsonParseError::NoError) {
+        // The reader's only storage, its stack, comes from an allocator that throws when it gets no room.
+        Core::ThrowingAllocator allocator;
+        rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, Core::ThrowingAllocator> reader(&allocator);
+        rapidjson::MemoryStream bytes(text.constData(), static_cast<size_t>(text.size()));
+        NestingCount handler;
+        if (!reader.Parse<rapidjson::kParseIterativeFlag>(bytes, handler)) {
             check.parses = false;
             check.problem = QString("the exported %1 does not parse as JSON").arg(name);
         }
     } catch (const std::bad_alloc&) {
-        // Thrown inside the reader; the document may be whole, but the export cannot vouch for it.
+        // The document may be whole, but the export cannot vouch for it.
         check.problem = QString("the exported %1 could not be checked: the export ran out of memory").arg(name);
     }
     return check;
@@ -311,7 +328,7 @@ bool DocumentModel::exportDOM(class DOM* dom, const Progress& progress, bool pre
         animationWriter.SetMaxDecimalPlaces(5);
         exporter->exportAnimationInfos(dom, animationWriter, preview);
         const QByteArray animation(animationBuffer.GetString(), static_cast<int>(animationBuffer.GetSize()));
-        const JsonCheck animationCheck = CheckJson(QString::fromLocal8Bit(animation).toUtf8(), "animation.json");
+        const JsonCheck animationCheck = CheckJson(animation, "animation.json");
         if (!animationCheck.parses) {
             failed(animationCheck.problem);
             ReportRejectedDocument();
@@ -356,6 +373,17 @@ bool DocumentModel::exportDocumentToFolder(
         return failed(QString("nothing to export: %1")
                           .arg(!mData ? "no template kind is installed" : "no composition is loaded"));
     }
+    // An export into a folder holds the folder's lock from here on (another export, in any process, is refused), and
+    // what an earlier export into it that ended during its commit left is undone first, whether this one is
+    // refused or not. Everything is then written into a scratch folder beside the export folder, which takes it only
+    // when all of it was written: a failed export leaves the folder as it was.
+    std::unique_ptr<ExportScratch> scratch;
+    if (!preview) {
+        scratch.reset(new ExportScratch(folder));
+        if (!scratch->isValid()) {
+            return failed(scratch->error());
+        }
+    }
     // What the engine would refuse is refused before anything is written.
     const bool newer = format != 0;
     const bool older = (format == 0 || format == 2) && mOlder && mOlder->mainComp();
@@ -384,13 +412,7 @@ bool DocumentModel::exportDocumentToFolder(
     if (preview) {
         return mFileBin->prepareForExport(mFileBin->getCacheFolder()) && writeDocuments(progress, format, preview);
     }
-    // Everything is written into a scratch folder beside the export folder, which takes it only when all of it
-    // was written: a failed export leaves the folder as it was.
-    ExportScratch scratch(folder);
-    if (!scratch.isValid()) {
-        return failed(scratch.error());
-    }
-    const bool written = mFileBin->prepareForExport(scratch.path()) && writeDocuments(progress, format, preview);
+    const bool written = mFileBin->prepareForExport(scratch->path()) && writeDocuments(progress, format, preview);
     mFileBin->forgetExport();
     if (!written) {
         if (mExportError.isEmpty()) {
@@ -398,8 +420,9 @@ bool DocumentModel::exportDocumentToFolder(
         }
         return false;
     }
-    if (!scratch.commit()) {
-        return failed(scratch.error());
+    // The project's files the export copied stay where they are.
+    if (!scratch->commit(mFileBin->copiedSources())) {
+        return failed(scratch->error());
     }
     return true;
 }
@@ -448,7 +471,7 @@ void DocumentModel::SynchronizeLayersUIKeyAndExtraData(class DOM* target, class 
     if (!target || !source || !target->mainComp() || !source->mainComp()) {
         return;
     }
-    std::map<int, BaseLayerModel*> targets, sources;
+    std::map<DOM::LayerKey, BaseLayerModel*> targets, sources;
     target->getCompAllLayers(target->mainComp(), targets);
     source->getCompAllLayers(source->mainComp(), sources);
     for (const auto& entry : targets) {

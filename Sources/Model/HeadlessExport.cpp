@@ -108,7 +108,7 @@ const char* ZudezodaExportError()
     return LastError().c_str();
 }
 
-void ZudezodaStopExport()
+int ZudezodaStopExport()
 {
-    ExportScratch::RemoveCurrent();
+    return ExportScratch::RemoveCurrent() ? 0 : 1;
 }

@@ -15,6 +15,7 @@ __attribute__((visibility("default"))) int ZudezodaExportModule(int moduleType, 
 // Why the last export failed, in one line; empty after a success.
 __attribute__((visibility("default"))) const char* ZudezodaExportError();
 // For a tool that is being stopped, from any thread: removes the scratch folder of the export in progress
-// (once a move into the export folder under way has ended), and no export writes its folder from then on.
-__attribute__((visibility("default"))) void ZudezodaStopExport();
+// (once a move into the export folder under way has ended), and no export writes its folder from then on. Never
+// allocates. 0 when no scratch folder is left, 1 when one stays.
+__attribute__((visibility("default"))) int ZudezodaStopExport();
 }

@@ -11,12 +11,16 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "MediaTestSupport.h"
+#include "media/FFTransparentVideoWriter.h"
+#include "support/LogCapture.h"
 
 using namespace NQVideoEngine::Core;
 
@@ -24,16 +28,16 @@ namespace {
 
 // A planar-float audio block of `samples` samples per channel: a 440 Hz sine starting at sample `first`.
 struct AudioBlock {
-    AudioBlock(int channels, int samples, int64_t first, AVSampleFormat format = AV_SAMPLE_FMT_FLTP)
+    AudioBlock(int channels, int samples, int64_t first, AVSampleFormat format = AV_SAMPLE_FMT_FLTP, int rate = 44100)
     {
         frame = av_frame_alloc();
         frame->format = format;
-        frame->sample_rate = 44100;
+        frame->sample_rate = rate;
         frame->nb_samples = samples;
         av_channel_layout_default(&frame->ch_layout, channels);
         av_frame_get_buffer(frame, 0);
         for (int i = 0; i < samples; ++i) {
-            const double v = 0.25 * std::sin(2 * M_PI * 440 * static_cast<double>(first + i) / 44100);
+            const double v = 0.25 * std::sin(2 * M_PI * 440 * static_cast<double>(first + i) / rate);
             for (int c = 0; c < channels; ++c) {
                 if (format == AV_SAMPLE_FMT_FLTP) {
                     reinterpret_cast<float*>(frame->data[c])[i] = static_cast<float>(v);
@@ -170,6 +174,106 @@ TEST(MediaWriter, BitRateAndTimeBaseFollowSizeRateAndFactor)
         EXPECT_EQ(codec->framerate.den, c.frameRate.den);
         EXPECT_EQ(codec->pix_fmt, AV_PIX_FMT_YUV420P);
         EXPECT_TRUE(codec->flags & AV_CODEC_FLAG_GLOBAL_HEADER);
+    }
+}
+
+// A template's own frame rate reached the writers unchecked: 3,000,000 fps overflowed 1000 * fps into the encoder's
+// time base (undefined), 1e300 became an infinite float. A rate the encoders cannot count is refused, named, by every
+// writer; the largest the edit and the tools give encodes.
+TEST(MediaWriter, AFrameRateTheEncoderCannotCountIsRefusedNamingIt)
+{
+    struct Case {
+        double fps;
+        bool taken;
+        const char* named; // in the log of a refusal
+    };
+    const Case cases[] = {
+        {25, true, ""},
+        {9000, true, ""},
+        {FFVideoWriterBase::kMaxFrameRate, true, ""},
+        {3000000, false, "a frame rate of 3e+06 fps cannot be encoded"},
+        {1e300, false, "a frame rate of inf fps cannot be encoded"},
+        {std::nan(""), false, "a frame rate of nan fps cannot be encoded"},
+        {0, false, "a frame rate of 0 fps cannot be encoded"},
+        {-25, false, "a frame rate of -25 fps cannot be encoded"},
+        {0.0005, false, "a frame rate of 0.0005 fps cannot be encoded"},
+    };
+    for (const char* name : {"rate.mp4", "rate.mov"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(name) + " at " + std::to_string(c.fps));
+            const std::string path = mediatest::scratchPath(name);
+            bool taken = false;
+            const std::string log = nqtest::captureLog([&] {
+                const float fps = static_cast<float>(c.fps);
+                if (std::string(name) == "rate.mp4") {
+                    FFMediaWriter writer(path.c_str(), nullptr);
+                    taken = writer.addVideoInput(64, 48, fps, nullptr);
+                } else {
+                    FFTransparentVideoWriter writer(path.c_str());
+                    taken = writer.addVideoInput(64, 48, fps, nullptr);
+                }
+            });
+            EXPECT_EQ(taken, c.taken) << log;
+            if (!c.taken) {
+                EXPECT_NE(log.find(c.named), std::string::npos) << log;
+            }
+            unlink(path.c_str());
+        }
+    }
+}
+
+// The AAC encoder takes a list of rates (7,350 to 96,000 Hz): the export of an edit at any other rate it takes
+// (8,000 to 384,000 Hz) failed to set the encoder up. The writer resamples to the nearest rate the encoder takes.
+TEST(MediaWriter, AudioAtARateTheEncoderDoesNotTakeIsResampledToTheNearestOne)
+{
+    struct Case {
+        int rate;
+        int written;
+    };
+    for (const Case& c : {Case{44100, 44100}, Case{44101, 44100}, Case{50000, 48000}, Case{96001, 96000},
+             Case{192000, 96000}, Case{384000, 96000}, Case{8000, 8000}}) {
+        SCOPED_TRACE(c.rate);
+        const std::string path = mediatest::scratchPath("resampled.m4a");
+        {
+            FFMediaWriter writer(path.c_str(), nullptr);
+            ASSERT_TRUE(writer.addAudioInput(128000, c.rate, 2, AVRational{1, c.rate}, AV_SAMPLE_FMT_FLTP));
+            EXPECT_EQ(writer.audioCodecContext()->sample_rate, c.written);
+            ASSERT_TRUE(writer.start());
+            // One second in blocks of 1,024 samples.
+            for (int64_t first = 0; first < c.rate; first += 1024) {
+                AudioBlock block(2, static_cast<int>(std::min<int64_t>(1024, c.rate - first)), first,
+                    AV_SAMPLE_FMT_FLTP, c.rate);
+                ASSERT_EQ(writer.writeAudioFrame(block.frame, 0, nullptr), 0);
+            }
+            ASSERT_EQ(writer.writeAudioFrame(nullptr, 0, nullptr), 0);
+            EXPECT_TRUE(writer.close());
+        }
+        const rapidjson::Document info = mediatest::probe(path);
+        const rapidjson::Value* audio = mediatest::streamOfType(info, "audio");
+        ASSERT_NE(audio, nullptr);
+        EXPECT_EQ(mediatest::number(*audio, "sample_rate"), c.written);
+        EXPECT_NEAR(mediatest::number(*audio, "duration"), 1.0, 0.03);
+        // The tone keeps its pitch and level: the middle half second holds 440 Hz at 0.25, and nothing at 400 Hz.
+        const std::string pcm = mediatest::scratchPath("resampled.f32");
+        ASSERT_TRUE(mediatest::run("ffmpeg -hide_banner -loglevel error -nostdin -y -i '" + path
+            + "' -af 'pan=mono|c0=c0' -f f32le -ar 44100 '" + pcm + "'"));
+        const std::vector<uint8_t> raw = mediatest::readBytes(pcm);
+        unlink(pcm.c_str());
+        std::vector<float> samples(raw.size() / sizeof(float));
+        std::memcpy(samples.data(), raw.data(), samples.size() * sizeof(float));
+        ASSERT_GE(samples.size(), 33075u);
+        const auto level = [&](double frequency) {
+            double re = 0;
+            double im = 0;
+            for (int k = 11025; k < 33075; ++k) {
+                re += samples[k] * std::cos(2 * M_PI * frequency * k / 44100);
+                im += samples[k] * std::sin(2 * M_PI * frequency * k / 44100);
+            }
+            return 2 * std::sqrt(re * re + im * im) / 22050;
+        };
+        EXPECT_NEAR(level(440), 0.25, 0.02);
+        EXPECT_LT(level(400), 0.02);
+        unlink(path.c_str());
     }
 }
 

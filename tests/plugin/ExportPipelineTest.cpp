@@ -475,10 +475,10 @@ TEST_F(PluginExportPipeline, RunningOutOfMemoryWhileWritingLeavesNothingBehind)
     }
 }
 
-// Out of memory inside Qt's JSON reader while a written document is checked (a document of 20 million numbers,
-// with a limit on the address space that its text fits in and the reader's copy does not): the export fails
-// naming it, the scratch folder goes and the export folder is as an earlier export left it.
-TEST_F(PluginExportPipeline, RunningOutOfMemoryWhileCheckingADocumentFailsTheExportAndLeavesNothingBehind)
+// A written document of 20 million numbers is checked under a limit on the address space that its text fits in and
+// a reader's copy of its tree does not: the check keeps nothing of the document, and the export writes it whole,
+// with nothing left beside the export folder.
+TEST_F(PluginExportPipeline, ADocumentWhoseTreeWouldNotFitIsCheckedAndExportedWhole)
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     // A sanitizer's allocator ends the process when an allocation does not fit, where the C library's returns null:
@@ -501,7 +501,6 @@ TEST_F(PluginExportPipeline, RunningOutOfMemoryWhileCheckingADocumentFailsTheExp
     PluginTest::RunInChild([](const QString& temp) {
         Loaded loaded(temp);
         EarlierExport(loaded.exportFolder);
-        const std::map<QString, QByteArray> before = Contents(loaded.exportFolder);
         const QDir::Filters every = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
         const QStringList beside = QDir(temp).entryList(every);
         gCalls.zeros = 20000000;
@@ -523,11 +522,11 @@ TEST_F(PluginExportPipeline, RunningOutOfMemoryWhileCheckingADocumentFailsTheExp
         }
         ASSERT_EQ(::setrlimit(RLIMIT_AS, &unlimited), 0);
         EXPECT_EQ(thrown, "") << "the exception reached the document model's caller";
-        EXPECT_FALSE(exported);
-        const QString reason = DocumentModel::Current()->exportError();
-        EXPECT_TRUE(reason.contains("out of memory")) << reason.toStdString();
-        EXPECT_TRUE(reason.contains("jx.json")) << reason.toStdString();
-        EXPECT_TRUE(Contents(loaded.exportFolder) == before);
+        EXPECT_TRUE(exported) << DocumentModel::Current()->exportError().toStdString();
+        QFile written(loaded.exportFolder + "/jx.json");
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QJsonObject document = QJsonDocument::fromJson(written.readAll()).object();
+        EXPECT_EQ(document.value("zeros").toArray().size(), gCalls.zeros) << "the document is whole";
         EXPECT_EQ(QDir(temp).entryList(every), beside) << "nothing is left beside the export folder";
         EXPECT_TRUE(ExportScratch::Current().isEmpty());
     });

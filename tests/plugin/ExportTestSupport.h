@@ -2,8 +2,10 @@
 // the designer's data as a host saves it.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -59,5 +61,40 @@ ToolRun ExportFixture(const QString& temp, const QString& name, const QString& f
 // The same for a project written to temp/<name>.json, into temp/<name>.
 ToolRun ExportHeadless(
     const QString& temp, const QString& name, const QJsonObject& project, const QString& kind = "normal");
+
+// The stand-alone host's export of ExportFixture, started and not waited for, its environment also holding the
+// entries of environment (which replace those of the same names); it goes with the test's process, whatever ends
+// that.
+class ToolProcess {
+public:
+    ToolProcess(const QString& temp, const QString& name, const QString& fixture, const QString& out,
+        const QString& kind = "normal", const std::vector<std::string>& environment = {});
+    ~ToolProcess();
+    ToolProcess(const ToolProcess&) = delete;
+    ToolProcess& operator=(const ToolProcess&) = delete;
+
+    bool started() const { return mPid > 0; }
+    // Not ended yet.
+    bool running();
+    bool signal(int number);
+    // Waits for the end: the exit status (128 + the signal for a run a signal ended, as the shell gives it).
+    ToolRun wait();
+
+private:
+    int mPid = -1;
+    int mStatus = -1;
+    QString mScratch;
+    QString mErrors;
+};
+
+// Changes the item of that id in the project through edit.
+void EditItem(QJsonObject& project, int id, const std::function<void(QJsonObject&)>& edit);
+// Changes the layer of that id in the composition of that id through edit.
+void EditLayer(QJsonObject& project, int comp, int id, const std::function<void(QJsonObject&)>& edit);
+// Appends a stream node to a layer.
+void AddStream(QJsonObject& layer, const QJsonObject& stream);
+
+// The source text of a text layer: text in DejaVu Sans at size pixels.
+QJsonObject TextStream(const QString& text, int size);
 
 } // namespace PluginTest

@@ -19,23 +19,23 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/fanotify.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "ExportTestSupport.h"
+#include "FileGate.h"
 #include "PluginTestSupport.h"
 #include "support/LeakCheck.h"
 
-extern char** environ;
-
 using PluginTest::ExportHeadless;
+using PluginTest::AddStream;
+using PluginTest::EditItem;
+using PluginTest::EditLayer;
+using PluginTest::TextStream;
 using PluginTest::ProjectWithEditData;
 using PluginTest::ToolRun;
 
@@ -154,56 +154,6 @@ TEST(PluginHeadlessExport, RunEndsWithAStatusOneErrorLineAtMostAndNothingLeftBeh
 }
 
 namespace {
-
-// Changes the object of that id in the array object[key] through edit.
-void EditEntry(QJsonObject& object, const char* key, int id, const std::function<void(QJsonObject&)>& edit)
-{
-    QJsonArray entries = object.value(key).toArray();
-    for (int at = 0; at < entries.size(); ++at) {
-        QJsonObject entry = entries[at].toObject();
-        if (entry.value("id").toInt() == id) {
-            edit(entry);
-            entries[at] = entry;
-        }
-    }
-    object[key] = entries;
-}
-
-// Changes the item of that id in the project through edit.
-void EditItem(QJsonObject& project, int id, const std::function<void(QJsonObject&)>& edit)
-{
-    EditEntry(project, "items", id, edit);
-}
-
-// Changes the layer of that id in the composition of that id through edit.
-void EditLayer(QJsonObject& project, int comp, int id, const std::function<void(QJsonObject&)>& edit)
-{
-    EditItem(project, comp, [&](QJsonObject& item) {
-        QJsonObject body = item.value("comp").toObject();
-        EditEntry(body, "layers", id, edit);
-        item["comp"] = body;
-    });
-}
-
-// Appends a stream node to a layer.
-void AddStream(QJsonObject& layer, const QJsonObject& stream)
-{
-    QJsonArray streams = layer.value("streams").toArray();
-    streams.append(stream);
-    layer["streams"] = streams;
-}
-
-// The source text of a text layer: text at size pixels.
-QJsonObject TextStream(const QString& text, int size)
-{
-    const QJsonObject document{{"font", "DejaVuSans"}, {"fontFamily", "DejaVu Sans"}, {"fontStyle", "Book"},
-        {"fontSize", size}, {"applyFill", true}, {"fillColor", QJsonArray{1, 1, 1}}, {"applyStroke", false},
-        {"justification", "LEFT_JUSTIFY"}};
-    return QJsonObject{{"match_name", "ADBE Text Properties"}, {"grouping", "named"},
-        {"children",
-            QJsonArray{QJsonObject{
-                {"match_name", "ADBE Text Document"}, {"type", 12}, {"value", text}, {"document", document}}}}};
-}
 
 // The effects of the arbitrary-data fixture's layer, its colour wheel's second number NaN as a host keeps it.
 QJsonObject EffectsWithANaNColourWheel()
@@ -335,72 +285,6 @@ TEST(PluginHeadlessExport, AFailedRunNamesTheReasonAndLeavesTheFolderAsItWas)
 
 namespace {
 
-// Holds the openings of one file for the kernel's answer (a permission mark of its file access notification,
-// which needs root): an opening is let through while ready() is false, and the first one after that is held
-// until the gate goes.
-class OpenGate {
-public:
-    explicit OpenGate(const QString& file)
-        : mFd(::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC | FAN_NONBLOCK, O_RDONLY))
-    {
-        if (mFd < 0
-            || ::fanotify_mark(mFd, FAN_MARK_ADD, FAN_OPEN_PERM, AT_FDCWD, QFile::encodeName(file).constData()) != 0) {
-            mError = std::strerror(errno);
-        }
-    }
-    ~OpenGate()
-    {
-        if (mHeld >= 0) {
-            answer(mHeld);
-        }
-        if (mFd >= 0) {
-            ::close(mFd);
-        }
-    }
-    OpenGate(const OpenGate&) = delete;
-    OpenGate& operator=(const OpenGate&) = delete;
-
-    // Empty when the mark is set.
-    const std::string& error() const { return mError; }
-    bool holding() const { return mHeld >= 0; }
-    // Waits up to a tenth of a second for openings and answers them.
-    void serve(const std::function<bool()>& ready)
-    {
-        pollfd wait{mFd, POLLIN, 0};
-        if (::poll(&wait, 1, 100) <= 0) {
-            return;
-        }
-        alignas(fanotify_event_metadata) char buffer[4096];
-        const ssize_t size = ::read(mFd, buffer, sizeof(buffer));
-        auto* event = reinterpret_cast<fanotify_event_metadata*>(buffer);
-        for (ssize_t left = size; FAN_EVENT_OK(event, left); event = FAN_EVENT_NEXT(event, left)) {
-            if (mHeld < 0 && ready()) {
-                mHeld = event->fd;
-            } else {
-                answer(event->fd);
-            }
-        }
-    }
-
-private:
-    void answer(int fd)
-    {
-        const fanotify_response response{fd, FAN_ALLOW};
-        if (::write(mFd, &response, sizeof(response)) < 0) {
-            ADD_FAILURE() << "an opening was not answered: " << std::strerror(errno);
-        }
-        ::close(fd);
-    }
-
-    int mFd;
-    int mHeld = -1;
-    std::string mError;
-};
-
-} // namespace
-
-namespace {
-
 // One run of the tool stopped by the signal stop in the middle of its export (the opening of the photo's file for its
 // copy is held), checked; the tool's exit status in exited.
 void StopAnExport(const QString& temp, int stop, int attempt, int& exited)
@@ -408,7 +292,7 @@ void StopAnExport(const QString& temp, int stop, int attempt, int& exited)
     const QString name = QString("stopped%1-%2").arg(stop).arg(attempt);
     const QString photoFile = temp + "/" + name + ".png";
     ASSERT_TRUE(QFile::copy(kFixtures + "/render_pixels.png", photoFile));
-    OpenGate gate(photoFile);
+    PluginTest::FileGate gate(photoFile, FAN_OPEN_PERM);
     ASSERT_EQ(gate.error(), "") << "the copy of the photo cannot be held";
     QJsonObject project = ProjectWithEditData(QString());
     EditItem(project, 3, [&photoFile](QJsonObject& photo) { photo["file"] = photoFile; });
@@ -418,81 +302,23 @@ void StopAnExport(const QString& temp, int stop, int attempt, int& exited)
     PluginTest::EarlierExport(out);
     const std::map<QString, QByteArray> before = PluginTest::Contents(out);
     const QString scratch = temp + "/" + name + "-tmp";
-    QDir().mkpath(scratch);
-    const QString errors = temp + "/" + name + ".stderr";
+    PluginTest::ToolProcess tool(temp, name, fixture, out);
+    ASSERT_TRUE(tool.started());
 
-    const std::vector<std::string> args
-        = {NQ_ZUDEZODA_HOST_TOOL, fixture.toStdString(), "--export", "normal", out.toStdString()};
-    const QString runtime = temp + "/runtime";
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    std::vector<std::string> env = {"TMPDIR=" + scratch.toStdString(),
-        "XDG_RUNTIME_DIR=" + runtime.toStdString(), "QT_QPA_PLATFORM=offscreen", "XDG_DATA_DIRS=/nonexistent"};
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        const std::string key = entry.substr(0, entry.find('=') + 1);
-        if (std::none_of(
-                env.begin(), env.end(), [&key](const std::string& set) { return set.rfind(key, 0) == 0; })) {
-            env.push_back(entry);
-        }
-    }
-    std::vector<char*> argv, envp;
-    for (const std::string& a : args) {
-        argv.push_back(const_cast<char*>(a.c_str()));
-    }
-    argv.push_back(nullptr);
-    for (const std::string& e : env) {
-        envp.push_back(const_cast<char*>(e.c_str()));
-    }
-    envp.push_back(nullptr);
-    // The tool goes with the test's process, whatever ends it.
-    const QByteArray errorPath = QFile::encodeName(errors);
-    const pid_t tool = ::fork();
-    ASSERT_GE(tool, 0);
-    if (tool == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        const int input = ::open("/dev/null", O_RDONLY);
-        const int error = ::open(errorPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (input < 0 || error < 0 || ::dup2(input, 0) < 0 || ::dup2(error, 2) < 0) {
-            ::_exit(127);
-        }
-        ::execve(argv[0], argv.data(), envp.data());
-        ::_exit(127);
-    }
-    struct Reaped {
-        pid_t pid;
-        bool done = false;
-        ~Reaped()
-        {
-            if (!done) {
-                ::kill(pid, SIGKILL);
-                ::waitpid(pid, nullptr, 0);
-            }
-        }
-    } reaped{tool};
-
-    // Waits for the export to be writing, its scratch folder beside the export folder and the tool's
-    // project in its temporary folder, and to be opening the photo for its copy.
-    int status = 0;
+    // Waits for the export to be writing, its scratch folder beside the export folder and the tool's project in its
+    // temporary folder, and to be opening the photo for its copy.
     while (!gate.holding()) {
-        if (::waitpid(tool, &status, WNOHANG) == tool) {
-            reaped.done = true;
-            FAIL() << "the tool ended before its export was writing";
-        }
+        ASSERT_TRUE(tool.running()) << "the tool ended before its export was writing";
         gate.serve([&] { return !ScratchBeside(temp, name).isEmpty() && !QDir(scratch).isEmpty(); });
     }
-    ASSERT_EQ(::kill(tool, stop), 0);
-    ASSERT_EQ(::waitpid(tool, &status, 0), tool);
-    reaped.done = true;
-    ASSERT_TRUE(WIFEXITED(status));
-    exited = WEXITSTATUS(status);
+    ASSERT_TRUE(tool.signal(stop));
+    const ToolRun run = tool.wait();
+    exited = run.status;
     if (exited == nqtest::kNoLeakVerdictStatus) {
         return;
     }
-    EXPECT_EQ(WEXITSTATUS(status), 128 + stop);
-    QFile file(errors);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const std::string text = file.readAll().toStdString();
+    EXPECT_EQ(run.status, 128 + stop);
+    const std::string& text = run.errors;
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
     EXPECT_NE(text.find("stopped by signal " + std::to_string(stop)), std::string::npos) << text;
     EXPECT_TRUE(ScratchBeside(temp, name).isEmpty());

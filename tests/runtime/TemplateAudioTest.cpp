@@ -244,12 +244,14 @@ TEST_F(GLTest, TemplateAssetsBecomeSourcesInKeyOrder)
     const std::string pre = manager.createPreComp(8, 6, 50, kFps, "pre");
     ASSERT_FALSE(pre.empty());
 
-    const auto asset = [&](const std::string& key, int type, const std::string& name, int num = 0) {
+    const auto asset = [&](const std::string& key, int type, const std::string& name, int num = 0,
+                           const std::vector<std::string>& preset = {}) {
         TemplateAsset a;
         a.key = key;
         a.type = type;
         a.name = name;
         a.num = num;
+        a.preset = preset;
         a.width = 40;
         a.height = 20;
         a.assetJson = "{\"key\":\"" + key + "\"}";
@@ -263,6 +265,8 @@ TEST_F(GLTest, TemplateAssetsBecomeSourcesInKeyOrder)
     asset("e_nocomp", TemplateAsset::kComposition, "nowhere");
     asset("g_other", 2, "x");
     asset("h_escape", TemplateAsset::kMedia, "../../escape.png", 2);
+    // A preset file was opened as named, outside the asset folder too.
+    asset("i_preset", TemplateAsset::kMedia, "x.png", 0, {kWork + "audio_pic_0.png"});
     config.setFileForAsset("c_video", videoWithSound());
 
     std::vector<std::string> keys;
@@ -270,7 +274,9 @@ TEST_F(GLTest, TemplateAssetsBecomeSourcesInKeyOrder)
     EXPECT_EQ(keys, (std::vector<std::string>{"a_solid", "b_seq", "c_video", "d_comp", "f_text"})) << log;
     EXPECT_NE(log.find("nowhere"), std::string::npos) << log;
     EXPECT_NE(log.find("h_escape"), std::string::npos) << log;
+    EXPECT_NE(log.find("i_preset"), std::string::npos) << log;
     EXPECT_EQ(manager.source("g_other"), nullptr);
+    EXPECT_EQ(manager.source("i_preset"), nullptr);
 
     AVSource* solid = manager.source("a_solid");
     EXPECT_EQ(solid->sourceType(), AVSourceTypeSolid);

@@ -105,7 +105,8 @@ struct Case {
 } // namespace
 
 // Every kind of media a template or an editing document names is opened only when it is a regular file: the tool
-// refuses a pipe with the reason and ends, where it used to wait for a writer forever.
+// refuses a pipe with the reason and ends, where it used to wait for a writer forever. A picture a template cannot
+// show so fails the tool (template_info said "valid": true, render_frame ended 0); a music file so is left out.
 TEST(PipeMediaTest, APipeWhereMediaIsNamedIsRefusedAndTheToolEnds)
 {
     const auto write = [](const std::string& path, const std::string& text) {
@@ -139,17 +140,17 @@ TEST(PipeMediaTest, APipeWhereMediaIsNamedIsRefusedAndTheToolEnds)
         return jx(false, "photo.png", 1)(folder);
     };
     const Case cases[] = {
-        {"jx2 picture", "template_info", jx(false, "photo.png", 1), "assets/photo.png", -1},
-        {"jx2 picture drawn", "render_frame", jx(false, "photo.png", 1), "assets/photo.png", -1},
-        {"jx2 video", "render_frame", jx(false, "clip.mp4", 1), "assets/clip.mp4", -1},
-        {"jx2 gif", "render_frame", jx(false, "anim.gif", 1), "assets/anim.gif", -1},
-        {"jx2 image sequence", "render_frame", sequence(false), "assets/photo_1.png", -1},
+        {"jx2 picture", "template_info", jx(false, "photo.png", 1), "assets/photo.png", 1},
+        {"jx2 picture drawn", "render_frame", jx(false, "photo.png", 1), "assets/photo.png", 1},
+        {"jx2 video", "render_frame", jx(false, "clip.mp4", 1), "assets/clip.mp4", 1},
+        {"jx2 gif", "render_frame", jx(false, "anim.gif", 1), "assets/anim.gif", 1},
+        {"jx2 image sequence", "render_frame", sequence(false), "assets/photo_1.png", 1},
         {"jx2 music", "template_info", music, "music.mp3", 0},
-        {"jx1 picture", "template_info", jx(true, "photo.png", 1), "assets/photo.png", -1},
-        {"jx1 picture drawn", "render_frame", jx(true, "photo.png", 1), "assets/photo.png", -1},
-        {"jx1 image sequence", "render_frame", sequence(true), "assets/photo_1.png", -1},
-        {"lottie picture", "template_info", lottie, "images/photo.png", -1},
-        {"lottie picture drawn", "render_frame", lottie, "images/photo.png", -1},
+        {"jx1 picture", "template_info", jx(true, "photo.png", 1), "assets/photo.png", 1},
+        {"jx1 picture drawn", "render_frame", jx(true, "photo.png", 1), "assets/photo.png", 1},
+        {"jx1 image sequence", "render_frame", sequence(true), "assets/photo_1.png", 1},
+        {"lottie picture", "template_info", lottie, "images/photo.png", 1},
+        {"lottie picture drawn", "render_frame", lottie, "images/photo.png", 1},
         {"edit picture", "render_edit", edit(mediaEdit, "card.png"), "card.png", 1},
         {"edit video", "render_edit", edit(mediaEdit, "clip.mp4"), "clip.mp4", 1},
         {"edit gif", "render_edit", edit(mediaEdit, "anim.gif"), "anim.gif", 1},
@@ -183,6 +184,11 @@ TEST(PipeMediaTest, APipeWhereMediaIsNamedIsRefusedAndTheToolEnds)
         EXPECT_NE(run.out.find("not a regular file"), std::string::npos) << run.out;
         EXPECT_NE(run.out.find(fs::path(c.pipe).filename().string()), std::string::npos) << "the pipe is named\n"
                                                                                          << run.out;
+        if (c.tool == "template_info") {
+            // A picture asset that is a pipe makes the template invalid; a music file that is one is only left out.
+            EXPECT_NE(run.out.find(c.status == 0 ? "\"valid\": true" : "\"valid\": false"), std::string::npos)
+                << run.out;
+        }
         if (std::string(c.what) == "jx2 music") {
             EXPECT_EQ(run.out.find("\"musicFile\": \"" + folder + c.pipe), std::string::npos) << run.out;
         }

@@ -167,3 +167,37 @@ TEST(ReadmeCommands, TheHostProjectExamplesCommandsRunAsWritten)
 {
     runReadme("examples/host_project/README.md", 2);
 }
+
+// The generator command of the plug-in's README named two input documents the repository did not hold. It runs as
+// written from the repository's own inputs and makes the definition files that are committed, byte for byte.
+TEST(ReadmeCommands, ThePluginReadmesDefinitionGeneratorRemakesTheCommittedFiles)
+{
+    std::string command;
+    for (const std::string& line : blockCommands("Sources/README.md")) {
+        if (startsWith(line, "python3 tools/effect_definitions.py ")) {
+            command = line;
+        }
+    }
+    ASSERT_FALSE(command.empty()) << "Sources/README.md shows no generator command";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string root = dir.path().toStdString();
+    std::string output;
+    ASSERT_EQ(run("cd '" + root + "' && ln -s '" + kSource + "/tools' tools && ln -s '" + NQ_BINARY_DIR
+                      + "' build && mkdir out 2>&1",
+                  output),
+        0)
+        << output;
+    // Into a folder of its own (the README's form: a folder after the first document) rather than the sources.
+    const std::vector<std::string> parts = words(command);
+    ASSERT_GE(parts.size(), 3u) << command;
+    std::string redirected = parts[0] + " " + parts[1] + " " + parts[2] + " out";
+    for (size_t i = 3; i < parts.size(); ++i) {
+        redirected += " " + parts[i];
+    }
+    output.clear();
+    ASSERT_EQ(run("cd '" + root + "' && " + redirected + " 2>&1", output), 0) << redirected << "\n" << output;
+    output.clear();
+    EXPECT_EQ(run("diff -r '" + root + "/out' '" + kSource + "/Resources/effectDefines/effects' 2>&1", output), 0)
+        << output;
+}

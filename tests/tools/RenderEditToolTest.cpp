@@ -2,10 +2,13 @@
 #include "support/LimitedRun.h"
 #include "template/ProcessUtil.h"
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +18,8 @@
 namespace {
 
 const std::string kExampleDir = std::string(NQ_EXAMPLES_DIR) + "/edit_document";
+// Far beyond what an export here takes: only a tool that blocks meets it.
+constexpr int kDeadline = 240;
 
 struct ToolRun {
     int status = -1;
@@ -23,8 +28,50 @@ struct ToolRun {
 
 ToolRun renderEdit(const std::vector<std::string>& args)
 {
-    const nqtest::ProgramRun run = nqtest::runProgram(NQ_RENDER_EDIT_TOOL, args, true);
-    return {run.status, run.out};
+    const nqtest::ProgramRun run = nqtest::runProgram(NQ_RENDER_EDIT_TOOL, args, true, kDeadline);
+    return {run.status, run.stopped ? run.out + "\n(stopped at the deadline)" : run.out};
+}
+
+void writeText(const std::string& path, const std::string& text)
+{
+    std::ofstream(path) << text;
+}
+
+// An editing document of 64 x 48 at fps frames a second, seconds long, holding one track of kind type (its
+// members after "base" in members) and the resources given.
+std::string oneTrackEdit(int type, const std::string& members, const std::string& resources, int fps = 25,
+    double seconds = 1.0, const std::string& options = "")
+{
+    const std::string frames = std::to_string(static_cast<long long>(fps * seconds + 0.5));
+    return R"({"options":{"width":64,"height":48,"fps":)" + std::to_string(fps) + options
+        + R"(},"composite":[],"base":{"name":"main","width":64,"height":48,"dur_f":)" + frames
+        + R"(,"fps":)" + std::to_string(fps) + R"(.0,"tracks":[{"type":)" + std::to_string(type)
+        + R"(,"base":{"id":"x","t_sta":0.0,"t_dur":)" + std::to_string(seconds) + "}," + members
+        + R"(}],"groups":[{"id":"g","enable":true,"au_enable":true,"tracks":["x"]}]},"resources":[)" + resources
+        + "]}";
+}
+
+// A media track showing a file.
+std::string mediaEdit(const std::string& path)
+{
+    return oneTrackEdit(0, R"("media":{"pack":"p"})", R"({"type":4,"link_id":"p","path":")" + path + R"("})");
+}
+
+// A JX2 template folder of 40 x 20, 1 s at 25 fps, of one layer showing assets/<picture>: a sticker template (type
+// 128) or a plain one.
+void pictureTemplate(const std::string& folder, const std::string& picture, bool sticker)
+{
+    mediatest::run("mkdir -p '" + folder + "/assets'");
+    writeText(folder + "/jx.json",
+        std::string(R"({"config_v":3,"type":)") + (sticker ? "128" : "1")
+            + R"(,"fps":25,"size":[40,20],"duration":25,"main":"main","uuid":")" + (sticker ? "s" : "t")
+            + R"(-uuid")" + (sticker ? R"(,"sticker":{"anchor":1,"position":[0,0],"loop":true})" : "")
+            + R"(,"comps":[{"name":"main","id":1,"fps":25,"duration":25,"size":[40,20],"layers":[{"l":0,"f":7,"a":1,)"
+              R"("s":"photo","r":[0,0,1],"ss":{"m":"ADBE AV Layer","g":1,"gs":[{"m":"ADBE Transform Group","g":1,"gs":[)"
+              R"({"m":"ADBE Anchor Point","g":0,"t":1,"v":[20,10,0]},{"m":"ADBE Position","g":0,"t":1,"v":[20,10,0]},)"
+              R"({"m":"ADBE Scale","g":0,"t":1,"v":[100,100,100]},{"m":"ADBE Rotate Z","g":0,"t":1,"v":0}]}]}}]}],)"
+              R"("assets":[{"key":"photo","type":1,"name":")"
+            + picture + R"(","size":[40,20]}]})");
 }
 
 bool exists(const std::string& path)
@@ -111,29 +158,140 @@ TEST(RenderEditToolTest, ASuccessfulExportPrintsNoErrorLine)
     mediatest::run("rm -rf '" + folder + "' '" + out + "'");
 }
 
-// A picture track whose file holds a picture the image reader cannot decode (an RLE8 BMP closed as ImageMagick
-// writes it) was exported without its picture, with status 0; a missing track fails the export, and so does it.
-TEST(RenderEditToolTest, APictureThatDoesNotDecodeFailsTheExportAndIsNamed)
+// The tool decoded the files of media tracks again itself, skipping GIFs, and looked at no other kind of track: a
+// sticker or a template track whose picture is an RLE8 BMP the image reader refuses (drawn black), a GIF cut to 100
+// bytes ("Gif(...) not valid") and PNGs of 1 x 100,000 and 100,000 x 1 ("does not fit a texture", 25 black frames)
+// exported with status 0. The engine says which pictures each track was to show and did not make, and the tool fails
+// naming each; the same tracks with a picture that draws export.
+TEST(RenderEditToolTest, ATrackOfAnyKindThatLostAPictureFailsTheExportAndIsNamed)
 {
-    const std::string folder = exampleCopy("edit_undecoded");
-    const std::string out = mediatest::scratchPath("edit_undecoded.mp4");
-    ASSERT_TRUE(
-        mediatest::run("convert -size 160x90 xc:orange -type Palette -compress RLE 'BMP3:" + folder + "/card.bmp'"));
-    std::string text;
-    {
-        std::ifstream in(folder + "/edit.json");
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::string folder = mediatest::scratchPath("edit_lost_pictures");
+    ASSERT_TRUE(mediatest::run("rm -rf '" + folder + "' && mkdir -p '" + folder + "'"));
+    ASSERT_TRUE(mediatest::run("convert -size 40x20 xc:orange -type Palette -compress RLE 'BMP3:" + folder + "/card.bmp'"));
+    ASSERT_TRUE(mediatest::run("convert -size 40x20 xc:orange 'PNG24:" + folder + "/card.png'"));
+    ASSERT_TRUE(mediatest::run("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i testsrc=s=64x48:r=10:d=1 '"
+        + folder + "/full.gif' && head -c 100 '" + folder + "/full.gif' > '" + folder + "/cut.gif'"));
+    QImage tall(1, 100000, QImage::Format_RGB32);
+    tall.fill(QColor(255, 165, 0));
+    ASSERT_TRUE(tall.save(QString::fromStdString(folder + "/tall.png")));
+    ASSERT_TRUE(tall.transformed(QTransform().rotate(90)).save(QString::fromStdString(folder + "/wide.png")));
+    for (const char* picture : {"card.bmp", "card.png"}) {
+        for (bool sticker : {true, false}) {
+            pictureTemplate(folder + "/" + (sticker ? "sticker_" : "template_") + picture, picture, sticker);
+            mediatest::run("cp '" + folder + "/" + picture + "' '" + folder + "/" + (sticker ? "sticker_" : "template_")
+                + picture + "/assets/'");
+        }
     }
-    const size_t at = text.find("\"path\":\"card.png\"");
-    ASSERT_NE(at, std::string::npos);
-    text.replace(at, 17, "\"path\":\"card.bmp\"");
-    std::ofstream(folder + "/edit.json") << text;
-    const ToolRun run = renderEdit({folder + "/edit.json", out});
-    EXPECT_EQ(run.status, 1) << run.log;
-    EXPECT_NE(run.log.find("render_edit: the picture " + folder + "/card.bmp does not decode"), std::string::npos)
-        << run.log;
-    EXPECT_FALSE(exists(out));
-    mediatest::run("rm -rf '" + folder + "' '" + out + "'");
+    const auto sticker = [](const std::string& name) {
+        return oneTrackEdit(1, R"("sticker":{"pack":"p"})", R"({"type":5,"link_id":"p","path":")" + name + R"("})");
+    };
+    const auto templ = [](const std::string& name) {
+        return oneTrackEdit(4, R"("template":{"pack":"p"})", R"({"type":15,"link_id":"p","path":")" + name + R"("})");
+    };
+    struct Case {
+        const char* what;
+        std::string document;
+        const char* lost; // the file named, empty when the export succeeds
+    };
+    const Case cases[] = {
+        {"media track, RLE8 BMP", mediaEdit("card.bmp"), "card.bmp"},
+        {"sticker track, RLE8 BMP", sticker("sticker_card.bmp"), "card.bmp"},
+        {"template track, RLE8 BMP", templ("template_card.bmp"), "card.bmp"},
+        {"media track, GIF cut to 100 bytes", mediaEdit("cut.gif"), "cut.gif"},
+        {"media track, 1 x 100000 PNG", mediaEdit("tall.png"), "tall.png"},
+        {"media track, 100000 x 1 PNG", mediaEdit("wide.png"), "wide.png"},
+        {"media track, PNG", mediaEdit("card.png"), ""},
+        {"sticker track, PNG", sticker("sticker_card.png"), ""},
+        {"template track, PNG", templ("template_card.png"), ""},
+        {"media track, GIF", mediaEdit("full.gif"), ""},
+    };
+    const std::string out = folder + "/out.mp4";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeText(folder + "/edit.json", c.document);
+        unlink(out.c_str());
+        const ToolRun run = renderEdit({folder + "/edit.json", out});
+        if (*c.lost == '\0') {
+            EXPECT_EQ(run.status, 0) << run.log;
+            EXPECT_TRUE(exists(out));
+            continue;
+        }
+        EXPECT_EQ(run.status, 1) << run.log;
+        const size_t named = run.log.find("render_edit: the track x lost a picture of ");
+        ASSERT_NE(named, std::string::npos) << run.log;
+        const std::string line = run.log.substr(named, run.log.find('\n', named) - named);
+        EXPECT_NE(line.find(std::string("/") + c.lost + ": "), std::string::npos) << line;
+        EXPECT_NE(run.log.find("render_edit: 1 picture was not drawn: " + out + " is not written\n"), std::string::npos)
+            << run.log;
+        EXPECT_FALSE(exists(out));
+    }
+    mediatest::run("rm -rf '" + folder + "'");
+}
+
+// The tool took 1 to 240 fps only and answered an edit of 241 to 9,000 fps, which the edit takes, with "the edit has
+// no frames"; an edit's sample rate above 96 kHz, which the edit takes, made the export fail (the AAC encoder takes
+// a list of rates, 96 kHz the highest): the export now resamples to the nearest rate the encoder takes.
+TEST(RenderEditToolTest, EveryFrameRateAndSampleRateTheEditTakesExports)
+{
+    const std::string folder = mediatest::scratchPath("edit_rates");
+    ASSERT_TRUE(mediatest::run("rm -rf '" + folder + "' && mkdir -p '" + folder + "' && convert -size 40x20 xc:orange '"
+        + folder + "/card.png' && ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i "
+        + "'sine=frequency=440:sample_rate=44100:duration=1' '" + folder + "/tone.wav'"));
+    struct Case {
+        int fps;
+        double seconds;
+        int sampleRate; // 0: no sound
+        int writtenRate;
+    };
+    const Case cases[] = {
+        {25, 1.0, 0, 0},
+        {241, 0.1, 0, 0},
+        {9000, 0.05, 0, 0},
+        {25, 1.0, 44100, 44100},
+        {25, 1.0, 44101, 44100},
+        {25, 1.0, 96000, 96000},
+        {25, 1.0, 96001, 96000},
+        {25, 1.0, 192000, 96000},
+        {25, 1.0, 384000, 96000},
+    };
+    const std::string out = folder + "/out.mp4";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.fps) + " fps, " + std::to_string(c.sampleRate) + " Hz");
+        const std::string media = R"({"type":0,"base":{"id":"x","t_sta":0.0,"t_dur":)" + std::to_string(c.seconds)
+            + R"(},"media":{"pack":"p"}})";
+        const std::string sound
+            = c.sampleRate > 0 ? R"(,{"type":3,"pack":"a","id":"a","start":0,"dur":)" + std::to_string(c.seconds) + "}"
+                               : std::string();
+        const long long frames = std::llround(c.fps * c.seconds);
+        writeText(folder + "/edit.json",
+            R"({"options":{"width":64,"height":48,"fps":)" + std::to_string(c.fps)
+                + (c.sampleRate > 0 ? R"(,"sample_rate":)" + std::to_string(c.sampleRate) : std::string())
+                + R"(},"composite":[],"base":{"name":"main","width":64,"height":48,"dur_f":)" + std::to_string(frames)
+                + R"(,"fps":)" + std::to_string(c.fps) + R"(.0,"tracks":[)" + media + sound
+                + R"(],"groups":[{"id":"g","enable":true,"au_enable":true,"tracks":["x"]}]},"resources":[)"
+                + R"({"type":4,"link_id":"p","path":"card.png"},{"type":3,"link_id":"a","path":"tone.wav"}]})");
+        unlink(out.c_str());
+        const ToolRun run = renderEdit({folder + "/edit.json", out});
+        ASSERT_EQ(run.status, 0) << run.log;
+        const rapidjson::Document info = mediatest::probe(out, "-count_frames");
+        const rapidjson::Value* video = mediatest::streamOfType(info, "video");
+        ASSERT_NE(video, nullptr);
+        EXPECT_EQ(mediatest::number(*video, "nb_read_frames"), frames);
+        // The container counts time in 1/90000 s: a rate that does not divide it is kept within its rounding.
+        const std::string rate = mediatest::text(*video, "avg_frame_rate");
+        const size_t slash = rate.find('/');
+        ASSERT_NE(slash, std::string::npos) << rate;
+        EXPECT_NEAR(std::stod(rate.substr(0, slash)) / std::stod(rate.substr(slash + 1)), c.fps, c.fps * 0.01) << rate;
+        const rapidjson::Value* audio = mediatest::streamOfType(info, "audio");
+        if (c.sampleRate == 0) {
+            EXPECT_EQ(audio, nullptr);
+            continue;
+        }
+        ASSERT_NE(audio, nullptr);
+        EXPECT_EQ(mediatest::number(*audio, "sample_rate"), c.writtenRate);
+        EXPECT_NEAR(mediatest::number(*audio, "duration"), c.seconds, 0.05);
+    }
+    mediatest::run("rm -rf '" + folder + "'");
 }
 
 TEST(RenderEditToolTest, FailuresGiveOneLineAndAStatus)
@@ -164,9 +322,15 @@ TEST(RenderEditToolTest, FailuresGiveOneLineAndAStatus)
         std::string message;
         bool onlyLine;
     };
+    // A pipe as the document blocked the tool's read until a writer came.
+    const std::string pipe = folder + "/pipe.json";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     const Case cases[] = {
         {{folder + "/none.json", out}, 1, "render_edit: cannot read " + folder + "/none.json", true},
-        {{folder, out}, 1, "render_edit: cannot read " + folder, true},
+        {{folder, out}, 1, "render_edit: cannot read " + folder + ": not a regular file", true},
+        {{pipe, out}, 1, "render_edit: cannot read " + pipe + ": not a regular file", true},
+        {{document("fast.json", R"({"options":{"width":64,"height":64,"fps":9001},"base":{"dur_f":10}})"), out}, 1,
+            "render_edit: the edit has no frames", false},
         {{document("text.json", "not json"), out}, 1, "render_edit: not an editing document", true},
         {{document("array.json", "[1]"), out}, 1, "render_edit: not an editing document", true},
         {{document("cut.json", example.substr(0, example.size() / 2)), out}, 1, "render_edit: not an editing document",
@@ -241,10 +405,10 @@ TEST(RenderEditToolTest, AThousandStackedVideoTracksUnderAnAddressSpaceLimitFail
     EXPECT_FALSE(run.killed);
     EXPECT_EQ(run.signal, 0) << run.out.substr(run.out.size() > 3000 ? run.out.size() - 3000 : 0);
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.out.find("track json: the track t36 is refused: shown with the tracks beside it from 0.000 s to "
+    EXPECT_NE(run.out.find("track json: the track t47 is refused: shown with the tracks beside it from 0.000 s to "
                            "1.000 s, its pictures would hold 520 MiB, more than the edit's texture budget of 512 MiB"),
         std::string::npos)
         << run.out.substr(0, 3000);
-    EXPECT_NE(run.out.find("render_edit: 965 of 1001 tracks could not be loaded"), std::string::npos);
+    EXPECT_NE(run.out.find("render_edit: 954 of 1001 tracks could not be loaded"), std::string::npos);
     EXPECT_FALSE(exists(folder + "/out.mp4"));
 }

@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -234,6 +236,42 @@ TEST(RenderTemplateToolTest, TemplateSoundReachesTheAacTrack)
     }
 }
 
+// A template's music file that is a link to a file outside its folder was read and mixed in. It is refused with the
+// reason, as every file a template names; a link to a file inside the folder is still mixed.
+TEST(RenderTemplateToolTest, AMusicFileLinkedFromOutsideTheFolderIsRefused)
+{
+    const std::string outside = mediatest::scratchPath("outside_music.wav");
+    ASSERT_TRUE(mediatest::run("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i "
+                               "'aevalsrc=0.4*sin(2*PI*440*t):s=44100:d=1.5' '"
+        + outside + "'"));
+    for (bool inside : {false, true}) {
+        SCOPED_TRACE(inside ? "linked from inside" : "linked from outside");
+        const std::string folder = soundTemplate("linked_music", 1);
+        std::string target = outside;
+        if (inside) {
+            ASSERT_TRUE(mediatest::run("mv '" + folder + "/music.wav' '" + folder + "/assets/song.wav'"));
+            target = folder + "/assets/song.wav";
+        } else {
+            unlink((folder + "/music.wav").c_str());
+        }
+        ASSERT_EQ(symlink(target.c_str(), (folder + "/music.wav").c_str()), 0);
+        const std::string out = mediatest::scratchPath("linked_music.mp4");
+        const ToolRun run = renderTemplate({folder, out});
+        ASSERT_EQ(run.status, 0) << run.log;
+        const std::vector<float> left = decodedLeft(out);
+        ASSERT_GE(left.size(), 4u * 44100 - 1024);
+        if (inside) {
+            EXPECT_NEAR(amplitude(left, 440, 0.5), 0.4, 0.02);
+        } else {
+            EXPECT_LT(amplitude(left, 440, 0.5), 0.001);
+            EXPECT_NE(run.log.find("Template file outside the template: music.wav"), std::string::npos) << run.log;
+        }
+        unlink(out.c_str());
+        mediatest::run("rm -rf '" + folder + "'");
+    }
+    unlink(outside.c_str());
+}
+
 TEST(RenderTemplateToolTest, SizeAndFrameRateOptions)
 {
     struct Case {
@@ -373,6 +411,16 @@ TEST(RenderTemplateToolTest, FailuresGiveOneLineAndAStatus)
     };
     const std::string huge = templateOfSize("huge_template", 100000);
     const std::string tiny = templateOfSize("tiny_template", 1);
+    // Templates whose own frame rate no encoder counts: it reached the writer unchecked (undefined there).
+    const std::string fast = mediatest::scratchPath("fast_template");
+    mkdir(fast.c_str(), 0755);
+    std::ofstream(fast + "/jx.json") << R"({"config_v": 3, "type": 1, "fps": 3000000, "size": [64, 64], "duration": 50,
+        "main": "main", "assets": [], "comps": [{"name": "main", "id": 1, "fps": 3000000, "duration": 50,
+        "size": [64, 64], "layers": []}]})";
+    const std::string fastLottie = mediatest::scratchPath("fast_lottie");
+    mkdir(fastLottie.c_str(), 0755);
+    std::ofstream(fastLottie + "/data.json")
+        << R"({"v":"5.7.0","fr":1e300,"ip":0,"op":50,"w":64,"h":64,"assets":[],"layers":[]})";
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -386,6 +434,8 @@ TEST(RenderTemplateToolTest, FailuresGiveOneLineAndAStatus)
         {{huge, out}, 1, "render_template: not a valid template: "},
         {{tiny, out}, 1, "render_template: the template's size 1x1 is out of range"},
         {{solids, "/no/such/folder/out.mp4"}, 1, "render_template: cannot write /no/such/folder/out.mp4"},
+        {{fast, out}, 1, "render_template: a frame rate of 3e+06 fps cannot be encoded into "},
+        {{fastLottie, out}, 1, "render_template: a frame rate of 1e+300 fps cannot be encoded into "},
         {{solids, out, "--size", "0x0"}, 2, "render_template: bad size '0x0'"},
         {{solids, out, "--size", "100000x100000"}, 2, "render_template: bad size '100000x100000'"},
         {{solids, out, "--size", "1x64"}, 2, "render_template: bad size '1x64'"},
@@ -411,7 +461,118 @@ TEST(RenderTemplateToolTest, FailuresGiveOneLineAndAStatus)
         }
         EXPECT_FALSE(exists(out)) << c.message;
     }
-    mediatest::run("rm -rf '" + empty + "' '" + huge + "' '" + tiny + "'");
+    mediatest::run("rm -rf '" + empty + "' '" + huge + "' '" + tiny + "' '" + fast + "' '" + fastLottie + "'");
+}
+
+namespace {
+
+uint32_t crc32Of(const std::string& bytes)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char c : bytes) {
+        crc ^= c;
+        for (int k = 0; k < 8; ++k) {
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+    }
+    return ~crc;
+}
+
+// A PNG whose header declares width x height, with its checksum right, and a few bytes of data.
+std::string pngDeclaring(uint32_t width, uint32_t height)
+{
+    const auto be = [](uint32_t v) {
+        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+            static_cast<char>(v)};
+    };
+    const auto chunk = [&](const std::string& type, const std::string& data) {
+        return be(static_cast<uint32_t>(data.size())) + type + data + be(crc32Of(type + data));
+    };
+    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", be(width) + be(height) + std::string("\x08\x02\0\0\0", 5))
+        + chunk("IDAT", std::string("\x78\x9c\x03\0\0\0\0\x01", 8)) + chunk("IEND", "");
+}
+
+// A JX2 template of 64 x 48, 1 s at 25 fps, showing the asset file name (a picture, or a video when video).
+std::string assetTemplate(const std::string& name, const std::string& file, bool video)
+{
+    const std::string folder = mediatest::scratchPath(name);
+    mediatest::run("rm -rf '" + folder + "' && mkdir -p '" + folder + "/assets'");
+    std::ofstream(folder + "/jx.json")
+        << R"({"config_v": 3, "type": 1, "fps": 25, "size": [64, 48], "duration": 25, "main": "main",)"
+        << R"( "comps": [{"name": "main", "id": 1, "fps": 25, "duration": 25, "size": [64, 48],)"
+        << R"( "layers": [{"l": 0, "f": 3, "a": 1, "s": "photo", "r": [0, 0, 1]}]}],)"
+        << R"( "assets": [{"key": "photo", "type": 1, "name": ")" << file << R"(", "size": [64, 48])"
+        << (video ? R"(, "fps": 25)" : "") << "}]}";
+    return folder;
+}
+
+} // namespace
+
+// A picture asset lost while drawing (a PNG cut short, an MP4 of sound only where a video is named, a missing file,
+// a PNG whose header declares 100,000 x 100,000) was only logged: render_template and render_frame ended with status
+// 0. They end with status 1 naming each lost picture, the MP4 removed; the same template with a whole PNG draws.
+TEST(RenderTemplateToolTest, ARenderThatLostAPictureFailsNamingIt)
+{
+    const std::string ffmpeg = "ffmpeg -hide_banner -loglevel error -nostdin -y ";
+    struct Case {
+        const char* what;
+        std::string file;
+        bool video;
+        std::function<void(const std::string& path)> make;
+        bool lost;
+    };
+    const Case cases[] = {
+        {"whole PNG", "photo.png", false,
+            [&](const std::string& path) { mediatest::run("convert -size 64x48 xc:orange '" + path + "'"); }, false},
+        {"PNG cut short", "photo.png", false,
+            [&](const std::string& path) {
+                mediatest::run("convert -size 64x48 gradient:red-blue 'PNG:" + path + ".whole' && head -c 300 '"
+                    + path + ".whole' > '" + path + "' && rm '" + path + ".whole'");
+            },
+            true},
+        {"MP4 of sound only", "clip.mp4", true,
+            [&](const std::string& path) {
+                mediatest::run(ffmpeg + "-f lavfi -i 'sine=frequency=440:duration=1' -c:a aac '" + path + "'");
+            },
+            true},
+        {"missing PNG", "photo.png", false, [](const std::string&) {}, true},
+        {"PNG declaring 100000 x 100000", "photo.png", false,
+            [&](const std::string& path) { std::ofstream(path, std::ios::binary) << pngDeclaring(100000, 100000); },
+            true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = assetTemplate("lost_asset", c.file, c.video);
+        c.make(folder + "/assets/" + c.file);
+        const std::string out = mediatest::scratchPath("lost_asset.mp4");
+        const std::string frame = mediatest::scratchPath("lost_asset.png");
+        unlink(out.c_str());
+        unlink(frame.c_str());
+        const ToolRun video = renderTemplate({folder, out});
+        const nqtest::ProgramRun still = nqtest::runProgram(
+            std::string(NQ_BINARY_DIR) + "/bin/render_frame", {folder, "0.5", frame}, true);
+        if (!c.lost) {
+            EXPECT_EQ(video.status, 0) << video.log;
+            EXPECT_EQ(still.status, 0) << still.out;
+            EXPECT_TRUE(exists(out));
+            EXPECT_TRUE(exists(frame));
+            continue;
+        }
+        for (const auto& [tool, status, log] :
+            {std::make_tuple("render_template", video.status, video.log), std::make_tuple("render_frame", still.status, still.out)}) {
+            SCOPED_TRACE(tool);
+            EXPECT_EQ(status, 1) << log;
+            const std::string named = std::string(tool) + ": a picture of ";
+            const size_t at = log.find(named);
+            ASSERT_NE(at, std::string::npos) << log;
+            EXPECT_NE(log.substr(at, log.find('\n', at) - at).find(c.file + " is lost: "), std::string::npos) << log;
+            EXPECT_NE(log.find(std::string(tool) + ": 1 picture was not drawn: not written: "), std::string::npos)
+                << log;
+        }
+        EXPECT_FALSE(exists(out));
+        EXPECT_FALSE(exists(frame));
+    }
+    mediatest::run("rm -rf '" + mediatest::scratchPath("lost_asset") + "'");
 }
 
 // Frames of a template drawn through the shared render helper keep their alpha in a transparent video.

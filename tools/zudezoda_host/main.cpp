@@ -9,9 +9,12 @@
 
 #include <dlfcn.h>
 #include <pthread.h>
+#include <limits.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <clocale>
@@ -30,14 +33,15 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QGuiApplication>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QSslConfiguration>
 #include <QTimer>
 
 #include "DemoService.h"
 #include "FakeHost.h"
+#include "Helper/TreeRemoval.h"
 #include "HostProjectFile.h"
 #include "ProcessExit.h"
 
@@ -143,30 +147,100 @@ bool StartDemoService(DemoService& demo)
 }
 
 // The folders an export writes that must not outlive the process: the tool's own scratch folder (the project
-// file and its cache) and the one the plug-in's export is writing, which the plug-in's function removes.
+// file and its cache) and the one the plug-in's export is writing, which the plug-in's function removes. Both are
+// removed without allocating, from names made when the folder is named, as a run that ran out of memory removes
+// them too.
 struct ScratchFolders {
-    // Held while the tool's folder is made, named or removed; recursive, so that a process ended while the
-    // lock is held removes them from the same thread.
+    // Held while the tool's folder is named or removed; recursive, so that a process ended while the lock is held
+    // removes them from the same thread.
     std::recursive_mutex lock;
-    QString tool;
-    std::atomic<void (*)()> plugin{nullptr};
+    // The tool's folder in the file system's encoding (empty for none), and the name it is moved to before it goes.
+    char tool[PATH_MAX] = {};
+    char away[PATH_MAX + 16] = {};
+    std::atomic<int (*)()> plugin{nullptr};
     // A stop signal came: the thread that took it ends the process.
     std::atomic<bool> stopping{false};
 
-    void remove()
+    // False when the name does not fit.
+    bool name(const QString& folder)
     {
-        if (const auto stop = plugin.load()) {
-            stop();
-        }
         std::lock_guard<std::recursive_mutex> hold(lock);
-        if (!tool.isEmpty()) {
-            // Renamed first, so that the plug-in still writing its cache by its path makes nothing in it again.
-            const QString away = tool + ".stopped";
-            QDir(QDir().rename(tool, away) ? away : tool).removeRecursively();
-            tool.clear();
+        const QByteArray native = QFile::encodeName(folder);
+        if (native.size() + 16 >= PATH_MAX) {
+            return false;
         }
+        std::snprintf(tool, sizeof(tool), "%s", native.constData());
+        std::snprintf(away, sizeof(away), "%s.stopped", native.constData());
+        return true;
+    }
+
+    // The tool's folder alone; true when it is gone. Renamed first, so that the plug-in still writing its cache
+    // by its path makes nothing in it again.
+    bool removeTool() noexcept
+    {
+        std::lock_guard<std::recursive_mutex> hold(lock);
+        if (tool[0] == '\0') {
+            return true;
+        }
+        ::rename(tool, away);
+        // Either name may be left by an earlier try.
+        const bool moved = NQVideoEngine::Fennick::RemoveTree(away);
+        const bool removed = NQVideoEngine::Fennick::RemoveTree(tool) && moved;
+        if (removed) {
+            tool[0] = '\0';
+        }
+        return removed;
+    }
+
+    // Both; true when neither is left.
+    bool remove() noexcept
+    {
+        const auto stop = plugin.load();
+        const bool plugins = !stop || stop() == 0;
+        return removeTool() && plugins;
+    }
+
+    // What is left for a line on standard error: the tool's folder when it stayed, else null.
+    const char* left() const noexcept
+    {
+        struct stat info;
+        if (tool[0] == '\0') {
+            return nullptr;
+        }
+        return ::lstat(tool, &info) == 0 ? tool : away;
     }
 };
+
+// Writes "zudezoda_host: <what>; " and what became of the scratch folders, as one line on standard error, without
+// allocating.
+void SayEnded(const char* what, const ScratchFolders& folders, bool removed) noexcept
+{
+    char line[PATH_MAX + 512];
+    const char* left = folders.left();
+    int length = 0;
+    if (removed) {
+        length = std::snprintf(line, sizeof(line), "zudezoda_host: %s; the scratch folders are removed\n", what);
+    } else if (left) {
+        length = std::snprintf(line, sizeof(line), "zudezoda_host: %s; the scratch folder %s could not be removed\n",
+            what, left);
+    } else {
+        length = std::snprintf(
+            line, sizeof(line), "zudezoda_host: %s; the export's scratch folder could not be removed\n", what);
+    }
+    if (length > 0) {
+        const size_t size = std::min(static_cast<size_t>(length), sizeof(line) - 1);
+        const ssize_t written = ::write(STDERR_FILENO, line, size);
+        (void)written;
+    }
+}
+
+// A new folder of this user only in the temporary folder, for the run's project file and the plug-in's cache; empty
+// when none can be made.
+QString MakeScratchFolder()
+{
+    QByteArray name = QFile::encodeName(QDir::tempPath() + "/zudezoda_host-XXXXXX");
+    return ::mkdtemp(name.data()) ? QFile::decodeName(name) : QString();
+}
 
 // The main thread once a stop signal came: it waits for the thread that took it to end the process.
 [[noreturn]] void AwaitStop()
@@ -198,9 +272,10 @@ void CleanUpOnStopSignals(ScratchFolders& folders)
             return;
         }
         folders.stopping = true;
-        folders.remove();
-        std::fprintf(stderr, "zudezoda_host: stopped by signal %d; the scratch folders are removed\n", signal);
-        std::fflush(stderr);
+        const bool removed = folders.remove();
+        char what[64];
+        std::snprintf(what, sizeof(what), "stopped by signal %d", signal);
+        SayEnded(what, folders, removed);
         std::_Exit(128 + signal);
     }).detach();
 }
@@ -210,8 +285,8 @@ int Run(int argc, char** argv, ScratchFolders& folders);
 // The folders of this run, for the handler of std::terminate.
 ScratchFolders* gFolders = nullptr;
 
-// A run that ends in std::terminate (an exception thrown where none may pass) still removes its scratch folders,
-// says so on its one line of standard error and aborts.
+// A run that ends in std::terminate (an exception thrown where none may pass, often out of memory) still removes
+// its scratch folders, says what became of them on its one line of standard error and aborts.
 [[noreturn]] void Terminated()
 {
     static std::atomic<bool> once{false};
@@ -219,12 +294,7 @@ ScratchFolders* gFolders = nullptr;
         if (gFolders->stopping) {
             AwaitStop();
         }
-        try {
-            gFolders->remove();
-        } catch (...) {
-        }
-        std::fprintf(stderr, "zudezoda_host: stopped by std::terminate; the scratch folders are removed\n");
-        std::fflush(stderr);
+        SayEnded("stopped by std::terminate", *gFolders, gFolders->remove());
     }
     std::abort();
 }
@@ -245,8 +315,12 @@ void Ended(ScratchFolders& folders, const std::string& reason)
     if (folders.stopping) {
         AwaitStop();
     }
-    folders.remove();
-    std::fprintf(stderr, "zudezoda_host: %s\n", reason.c_str());
+    const bool removed = folders.remove();
+    if (removed) {
+        std::fprintf(stderr, "zudezoda_host: %s\n", reason.c_str());
+    } else {
+        SayEnded(reason.c_str(), folders, false);
+    }
 }
 
 } // namespace
@@ -259,7 +333,11 @@ int main(int argc, char** argv)
     gFolders = &folders;
     std::set_terminate(Terminated);
     try {
-        return Run(argc, argv, folders);
+        const int status = Run(argc, argv, folders);
+        if (!folders.removeTool()) {
+            std::fprintf(stderr, "zudezoda_host: the scratch folder %s could not be removed\n", folders.left());
+        }
+        return status;
     } catch (const std::bad_alloc&) {
         Ended(folders, "out of memory");
     } catch (const std::exception& error) {
@@ -333,6 +411,11 @@ int Run(int argc, char** argv, ScratchFolders& folders)
         }
     }
 
+    // A headless export shows nothing: it needs no display, whatever platform the environment would choose.
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (exportKind && (!platform || !*platform)) {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
     // Names are read in the file system's encoding, as the plug-in's application reads them.
     std::setlocale(LC_ALL, "");
     QString fixturePath;
@@ -381,14 +464,18 @@ int Run(int argc, char** argv, ScratchFolders& folders)
         // Before any thread starts, so that every thread leaves the stop signals to the cleaning one.
         CleanUpOnStopSignals(folders);
     }
+    // Made and named at once, so that whatever ends the run removes it.
     std::unique_lock<std::recursive_mutex> naming(folders.lock);
-    QTemporaryDir scratch;
-    folders.tool = exportKind ? scratch.path() : QString();
+    const QString scratch = MakeScratchFolder();
+    if (!scratch.isEmpty() && !folders.name(scratch)) {
+        ::rmdir(QFile::encodeName(scratch).constData());
+        std::fprintf(stderr, "zudezoda_host: the scratch folder's name %s is too long\n", scratch.toUtf8().constData());
+        return 1;
+    }
     naming.unlock();
     if (!fixture.empty()) {
         QString error;
-        if (!scratch.isValid()
-            || !PluginTest::GiveSavedProjectItsFile(host, QDir(scratch.path()).filePath("project"), &error)) {
+        if (scratch.isEmpty() || !PluginTest::GiveSavedProjectItsFile(host, QDir(scratch).filePath("project"), &error)) {
             std::fprintf(stderr, "zudezoda_host: no scratch folder for the project file%s%s\n",
                 error.isEmpty() ? "" : ": ", error.toUtf8().constData());
             return 1;
@@ -440,7 +527,7 @@ int Run(int argc, char** argv, ScratchFolders& folders)
     if (exportKind) {
         using ExportFunc = int (*)(const char*, const char*);
         using ModuleExportFunc = int (*)(int, const char*);
-        folders.plugin = reinterpret_cast<void (*)()>(dlsym(library, "ZudezodaStopExport"));
+        folders.plugin = reinterpret_cast<int (*)()>(dlsym(library, "ZudezodaStopExport"));
         const char* symbol = moduleExport ? "ZudezodaExportModule" : "ZudezodaExportTemplate";
         void* function = dlsym(library, symbol);
         if (!function) {
@@ -471,12 +558,8 @@ int Run(int argc, char** argv, ScratchFolders& folders)
         printCalls();
         std::fflush(stdout);
         // The process ends without destructors: the scratch folder goes first.
-        {
-            std::lock_guard<std::recursive_mutex> hold(folders.lock);
-            if (!folders.stopping) {
-                scratch.remove();
-                folders.tool.clear();
-            }
+        if (!folders.stopping && !folders.removeTool()) {
+            std::fprintf(stderr, "zudezoda_host: the scratch folder %s could not be removed\n", folders.left());
         }
         if (folders.stopping) {
             AwaitStop();
@@ -523,7 +606,9 @@ int Run(int argc, char** argv, ScratchFolders& folders)
     demo.reset();
     // The plug-in is never unloaded while the host runs; the process ends here, without destructors.
     std::fflush(stdout);
-    scratch.remove();
+    if (!folders.removeTool()) {
+        std::fprintf(stderr, "zudezoda_host: the scratch folder %s could not be removed\n", folders.left());
+    }
     exitAtOnce(result);
 }
 
