@@ -82,7 +82,7 @@ TEST(PluginHostToolEnd, RunningOutOfMemoryFailsWithAReasonAndLeavesNothing)
             QDir().mkpath(out);
             ::setenv("TMPDIR", QFile::encodeName(scratch).constData(), 1);
             const nqtest::LimitedRun run = nqtest::runLimited(NQ_ZUDEZODA_HOST_TOOL,
-                {fixture.toStdString(), "--export", "normal", out.toStdString()}, size_t(kilobytes) * 1024, 120);
+                {fixture.toStdString(), "--export", "normal", out.toStdString()}, size_t(kilobytes) * 1024);
             const QStringList left = QDir(scratch).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
             const QStringList written = QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
             if (run.status == 0) {
