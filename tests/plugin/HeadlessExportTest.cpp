@@ -29,7 +29,6 @@
 #include "ExportTestSupport.h"
 #include "FileGate.h"
 #include "PluginTestSupport.h"
-#include "support/LeakCheck.h"
 
 using PluginTest::ExportHeadless;
 using PluginTest::AddStream;
@@ -283,70 +282,48 @@ TEST(PluginHeadlessExport, AFailedRunNamesTheReasonAndLeavesTheFolderAsItWas)
     });
 }
 
-namespace {
-
-// One run of the tool stopped by the signal stop in the middle of its export (the opening of the photo's file for its
-// copy is held), checked; the tool's exit status in exited.
-void StopAnExport(const QString& temp, int stop, int attempt, int& exited)
-{
-    const QString name = QString("stopped%1-%2").arg(stop).arg(attempt);
-    const QString photoFile = temp + "/" + name + ".png";
-    ASSERT_TRUE(QFile::copy(kFixtures + "/render_pixels.png", photoFile));
-    PluginTest::FileGate gate(photoFile, FAN_OPEN_PERM);
-    ASSERT_EQ(gate.error(), "") << "the copy of the photo cannot be held";
-    QJsonObject project = ProjectWithEditData(QString());
-    EditItem(project, 3, [&photoFile](QJsonObject& photo) { photo["file"] = photoFile; });
-    const QString fixture = temp + "/" + name + ".json";
-    PluginTest::WriteFile(fixture, QJsonDocument(project).toJson());
-    const QString out = temp + "/" + name;
-    PluginTest::EarlierExport(out);
-    const std::map<QString, QByteArray> before = PluginTest::Contents(out);
-    const QString scratch = temp + "/" + name + "-tmp";
-    PluginTest::ToolProcess tool(temp, name, fixture, out);
-    ASSERT_TRUE(tool.started());
-
-    // Waits for the export to be writing, its scratch folder beside the export folder and the tool's project in its
-    // temporary folder, and to be opening the photo for its copy.
-    while (!gate.holding()) {
-        ASSERT_TRUE(tool.running()) << "the tool ended before its export was writing";
-        gate.serve([&] { return !ScratchBeside(temp, name).isEmpty() && !QDir(scratch).isEmpty(); });
-    }
-    ASSERT_TRUE(tool.signal(stop));
-    const ToolRun run = tool.wait();
-    exited = run.status;
-    if (exited == nqtest::kNoLeakVerdictStatus) {
-        return;
-    }
-    EXPECT_EQ(run.status, 128 + stop);
-    const std::string& text = run.errors;
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
-    EXPECT_NE(text.find("stopped by signal " + std::to_string(stop)), std::string::npos) << text;
-    EXPECT_TRUE(ScratchBeside(temp, name).isEmpty());
-    EXPECT_TRUE(QDir(scratch).isEmpty())
-        << QDir(scratch)
-               .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
-               .join(", ")
-               .toStdString();
-    EXPECT_TRUE(PluginTest::Contents(out) == before) << "the folder is as it was";
-}
-
-} // namespace
-
-// Stopped by a signal in the middle of its export, the tool removes its scratch folders, says so and ends with the
-// shell's status for the signal.
+// Stopped by a signal in the middle of its export (the opening of the photo's file for its copy is held), the
+// tool removes its scratch folders, says so and ends with the shell's status for the signal.
 TEST(PluginHeadlessExport, AStoppedRunRemovesItsScratchFolders)
 {
     PluginTest::RunInChild([](const QString& temp) {
         for (const int stop : {SIGTERM, SIGINT}) {
             SCOPED_TRACE(stop);
-            // A run whose leak check had no verdict (a tool of a sanitizer build) is made again, afresh.
-            int attempt = 0;
-            const int ended = nqtest::untilLeakVerdict([&] {
-                int exited = -1;
-                StopAnExport(temp, stop, attempt++, exited);
-                return exited;
-            });
-            EXPECT_NE(ended, nqtest::kNoLeakVerdictStatus) << "no run of the tool had a leak verdict";
+            const QString name = QString("stopped%1").arg(stop);
+            const QString photoFile = temp + "/" + name + ".png";
+            ASSERT_TRUE(QFile::copy(kFixtures + "/render_pixels.png", photoFile));
+            PluginTest::FileGate gate(photoFile, FAN_OPEN_PERM);
+            ASSERT_EQ(gate.error(), "") << "the copy of the photo cannot be held";
+            QJsonObject project = ProjectWithEditData(QString());
+            EditItem(project, 3, [&photoFile](QJsonObject& photo) { photo["file"] = photoFile; });
+            const QString fixture = temp + "/" + name + ".json";
+            PluginTest::WriteFile(fixture, QJsonDocument(project).toJson());
+            const QString out = temp + "/" + name;
+            PluginTest::EarlierExport(out);
+            const std::map<QString, QByteArray> before = PluginTest::Contents(out);
+            const QString scratch = temp + "/" + name + "-tmp";
+            PluginTest::ToolProcess tool(temp, name, fixture, out);
+            ASSERT_TRUE(tool.started());
+
+            // Waits for the export to be writing, its scratch folder beside the export folder and the tool's
+            // project in its temporary folder, and to be opening the photo for its copy.
+            while (!gate.holding()) {
+                ASSERT_TRUE(tool.running()) << "the tool ended before its export was writing";
+                gate.serve([&] { return !ScratchBeside(temp, name).isEmpty() && !QDir(scratch).isEmpty(); });
+            }
+            ASSERT_TRUE(tool.signal(stop));
+            const ToolRun run = tool.wait();
+            EXPECT_EQ(run.status, 128 + stop);
+            const std::string& text = run.errors;
+            EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+            EXPECT_NE(text.find("stopped by signal " + std::to_string(stop)), std::string::npos) << text;
+            EXPECT_TRUE(ScratchBeside(temp, name).isEmpty());
+            EXPECT_TRUE(QDir(scratch).isEmpty())
+                << QDir(scratch)
+                       .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                       .join(", ")
+                       .toStdString();
+            EXPECT_TRUE(PluginTest::Contents(out) == before) << "the folder is as it was";
         }
     });
 }

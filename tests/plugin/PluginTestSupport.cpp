@@ -105,23 +105,27 @@ int RunChildOnce(const std::function<void(const QString& tempFolder)>& body)
         setenv("DBUS_SESSION_BUS_ADDRESS", noBus.toUtf8().constData(), 1);
         // The GL driver a body loads stays loaded when its application closes the window-system connection.
         qAddPostRoutine(keepLoadedLibrariesUntilExit);
+        const auto failedSoFar = [&] {
+            const ::testing::TestResult* result = test ? test->result() : nullptr;
+            for (int i = partsBefore; result && i < result->total_part_count(); ++i) {
+                if (result->GetTestPartResult(i).failed()) {
+                    return true;
+                }
+            }
+            return !test && ::testing::Test::HasFailure();
+        };
         int code = 0;
         try {
             body(folder);
             const ::testing::TestResult* result = test ? test->result() : nullptr;
             bool skipped = false;
             for (int i = partsBefore; result && i < result->total_part_count(); ++i) {
-                if (result->GetTestPartResult(i).failed()) {
-                    code = 1;
-                }
                 skipped = skipped || result->GetTestPartResult(i).skipped();
             }
-            if (code == 0 && skipped) {
-                code = kChildSkipped;
-            }
-            if (!test) {
-                code = ::testing::Test::HasFailure() ? 1 : 0;
-            }
+            code = failedSoFar() ? 1 : skipped && test ? kChildSkipped : 0;
+        } catch (const NoLeakVerdict& e) {
+            std::fprintf(stderr, "%s: its leak check had no verdict\n", e.what());
+            code = failedSoFar() ? 1 : nqtest::kNoLeakVerdictStatus;
         } catch (int err) {
             std::fprintf(stderr, "the child ended with the integer exception %d\n", err);
             code = 2;
@@ -156,13 +160,13 @@ int RunChildOnce(const std::function<void(const QString& tempFolder)>& body)
 
 void RunInChild(const std::function<void(const QString& tempFolder)>& body)
 {
-    // A crash of LeakSanitizer's tracer in the leak check of a child whose body passed gives no verdict on leaks:
-    // the child runs again.
+    // A crash of LeakSanitizer's tracer in the leak check of a child whose body passed, or of a program it ran, gives
+    // no verdict on leaks: the child runs again.
     int status = 0;
     int runs = 0;
     nqtest::untilLeakVerdict([&] {
         if (runs++ > 0) {
-            std::fprintf(stderr, "LeakSanitizer's tracer crashed in the child's leak check; running the child again\n");
+            std::fprintf(stderr, "a leak check in the child had no verdict; running the child again\n");
         }
         status = RunChildOnce(body);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -174,7 +178,7 @@ void RunInChild(const std::function<void(const QString& tempFolder)>& body)
     if (WEXITSTATUS(status) == kSanitizerStatus) {
         ADD_FAILURE() << "a sanitizer reported in the child process (above)";
     } else if (WEXITSTATUS(status) == nqtest::kNoLeakVerdictStatus) {
-        ADD_FAILURE() << "LeakSanitizer's tracer crashed in every leak check of the child: no verdict";
+        ADD_FAILURE() << "LeakSanitizer's tracer crashed in every run of the child: no verdict";
     } else if (WEXITSTATUS(status) == kChildSkipped) {
         GTEST_SKIP() << "the child process skipped (above)";
     } else {
