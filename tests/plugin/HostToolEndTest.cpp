@@ -1,9 +1,14 @@
 // How the stand-alone host's export ends when memory runs out or no display is there, and the removal of scratch
-// folders that needs no memory.
+// folders and the host's releases that need no memory.
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
+#include <iterator>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include <sys/resource.h>
@@ -19,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "ExportTestSupport.h"
+#include "FakeHost.h"
 #include "Helper/TreeRemoval.h"
 #include "PluginTestSupport.h"
 #include "support/LimitedRun.h"
@@ -43,6 +49,26 @@ QString ManyKeysProject(const QString& temp)
     const QString fixture = temp + "/keys.json";
     PluginTest::WriteFile(fixture, QJsonDocument(project).toJson(QJsonDocument::Compact));
     return fixture;
+}
+
+// Uses up the heap of a process at its address-space limit: the stack takes the room it may need first, then blocks of
+// every size, each holding the previous one, until none is given. False when memory is still given.
+bool UseUpTheHeap()
+{
+    volatile char stack[256 << 10];
+    for (size_t at = 0; at < sizeof(stack); at += 4096) {
+        stack[at] = 0;
+    }
+    // Held where the compiler cannot see them unused, so that it takes no allocation away.
+    static void* volatile blocks = nullptr;
+    for (size_t size = size_t(1) << 24; size >= sizeof(void*); size /= 2) {
+        while (void* block = std::malloc(size)) {
+            *static_cast<void**>(block) = blocks;
+            blocks = block;
+        }
+    }
+    void* volatile probe = std::malloc(16);
+    return probe == nullptr;
 }
 
 bool Parses(const QString& path)
@@ -125,20 +151,7 @@ TEST(PluginHostToolEnd, ScratchFoldersAreRemovedWithNoMemoryLeft)
         ASSERT_EQ(::symlink("/nonexistent", QFile::encodeName(tree + "/assets/link").constData()), 0);
         const QByteArray path = QFile::encodeName(tree);
         const nqtest::LimitedRun run = nqtest::runWithRoom(size_t(1) << 20, [&path] {
-            // The stack takes the room it may need first; then the heap is used up: blocks of every size, each
-            // holding the previous one, until none is given.
-            volatile char stack[256 << 10];
-            for (size_t at = 0; at < sizeof(stack); at += 4096) {
-                stack[at] = 0;
-            }
-            void* blocks = nullptr;
-            for (size_t size = size_t(1) << 24; size >= sizeof(void*); size /= 2) {
-                while (void* block = std::malloc(size)) {
-                    *static_cast<void**>(block) = blocks;
-                    blocks = block;
-                }
-            }
-            if (std::malloc(16) != nullptr) {
+            if (!UseUpTheHeap()) {
                 return 2;
             }
             const bool removed = NQVideoEngine::Fennick::RemoveTree(path.constData());
@@ -146,6 +159,152 @@ TEST(PluginHostToolEnd, ScratchFoldersAreRemovedWithNoMemoryLeft)
             return removed && ::lstat(path.constData(), &info) != 0 && errno == ENOENT ? 0 : 1;
         });
         EXPECT_EQ(run.status, 0) << "1: the tree stayed; 2: memory was still given";
+    });
+}
+
+// A plug-in gives back what the host handed out from destructors, also once memory has run out: with no memory
+// left, every release of the stand-in acts and returns, a log line it cannot make counted as dropped, where it threw
+// before.
+TEST(PluginHostToolEnd, TheHostsReleasesActWithNoMemoryLeft)
+{
+    if (const char* why = nqtest::addressLimitUnsupported()) {
+        GTEST_SKIP() << why;
+    }
+    PluginTest::RunInChild([](const QString&) {
+        HostStandIn::FakeHost host;
+        QString error;
+        ASSERT_TRUE(host.loadProject(QString(NQ_TEST_DATA_DIR) + "/plugin/comp_snapshot.json", &error))
+            << error.toStdString();
+        SPBasicSuite* pica = host.pica();
+        const std::pair<const char*, int> kTaken[] = {{kAEGPStreamSuite, 9}, {kAEGPEffectSuite, 4},
+            {kAEGPLayerMaskSuite, 7}, {kAEGPMemorySuite, 1}, {kAEGPMarkerSuite, 2}, {kAEGPCompSuite, 18},
+            {kAEGPCollectionSuite, 2}, {kAEGPRenderOptionsSuite, 3}, {kAEGPRenderSuite, 3}, {kAEGPTextLayerSuite, 1},
+            {kAEGPUtilitySuite, 11}, {kAEGPUtilitySuite, 13}, {kPFHandleSuite, 2}};
+        const auto suite = [pica](const char* name, int version) {
+            const void* found = nullptr;
+            pica->AcquireSuite(name, version, &found);
+            return found;
+        };
+        const auto* streams = static_cast<const AEGP_StreamSuite9*>(suite(kAEGPStreamSuite, 9));
+        const auto* effects = static_cast<const AEGP_EffectSuite4*>(suite(kAEGPEffectSuite, 4));
+        const auto* masks = static_cast<const AEGP_LayerMaskSuite7*>(suite(kAEGPLayerMaskSuite, 7));
+        const auto* memory = static_cast<const AEGP_MemorySuite1*>(suite(kAEGPMemorySuite, 1));
+        const auto* markers = static_cast<const AEGP_MarkerSuite2*>(suite(kAEGPMarkerSuite, 2));
+        const auto* comps = static_cast<const AEGP_CompSuite18*>(suite(kAEGPCompSuite, 18));
+        const auto* collections = static_cast<const AEGP_CollectionSuite2*>(suite(kAEGPCollectionSuite, 2));
+        const auto* options = static_cast<const AEGP_RenderOptionsSuite3*>(suite(kAEGPRenderOptionsSuite, 3));
+        const auto* render = static_cast<const AEGP_RenderSuite3*>(suite(kAEGPRenderSuite, 3));
+        const auto* text = static_cast<const AEGP_TextLayerSuite1*>(suite(kAEGPTextLayerSuite, 1));
+        const auto* undo = static_cast<const AEGP_UtilitySuite11*>(suite(kAEGPUtilitySuite, 11));
+        const auto* quiet = static_cast<const AEGP_UtilitySuite13*>(suite(kAEGPUtilitySuite, 13));
+        const auto* handles = static_cast<const PF_HandleSuite2*>(suite(kPFHandleSuite, 2));
+        ASSERT_TRUE(streams && effects && masks && memory && markers && comps && collections && options && render
+            && text && undo && quiet && handles);
+        const int held = host.acquiredSuites();
+
+        // One of everything a plug-in gives back, taken from the title layer with its effects and mask.
+        AEGP_LayerH title = host.layerHandle(1, 13);
+        AEGP_ItemH main = host.itemHandle(1);
+        const A_Time zero{0, 25};
+        AEGP_StreamRefH stream = nullptr;
+        AEGP_StreamValue2 value{};
+        AEGP_EffectRefH effect = nullptr;
+        AEGP_MaskRefH mask = nullptr;
+        AEGP_MemHandle block = nullptr;
+        void* bytes = nullptr;
+        AEGP_MarkerValP marker = nullptr;
+        AEGP_CompH comp = nullptr;
+        AEGP_Collection2H collection = nullptr;
+        AEGP_RenderOptionsH renderOptions = nullptr;
+        AEGP_FrameReceiptH frame = nullptr;
+        AEGP_TextOutlinesH outlines = nullptr;
+        AEGP_ErrReportState state{};
+        const std::vector<unsigned char> arbitrary(64, 1);
+        PF_Handle arbitraryHandle = host.arbHandle(&arbitrary);
+        ASSERT_EQ(streams->AEGP_GetNewLayerStream(1, title, AEGP_LayerStream_POSITION, &stream), A_Err_NONE);
+        ASSERT_EQ(streams->AEGP_GetNewStreamValue(1, stream, AEGP_LTimeMode_LayerTime, &zero, false, &value), A_Err_NONE);
+        ASSERT_EQ(effects->AEGP_GetLayerEffectByIndex(1, title, 0, &effect), A_Err_NONE);
+        ASSERT_EQ(masks->AEGP_GetLayerMaskByIndex(title, 0, &mask), A_Err_NONE);
+        ASSERT_EQ(memory->AEGP_NewMemHandle(1, "block", 64, 0, &block), A_Err_NONE);
+        ASSERT_EQ(memory->AEGP_LockMemHandle(block, &bytes), A_Err_NONE);
+        ASSERT_EQ(markers->AEGP_NewMarker(&marker), A_Err_NONE);
+        ASSERT_EQ(comps->AEGP_GetCompFromItem(main, &comp), A_Err_NONE);
+        ASSERT_EQ(comps->AEGP_GetNewCollectionFromCompSelection(1, comp, &collection), A_Err_NONE);
+        ASSERT_EQ(options->AEGP_NewFromItem(1, main, &renderOptions), A_Err_NONE);
+        ASSERT_EQ(options->AEGP_SetWorldType(renderOptions, AEGP_WorldType_8), A_Err_NONE);
+        ASSERT_EQ(render->AEGP_RenderAndCheckoutFrame(renderOptions, nullptr, nullptr, &frame), A_Err_NONE);
+        ASSERT_EQ(text->AEGP_GetNewTextOutlines(host.layerHandle(1, 12), &zero, &outlines), A_Err_NONE);
+        ASSERT_EQ(undo->AEGP_StartUndoGroup("undo"), A_Err_NONE);
+        ASSERT_EQ(quiet->AEGP_StartQuietErrors(&state), A_Err_NONE);
+        ASSERT_NE(handles->host_lock_handle(arbitraryHandle), nullptr);
+
+        const struct {
+            const char* name;
+            std::function<A_Err()> release;
+        } releases[] = {
+            {"AEGP_DisposeStreamValue", [&] { return streams->AEGP_DisposeStreamValue(&value); }},
+            {"AEGP_DisposeStream", [&] { return streams->AEGP_DisposeStream(stream); }},
+            {"AEGP_DisposeEffect", [&] { return effects->AEGP_DisposeEffect(effect); }},
+            {"AEGP_DisposeMask", [&] { return masks->AEGP_DisposeMask(mask); }},
+            {"AEGP_UnlockMemHandle", [&] { return memory->AEGP_UnlockMemHandle(block); }},
+            {"AEGP_FreeMemHandle", [&] { return memory->AEGP_FreeMemHandle(block); }},
+            {"AEGP_DisposeMarker", [&] { return markers->AEGP_DisposeMarker(marker); }},
+            {"AEGP_DisposeCollection", [&] { return collections->AEGP_DisposeCollection(collection); }},
+            {"AEGP_CheckinFrame", [&] { return render->AEGP_CheckinFrame(frame); }},
+            {"AEGP_Dispose", [&] { return options->AEGP_Dispose(renderOptions); }},
+            {"AEGP_DisposeTextOutlines", [&] { return text->AEGP_DisposeTextOutlines(outlines); }},
+            {"AEGP_EndUndoGroup", [&] { return undo->AEGP_EndUndoGroup(); }},
+            {"AEGP_EndQuietErrors", [&] { return quiet->AEGP_EndQuietErrors(false, &state); }},
+            {"host_unlock_handle",
+                [&] {
+                    handles->host_unlock_handle(arbitraryHandle);
+                    return static_cast<A_Err>(A_Err_NONE);
+                }},
+            {"ReleaseSuite", [&] {
+                 A_Err err = A_Err_NONE;
+                 for (const auto& [name, version] : kTaken) {
+                     err = err ? err : pica->ReleaseSuite(name, version);
+                 }
+                 return err;
+             }}};
+        const int count = static_cast<int>(std::size(releases));
+        host.clearCalls();
+        // The child's status: 0, or 1 + i when release i failed, 101 + i when it threw, 200 when memory was still
+        // given, 201 when something was not given back, 202 when a call went neither into the log nor its count.
+        const nqtest::LimitedRun run = nqtest::runWithRoom(size_t(1) << 20, [&] {
+            if (!UseUpTheHeap()) {
+                return 200;
+            }
+            for (int i = 0; i < count; ++i) {
+                try {
+                    if (releases[i].release() != A_Err_NONE) {
+                        return 1 + i;
+                    }
+                } catch (...) {
+                    return 101 + i;
+                }
+            }
+            const bool nothingLive = host.liveStreamValues() == 0 && host.liveStreamRefs() == 0
+                && host.liveEffectRefs() == 0 && host.liveMemHandles() == 0 && host.liveMarkers() == 0
+                && host.liveCollections() == 0 && host.liveFrames() == 0 && host.liveRenderOptions() == 0
+                && host.liveTextOutlines() == 0 && host.undoDepth() == 0 && host.lockedHandles() == 0
+                && host.acquiredSuites() == held - static_cast<int>(std::size(kTaken));
+            if (!nothingLive) {
+                return 201;
+            }
+            // Every release is logged or counted, and the first ones found no memory for their lines (what a release
+            // frees may serve the lines after it).
+            const size_t calls = count - 1 + std::size(kTaken);
+            return host.droppedCalls() > 0 && host.calls().size() + host.droppedCalls() == calls ? 0 : 202;
+        });
+        ASSERT_EQ(run.signal, 0) << "a release ended the process";
+        const int status = run.status;
+        const auto named = [&](int at) { return at >= 0 && at < count ? releases[at].name : "?"; };
+        EXPECT_EQ(status, 0) << (status >= 1 && status <= 100 ? std::string(named(status - 1)) + " failed"
+                : status >= 101 && status < 200              ? std::string(named(status - 101)) + " threw"
+                : status == 200                              ? std::string("memory was still given")
+                : status == 201                              ? std::string("something was not given back")
+                                                             : std::string("a call was neither logged nor counted"));
     });
 }
 
