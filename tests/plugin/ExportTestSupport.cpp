@@ -7,6 +7,7 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -249,6 +250,11 @@ bool ToolProcess::running()
 bool ToolProcess::signal(int number)
 {
     return running() && ::kill(mPid, number) == 0;
+}
+
+bool ToolProcess::signalMainThread(int number)
+{
+    return running() && ::syscall(SYS_tgkill, mPid, mPid, number) == 0;
 }
 
 ToolRun ToolProcess::wait()

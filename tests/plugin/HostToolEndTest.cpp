@@ -81,9 +81,12 @@ bool Parses(const QString& path)
 
 } // namespace
 
-// The 100,000-key project exported under address-space limits where memory runs out in the stand-in's capture
-// (which ends the run through std::terminate) and in the check of the written documents: each run ends 0 with whole
-// documents or fails naming the reason with nothing written, and what it says of its scratch folders is so.
+// Exports of the 100,000-key project under address-space limits from 400,000 to 620,000 KB, fine enough to meet
+// memory running out at each place it can: in the stand-in's call log and its releases (a release from a destructor
+// that threw ended the run in std::terminate), in its script engine (which ends the process with a fault when an
+// allocation fails) and in the check of the written documents. Each run ends 0 with whole documents, or 5 naming
+// "out of memory" with nothing written, or by a fault it says it removed its scratch folders at; nothing is left in
+// its temporary folder or beside the export folder.
 TEST(PluginHostToolEnd, RunningOutOfMemoryFailsWithAReasonAndLeavesNothing)
 {
     if (const char* why = nqtest::addressLimitUnsupported()) {
@@ -98,19 +101,48 @@ TEST(PluginHostToolEnd, RunningOutOfMemoryFailsWithAReasonAndLeavesNothing)
         ::setenv("XDG_DATA_DIRS", "/nonexistent", 1);
         // Where memory runs out depends on what the process holds: no display's driver is loaded.
         ::unsetenv("DISPLAY");
-        int endings[3] = {0, 0, 0}; // exported, refused, ended by std::terminate
-        // Where memory runs out moves a little from run to run; these limits hold the terminations seen here.
-        for (const int kilobytes : {470000, 480000, 550000, 560000, 570000, 580000, 590000, 600000, 610000}) {
-            SCOPED_TRACE(kilobytes);
-            const QString scratch = QString("%1/tmp%2").arg(temp).arg(kilobytes);
-            const QString out = QString("%1/out%2").arg(temp).arg(kilobytes);
-            QDir().mkpath(scratch);
-            QDir().mkpath(out);
-            ::setenv("TMPDIR", QFile::encodeName(scratch).constData(), 1);
-            const nqtest::LimitedRun run = nqtest::runLimited(NQ_ZUDEZODA_HOST_TOOL,
-                {fixture.toStdString(), "--export", "normal", out.toStdString()}, size_t(kilobytes) * 1024, 120);
-            const QStringList left = QDir(scratch).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-            const QStringList written = QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        struct Limited {
+            int kilobytes;
+            nqtest::LimitedRun run;
+        };
+        std::vector<Limited> runs;
+        for (int kilobytes = 400000; kilobytes <= 620000; kilobytes += 2500) {
+            runs.push_back({kilobytes, {}});
+        }
+        const auto scratchOf = [&temp](int kilobytes) { return QString("%1/tmp%2").arg(temp).arg(kilobytes); };
+        const auto outOf = [&temp](int kilobytes) { return QString("%1/out%2").arg(temp).arg(kilobytes); };
+        // Each run is a process of its own under its own limit, its temporary folder named in its environment:
+        // three at a time.
+        std::atomic<size_t> next{0};
+        std::vector<std::thread> workers;
+        for (int w = 0; w < 3; ++w) {
+            workers.emplace_back([&] {
+                for (size_t at = next++; at < runs.size(); at = next++) {
+                    const int kilobytes = runs[at].kilobytes;
+                    runs[at].run = nqtest::runLimited("/usr/bin/env",
+                        {"TMPDIR=" + scratchOf(kilobytes).toStdString(), NQ_ZUDEZODA_HOST_TOOL, fixture.toStdString(),
+                            "--export", "normal", outOf(kilobytes).toStdString()},
+                        size_t(kilobytes) * 1024, 240);
+                }
+            });
+        }
+        for (const Limited& limited : runs) {
+            QDir().mkpath(scratchOf(limited.kilobytes));
+            QDir().mkpath(outOf(limited.kilobytes));
+        }
+        for (std::thread& worker : workers) {
+            worker.join();
+        }
+        int endings[3] = {0, 0, 0}; // exported, refused, ended by a fault
+        const QDir::Filters everything = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+        for (const Limited& limited : runs) {
+            SCOPED_TRACE(limited.kilobytes);
+            const nqtest::LimitedRun& run = limited.run;
+            const QString out = outOf(limited.kilobytes);
+            const QStringList left = QDir(scratchOf(limited.kilobytes)).entryList(everything);
+            const QStringList written = QDir(out).entryList(everything);
+            const QStringList beside = QDir(temp).entryList({QString(".out%1.export-*").arg(limited.kilobytes)}, everything);
+            ASSERT_FALSE(run.killed) << "the run did not end";
             if (run.status == 0) {
                 ++endings[0];
                 for (const char* document : {"jx.json", "config.json", "datas/animation.json"}) {
@@ -119,20 +151,25 @@ TEST(PluginHostToolEnd, RunningOutOfMemoryFailsWithAReasonAndLeavesNothing)
             } else if (run.status == 5) {
                 ++endings[1];
                 EXPECT_NE(run.out.find("out of memory"), std::string::npos) << run.out;
-                EXPECT_EQ(written, QStringList()) << "nothing is written";
+                EXPECT_TRUE(written.isEmpty()) << "nothing is written: " << written.join(", ").toStdString();
             } else {
                 ++endings[2];
-                EXPECT_EQ(run.status, -1) << run.out;
-                EXPECT_EQ(run.signal, SIGABRT) << run.out;
-                EXPECT_EQ(written, QStringList()) << "nothing is written";
-                const bool saysRemoved = run.out.find("stopped by std::terminate; the scratch folders are removed")
-                    != std::string::npos;
-                EXPECT_TRUE(saysRemoved || run.out.find("could not be removed") != std::string::npos) << run.out;
-                EXPECT_EQ(saysRemoved, left.isEmpty()) << run.out << left.join(", ").toStdString();
+                EXPECT_TRUE(run.signal == SIGSEGV || run.signal == SIGBUS || run.signal == SIGABRT)
+                    << "status " << run.status << ", signal " << run.signal << ": " << run.out;
+                EXPECT_EQ(run.out.find("std::terminate"), std::string::npos)
+                    << "an exception that found no handler: " << run.out;
+                EXPECT_NE(run.out.find("zudezoda_host: stopped by signal " + std::to_string(run.signal)
+                              + " (a"),
+                    std::string::npos)
+                    << run.out;
+                EXPECT_NE(run.out.find("; the scratch folders are removed"), std::string::npos) << run.out;
+                EXPECT_TRUE(written.isEmpty()) << "nothing is written: " << written.join(", ").toStdString();
             }
-            EXPECT_EQ(left, QStringList()) << run.out;
+            EXPECT_TRUE(left.isEmpty()) << left.join(", ").toStdString() << "\n" << run.out;
+            EXPECT_TRUE(beside.isEmpty()) << beside.join(", ").toStdString() << "\n" << run.out;
         }
-        EXPECT_GT(endings[0] + endings[1], 0);
+        EXPECT_GT(endings[0], 0) << "the largest limits let the export through";
+        EXPECT_GT(endings[1], 0) << "the smaller ones refuse it";
     });
 }
 
