@@ -28,7 +28,8 @@ A_Err DisposeStream(AEGP_StreamRefH stream)
 {
     // The name goes with the handle: held (shared, not copied) for the log.
     const QString name = Host().streamMatchName(stream);
-    return ReleaseCall("AEGP_DisposeStream", [&] { return MatchNameText(name); },
+    return ReleaseCall(
+        "AEGP_DisposeStream", [&] { return MatchNameText(name); },
         [&] { return Host().disposeStreamRef(stream) ? A_Err_NONE : Bad(); });
 }
 
@@ -84,13 +85,15 @@ A_Err GetNewStreamValue(AEGP_PluginID, AEGP_StreamRefH stream, AEGP_LTimeMode mo
 
 A_Err DisposeStreamValue(AEGP_StreamValue2* value)
 {
-    return ReleaseCall("AEGP_DisposeStreamValue", [&] { return value ? StreamText(value->streamH) : "null"; }, [&] {
-        if (!value || Host().mLiveStreamValues == 0) {
-            return Bad();
-        }
-        --Host().mLiveStreamValues;
-        return A_Err_NONE;
-    });
+    return ReleaseCall(
+        "AEGP_DisposeStreamValue", [&] { return value ? StreamText(value->streamH) : "null"; },
+        [&] {
+            if (!value || Host().mLiveStreamValues == 0) {
+                return Bad();
+            }
+            --Host().mLiveStreamValues;
+            return A_Err_NONE;
+        });
 }
 
 A_Err GetExpressionState(AEGP_PluginID, AEGP_StreamRefH stream, A_Boolean* enabled)

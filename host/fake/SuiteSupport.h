@@ -38,7 +38,8 @@ template <typename Describe, typename Work> A_Err LoggedCall(const char* functio
 
 template <typename Work> A_Err Call(const char* function, const std::string& arguments, Work&& work)
 {
-    return LoggedCall(function, [&]() -> const std::string& { return arguments; }, std::forward<Work>(work));
+    return LoggedCall(
+        function, [&]() -> const std::string& { return arguments; }, std::forward<Work>(work));
 }
 
 // A function that gives back what the host handed out (a suite, a reference, a value, memory), which a plug-in
@@ -52,7 +53,8 @@ A_Err ReleaseCall(const char* function, Describe&& describe, Work&& work) noexce
 
 template <typename Work> A_Err ReleaseCall(const char* function, Work&& work) noexcept
 {
-    return ReleaseCall(function, [] { return std::string(); }, std::forward<Work>(work));
+    return ReleaseCall(
+        function, [] { return std::string(); }, std::forward<Work>(work));
 }
 
 // The stream's match name when the host made the handle (its layer may be gone since), else null.
@@ -68,13 +70,17 @@ void FillNodeValue(const StreamNode& node, const Keyframe* key, double seconds, 
     AEGP_StreamValue2* out);
 
 // Runs a suite function on the record a handle refers to (logged by it); a handle that refers to none fails it.
+// The handle's name is made only for the log: a call whose work allocates nothing (a restore from a destructor)
+// throws nothing.
 template <typename Work>
 A_Err StreamCall(const char* function, AEGP_StreamRefH stream, const std::string& arguments, Work&& work)
 {
-    return Call(function, StreamText(stream) + arguments, [&] {
-        StreamRef* ref = Host().streamRef(stream);
-        return ref ? work(*ref) : Bad();
-    });
+    return LoggedCall(
+        function, [&] { return StreamText(stream) + arguments; },
+        [&] {
+            StreamRef* ref = Host().streamRef(stream);
+            return ref ? work(*ref) : Bad();
+        });
 }
 
 template <typename Work> A_Err StreamCall(const char* function, AEGP_StreamRefH stream, Work&& work)

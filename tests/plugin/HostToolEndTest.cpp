@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <functional>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -71,6 +72,10 @@ bool UseUpTheHeap()
     return probe == nullptr;
 }
 
+// The limits of the out-of-memory sweep, in KB.
+constexpr int kSweepFrom = 400000;
+constexpr int kSweepTo = 620000;
+
 bool Parses(const QString& path)
 {
     QFile file(path);
@@ -81,18 +86,32 @@ bool Parses(const QString& path)
 
 } // namespace
 
-// Exports of the 100,000-key project under address-space limits from 400,000 to 620,000 KB, fine enough to meet
-// memory running out at each place it can: in the stand-in's call log and its releases (a release from a destructor
-// that threw ended the run in std::terminate), in its script engine (which ends the process with a fault when an
-// allocation fails) and in the check of the written documents. Each run ends 0 with whole documents, or 5 naming
-// "out of memory" with nothing written, or by a fault it says it removed its scratch folders at; nothing is left in
-// its temporary folder or beside the export folder.
-TEST(PluginHostToolEnd, RunningOutOfMemoryFailsWithAReasonAndLeavesNothing)
+// Exports of the 100,000-key project under address-space limits from 400,000 to 620,000 KB in steps of 2,500 KB, fine
+// enough to meet memory running out at each place it can: in the stand-in's call log and its releases (a release
+// from a destructor that threw ended the run in std::terminate), in its script engine (which ends the process with a
+// fault when an allocation fails) and in the check of the written documents. Each run ends 0 with whole documents,
+// or 5 naming "out of memory" with nothing written, or by a fault it says it removed its scratch folders at; nothing
+// is left in its temporary folder or beside the export folder. One test a band of limits, so that the bands run
+// side by side.
+struct LimitBand {
+    int from;
+    int to;
+};
+
+void PrintTo(const LimitBand& band, std::ostream* out)
+{
+    *out << band.from << " to " << band.to << " KB";
+}
+
+class PluginHostToolEndOutOfMemory : public ::testing::TestWithParam<LimitBand> {};
+
+TEST_P(PluginHostToolEndOutOfMemory, RunningOutOfMemoryFailsWithAReasonAndLeavesNothing)
 {
     if (const char* why = nqtest::addressLimitUnsupported()) {
         GTEST_SKIP() << why;
     }
-    PluginTest::RunInChild([](const QString& temp) {
+    const LimitBand band = GetParam();
+    PluginTest::RunInChild([band](const QString& temp) {
         const QString fixture = ManyKeysProject(temp);
         const QString runtime = temp + "/runtime";
         QDir().mkpath(runtime);
@@ -106,34 +125,33 @@ TEST(PluginHostToolEnd, RunningOutOfMemoryFailsWithAReasonAndLeavesNothing)
             nqtest::LimitedRun run;
         };
         std::vector<Limited> runs;
-        for (int kilobytes = 400000; kilobytes <= 620000; kilobytes += 2500) {
+        for (int kilobytes = band.from; kilobytes <= band.to; kilobytes += 2500) {
             runs.push_back({kilobytes, {}});
         }
         const auto scratchOf = [&temp](int kilobytes) { return QString("%1/tmp%2").arg(temp).arg(kilobytes); };
         const auto outOf = [&temp](int kilobytes) { return QString("%1/out%2").arg(temp).arg(kilobytes); };
+        for (const Limited& limited : runs) {
+            QDir().mkpath(scratchOf(limited.kilobytes));
+            QDir().mkpath(outOf(limited.kilobytes));
+        }
         // Each run is a process of its own under its own limit, its temporary folder named in its environment:
-        // three at a time.
+        // two at a time.
         std::atomic<size_t> next{0};
         std::vector<std::thread> workers;
-        for (int w = 0; w < 3; ++w) {
+        for (int w = 0; w < 2; ++w) {
             workers.emplace_back([&] {
                 for (size_t at = next++; at < runs.size(); at = next++) {
                     const int kilobytes = runs[at].kilobytes;
                     runs[at].run = nqtest::runLimited("/usr/bin/env",
                         {"TMPDIR=" + scratchOf(kilobytes).toStdString(), NQ_ZUDEZODA_HOST_TOOL, fixture.toStdString(),
                             "--export", "normal", outOf(kilobytes).toStdString()},
-                        size_t(kilobytes) * 1024, 240);
+                        size_t(kilobytes) * 1024, 100);
                 }
             });
-        }
-        for (const Limited& limited : runs) {
-            QDir().mkpath(scratchOf(limited.kilobytes));
-            QDir().mkpath(outOf(limited.kilobytes));
         }
         for (std::thread& worker : workers) {
             worker.join();
         }
-        int endings[3] = {0, 0, 0}; // exported, refused, ended by a fault
         const QDir::Filters everything = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
         for (const Limited& limited : runs) {
             SCOPED_TRACE(limited.kilobytes);
@@ -141,25 +159,22 @@ TEST(PluginHostToolEnd, RunningOutOfMemoryFailsWithAReasonAndLeavesNothing)
             const QString out = outOf(limited.kilobytes);
             const QStringList left = QDir(scratchOf(limited.kilobytes)).entryList(everything);
             const QStringList written = QDir(out).entryList(everything);
-            const QStringList beside = QDir(temp).entryList({QString(".out%1.export-*").arg(limited.kilobytes)}, everything);
+            const QStringList beside
+                = QDir(temp).entryList({QString(".out%1.export-*").arg(limited.kilobytes)}, everything);
             ASSERT_FALSE(run.killed) << "the run did not end";
             if (run.status == 0) {
-                ++endings[0];
                 for (const char* document : {"jx.json", "config.json", "datas/animation.json"}) {
                     EXPECT_TRUE(Parses(out + "/" + document)) << document;
                 }
             } else if (run.status == 5) {
-                ++endings[1];
                 EXPECT_NE(run.out.find("out of memory"), std::string::npos) << run.out;
                 EXPECT_TRUE(written.isEmpty()) << "nothing is written: " << written.join(", ").toStdString();
             } else {
-                ++endings[2];
                 EXPECT_TRUE(run.signal == SIGSEGV || run.signal == SIGBUS || run.signal == SIGABRT)
                     << "status " << run.status << ", signal " << run.signal << ": " << run.out;
                 EXPECT_EQ(run.out.find("std::terminate"), std::string::npos)
                     << "an exception that found no handler: " << run.out;
-                EXPECT_NE(run.out.find("zudezoda_host: stopped by signal " + std::to_string(run.signal)
-                              + " (a"),
+                EXPECT_NE(run.out.find("zudezoda_host: stopped by signal " + std::to_string(run.signal) + " (a"),
                     std::string::npos)
                     << run.out;
                 EXPECT_NE(run.out.find("; the scratch folders are removed"), std::string::npos) << run.out;
@@ -168,10 +183,22 @@ TEST(PluginHostToolEnd, RunningOutOfMemoryFailsWithAReasonAndLeavesNothing)
             EXPECT_TRUE(left.isEmpty()) << left.join(", ").toStdString() << "\n" << run.out;
             EXPECT_TRUE(beside.isEmpty()) << beside.join(", ").toStdString() << "\n" << run.out;
         }
-        EXPECT_GT(endings[0], 0) << "the largest limits let the export through";
-        EXPECT_GT(endings[1], 0) << "the smaller ones refuse it";
+        // The ends of the sweep: the smallest limit refuses the export, the largest lets it through.
+        if (band.from == kSweepFrom) {
+            EXPECT_EQ(runs.front().run.status, 5) << runs.front().run.out;
+        }
+        if (band.to == kSweepTo) {
+            EXPECT_EQ(runs.back().run.status, 0) << runs.back().run.out;
+        }
     });
 }
+
+INSTANTIATE_TEST_SUITE_P(Limits, PluginHostToolEndOutOfMemory,
+    ::testing::Values(LimitBand{kSweepFrom, 452500}, LimitBand{455000, 507500}, LimitBand{510000, 562500},
+        LimitBand{565000, kSweepTo}),
+    [](const ::testing::TestParamInfo<LimitBand>& info) {
+        return std::to_string(info.param.from) + "To" + std::to_string(info.param.to);
+    });
 
 // With no memory left at all (the address space at its limit and the heap used up), a folder tree is removed whole.
 TEST(PluginHostToolEnd, ScratchFoldersAreRemovedWithNoMemoryLeft)
@@ -213,13 +240,12 @@ TEST(PluginHostToolEnd, TheHostsReleasesActWithNoMemoryLeft)
         ASSERT_TRUE(host.loadProject(QString(NQ_TEST_DATA_DIR) + "/plugin/comp_snapshot.json", &error))
             << error.toStdString();
         SPBasicSuite* pica = host.pica();
-        const std::pair<const char*, int> kTaken[] = {{kAEGPStreamSuite, 9}, {kAEGPEffectSuite, 4},
-            {kAEGPLayerMaskSuite, 7}, {kAEGPMemorySuite, 1}, {kAEGPMarkerSuite, 2}, {kAEGPCompSuite, 18},
-            {kAEGPCollectionSuite, 2}, {kAEGPRenderOptionsSuite, 3}, {kAEGPRenderSuite, 3}, {kAEGPTextLayerSuite, 1},
-            {kAEGPUtilitySuite, 11}, {kAEGPUtilitySuite, 13}, {kPFHandleSuite, 2}};
-        const auto suite = [pica](const char* name, int version) {
+        // The suites taken, for their release below.
+        std::vector<std::pair<const char*, int>> taken;
+        const auto suite = [pica, &taken](const char* name, int version) {
             const void* found = nullptr;
             pica->AcquireSuite(name, version, &found);
+            taken.emplace_back(name, version);
             return found;
         };
         const auto* streams = static_cast<const AEGP_StreamSuite9*>(suite(kAEGPStreamSuite, 9));
@@ -259,7 +285,8 @@ TEST(PluginHostToolEnd, TheHostsReleasesActWithNoMemoryLeft)
         const std::vector<unsigned char> arbitrary(64, 1);
         PF_Handle arbitraryHandle = host.arbHandle(&arbitrary);
         ASSERT_EQ(streams->AEGP_GetNewLayerStream(1, title, AEGP_LayerStream_POSITION, &stream), A_Err_NONE);
-        ASSERT_EQ(streams->AEGP_GetNewStreamValue(1, stream, AEGP_LTimeMode_LayerTime, &zero, false, &value), A_Err_NONE);
+        ASSERT_EQ(
+            streams->AEGP_GetNewStreamValue(1, stream, AEGP_LTimeMode_LayerTime, &zero, false, &value), A_Err_NONE);
         ASSERT_EQ(effects->AEGP_GetLayerEffectByIndex(1, title, 0, &effect), A_Err_NONE);
         ASSERT_EQ(masks->AEGP_GetLayerMaskByIndex(title, 0, &mask), A_Err_NONE);
         ASSERT_EQ(memory->AEGP_NewMemHandle(1, "block", 64, 0, &block), A_Err_NONE);
@@ -278,8 +305,7 @@ TEST(PluginHostToolEnd, TheHostsReleasesActWithNoMemoryLeft)
         const struct {
             const char* name;
             std::function<A_Err()> release;
-        } releases[] = {
-            {"AEGP_DisposeStreamValue", [&] { return streams->AEGP_DisposeStreamValue(&value); }},
+        } releases[] = {{"AEGP_DisposeStreamValue", [&] { return streams->AEGP_DisposeStreamValue(&value); }},
             {"AEGP_DisposeStream", [&] { return streams->AEGP_DisposeStream(stream); }},
             {"AEGP_DisposeEffect", [&] { return effects->AEGP_DisposeEffect(effect); }},
             {"AEGP_DisposeMask", [&] { return masks->AEGP_DisposeMask(mask); }},
@@ -299,7 +325,7 @@ TEST(PluginHostToolEnd, TheHostsReleasesActWithNoMemoryLeft)
                 }},
             {"ReleaseSuite", [&] {
                  A_Err err = A_Err_NONE;
-                 for (const auto& [name, version] : kTaken) {
+                 for (const auto& [name, version] : taken) {
                      err = err ? err : pica->ReleaseSuite(name, version);
                  }
                  return err;
@@ -325,23 +351,23 @@ TEST(PluginHostToolEnd, TheHostsReleasesActWithNoMemoryLeft)
                 && host.liveEffectRefs() == 0 && host.liveMemHandles() == 0 && host.liveMarkers() == 0
                 && host.liveCollections() == 0 && host.liveFrames() == 0 && host.liveRenderOptions() == 0
                 && host.liveTextOutlines() == 0 && host.undoDepth() == 0 && host.lockedHandles() == 0
-                && host.acquiredSuites() == held - static_cast<int>(std::size(kTaken));
+                && host.acquiredSuites() == held - static_cast<int>(taken.size());
             if (!nothingLive) {
                 return 201;
             }
             // Every release is logged or counted, and the first ones found no memory for their lines (what a release
             // frees may serve the lines after it).
-            const size_t calls = count - 1 + std::size(kTaken);
+            const size_t calls = count - 1 + taken.size();
             return host.droppedCalls() > 0 && host.calls().size() + host.droppedCalls() == calls ? 0 : 202;
         });
         ASSERT_EQ(run.signal, 0) << "a release ended the process";
         const int status = run.status;
         const auto named = [&](int at) { return at >= 0 && at < count ? releases[at].name : "?"; };
         EXPECT_EQ(status, 0) << (status >= 1 && status <= 100 ? std::string(named(status - 1)) + " failed"
-                : status >= 101 && status < 200              ? std::string(named(status - 101)) + " threw"
-                : status == 200                              ? std::string("memory was still given")
-                : status == 201                              ? std::string("something was not given back")
-                                                             : std::string("a call was neither logged nor counted"));
+                : status >= 101 && status < 200               ? std::string(named(status - 101)) + " threw"
+                : status == 200                               ? std::string("memory was still given")
+                : status == 201                               ? std::string("something was not given back")
+                                                              : std::string("a call was neither logged nor counted"));
     });
 }
 

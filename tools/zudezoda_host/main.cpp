@@ -8,8 +8,8 @@
 //   zudezoda_host FIXTURE --export module OUT --module TYPE
 
 #include <dlfcn.h>
-#include <pthread.h>
 #include <limits.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -405,7 +405,7 @@ void HandleFaults()
     alternate.ss_sp = stack;
     alternate.ss_size = sizeof(stack);
     sigaltstack(&alternate, nullptr);
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_sigaction = Faulted;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
