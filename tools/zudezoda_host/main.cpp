@@ -373,11 +373,13 @@ constexpr size_t kFaultCount = sizeof(kFaults) / sizeof(kFaults[0]);
 struct sigaction gBeforeFaults[kFaultCount];
 
 // A fault, whatever its cause, still removes the scratch folders and says so on the line of standard error; then
-// the signal ends the process as it would have (through the handler there was before: a sanitizer's report). A
-// fault while this thread or another ends the process ends it at once, saying nothing more.
+// the signal ends the process. A fault the processor raised comes again as the handler returns, to the handler there
+// was before (a sanitizer's, which reports it); a signal that was sent is sent again, to its default action. A fault
+// while this thread or another ends the process ends it at once, saying nothing more.
 void Faulted(int signal, siginfo_t* info, void*)
 {
     const int error = errno;
+    const bool sent = info == nullptr || info->si_code <= 0;
     for (size_t i = 0; i < kFaultCount; ++i) {
         if (kFaults[i].signal != signal) {
             continue;
@@ -388,11 +390,12 @@ void Faulted(int signal, siginfo_t* info, void*)
             what << "stopped by signal " << signal << " (" << kFaults[i].what << ")";
             SayEnded(what.text(), *gFolders, removed);
         }
-        sigaction(signal, &gBeforeFaults[i], nullptr);
+        struct sigaction fallback { };
+        fallback.sa_handler = SIG_DFL;
+        sigaction(signal, sent ? &fallback : &gBeforeFaults[i], nullptr);
     }
     errno = error;
-    // A fault the processor raised comes again as the handler returns; a signal that was sent is sent again.
-    if (info == nullptr || info->si_code <= 0) {
+    if (sent) {
         ::raise(signal);
     }
 }
