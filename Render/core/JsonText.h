@@ -28,10 +28,23 @@ using JsonTextWriter = rapidjson::Writer<JsonTextBuffer, rapidjson::UTF8<>, rapi
 // Logs that the JSON text of what could not be held.
 void logJsonTextNoRoom(const char* what);
 
+// The texts being written on this thread, the one being written included.
+int& jsonTextsOpen();
+
 // Writes a text with fn(JsonTextWriter&) into out: true with the whole text; false, with out empty and an error
-// naming what logged, when an allocation of the buffer, the writer or fn failed.
+// naming what logged, when an allocation of the buffer, the writer or fn failed. A text written while another is
+// (a part the outer text takes in) passes the failure on, logged, so that the outer text fails whole instead of
+// taking in an empty part.
 template <class Fn> bool writeJsonText(std::string& out, const char* what, Fn&& fn)
 {
+    const struct Open {
+        int& texts;
+        explicit Open(int& count)
+            : texts(++count)
+        {
+        }
+        ~Open() { --texts; }
+    } open(jsonTextsOpen());
     try {
         JsonTextBuffer buffer;
         JsonTextWriter writer(buffer);
@@ -42,6 +55,9 @@ template <class Fn> bool writeJsonText(std::string& out, const char* what, Fn&& 
         out.clear();
         out.shrink_to_fit();
         logJsonTextNoRoom(what);
+        if (open.texts > 1) {
+            throw;
+        }
         return false;
     }
 }

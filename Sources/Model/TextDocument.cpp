@@ -458,8 +458,10 @@ void TextDocument::toJson(JsonWriter& writer)
     WriteJsonString(writer, fontStyle);
     writer.Key("fm");
     WriteJsonString(writer, fontFamily);
+    // The export carries no font file, and the engine reads a named one from the template's folder: the font is
+    // found by its names above, and no file is named that the engine would look for in vain.
     writer.Key("ff");
-    WriteJsonString(writer, TextDocument::FontFileName(fontLocation));
+    WriteJsonString(writer, QString());
     writer.Key("s");
     writer.Int(fontSize);
     writer.Key("lh");

@@ -318,7 +318,8 @@ void TextDataModelManager::textDataToJson(JsonWriter& writer, bool preview)
         writer.Key("full_font_path");
         writer.Bool(true);
     } else {
-        WriteJsonString(writer, TextDocument::FontFileName(data->fontLocation));
+        // The template carries no font file: its font is found by name (see TextDocument::toJson).
+        WriteJsonString(writer, QString());
     }
     writer.Key("size");
     writer.Int(data->fontSize);
