@@ -2,7 +2,6 @@
 // folders and the host's releases that need no memory.
 #include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <iterator>
@@ -89,10 +88,9 @@ bool Parses(const QString& path)
 // Exports of the 100,000-key project under address-space limits from 400,000 to 620,000 KB in steps of 2,500 KB, fine
 // enough to meet memory running out at each place it can: in the stand-in's call log and its releases (a release
 // from a destructor that threw ended the run in std::terminate), in its script engine (which ends the process with a
-// fault when an allocation fails) and in the check of the written documents. Each run ends 0 with whole documents,
-// or 5 naming "out of memory" with nothing written, or by a fault it says it removed its scratch folders at; nothing
-// is left in its temporary folder or beside the export folder. One test a band of limits, so that the bands run
-// side by side.
+// fault when an allocation fails) and in the check of the written documents. Each run ends 0 with whole documents
+// or 5 naming "out of memory" with nothing written, never by a signal; nothing is left in its temporary folder or
+// beside the export folder. One test a band of limits, so that the bands run side by side.
 struct LimitBand {
     int from;
     int to;
@@ -170,15 +168,9 @@ TEST_P(PluginHostToolEndOutOfMemory, RunningOutOfMemoryFailsWithAReasonAndLeaves
                 EXPECT_NE(run.out.find("out of memory"), std::string::npos) << run.out;
                 EXPECT_TRUE(written.isEmpty()) << "nothing is written: " << written.join(", ").toStdString();
             } else {
-                EXPECT_TRUE(run.signal == SIGSEGV || run.signal == SIGBUS || run.signal == SIGABRT)
-                    << "status " << run.status << ", signal " << run.signal << ": " << run.out;
-                EXPECT_EQ(run.out.find("std::terminate"), std::string::npos)
-                    << "an exception that found no handler: " << run.out;
-                EXPECT_NE(run.out.find("zudezoda_host: stopped by signal " + std::to_string(run.signal) + " (a"),
-                    std::string::npos)
-                    << run.out;
-                EXPECT_NE(run.out.find("; the scratch folders are removed"), std::string::npos) << run.out;
-                EXPECT_TRUE(written.isEmpty()) << "nothing is written: " << written.join(", ").toStdString();
+                ADD_FAILURE() << "neither exported nor refused: status " << run.status << ", signal " << run.signal
+                              << "\n"
+                              << run.out;
             }
             EXPECT_TRUE(left.isEmpty()) << left.join(", ").toStdString() << "\n" << run.out;
             EXPECT_TRUE(beside.isEmpty()) << beside.join(", ").toStdString() << "\n" << run.out;
