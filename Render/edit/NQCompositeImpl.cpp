@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <new>
 #include <set>
 #include <utility>
@@ -910,6 +911,9 @@ bool clipSpan(double from, double to, double ws, double we, double& a, double& b
 }
 
 constexpr int kMaxShownDepth = 64;
+// The most composites one count walks into (each time one is shown): a composite shown twice in each of 16
+// composites shown twice each in turn takes 65,536.
+constexpr long kMaxShownVisits = 1L << 16;
 
 } // namespace
 
@@ -957,8 +961,7 @@ std::vector<NQCompositeImpl::DrawnTrack> NQCompositeImpl::drawnTracks(const Budg
             [&](size_t i, double time) { return drawn[i].place.start < time; });
         for (; it != byStart.end() && drawn[*it].place.start < cut + frameTime; ++it) {
             DrawnTrack& incoming = drawn[*it];
-            if (&incoming == &outgoing
-                || !JxSecondsLessThan(std::fabs(incoming.place.start - cut), frameTime, true)) {
+            if (&incoming == &outgoing || !JxSecondsLessThan(std::fabs(incoming.place.start - cut), frameTime, true)) {
                 continue;
             }
             outgoing.to = std::max(outgoing.to, cut + half);
@@ -969,23 +972,27 @@ std::vector<NQCompositeImpl::DrawnTrack> NQCompositeImpl::drawnTracks(const Budg
 }
 
 void NQCompositeImpl::appendHeld(const std::vector<DrawnTrack>& drawn, double from, double to,
-    const BudgetChange& change, std::vector<HeldSpan>& out, std::vector<const NQCompositeImpl*>& stack)
+    const BudgetChange& change, std::vector<HeldSpan>& out, BudgetWalk& walk)
 {
     for (const DrawnTrack& track : drawn) {
         double a = 0.0;
         double b = 0.0;
-        if (!clipSpan(track.from, track.to, from, to, a, b)) {
+        if (walk.tooMany || !clipSpan(track.from, track.to, from, to, a, b)) {
             continue;
         }
         if (track.place.bytes > 0) {
-            out.push_back(HeldSpan{a, b, track.place.bytes});
+            out.push_back(HeldSpan{a, b, track.place.bytes, track.track});
         }
         NQCompositeImpl* shown = track.place.shows;
-        if (shown == nullptr || stack.size() > static_cast<size_t>(kMaxShownDepth)
-            || std::find(stack.begin(), stack.end(), shown) != stack.end()) {
+        if (shown == nullptr || walk.stack.size() > static_cast<size_t>(kMaxShownDepth)
+            || std::find(walk.stack.begin(), walk.stack.end(), shown) != walk.stack.end()) {
             continue;
         }
-        stack.push_back(shown);
+        if (++walk.visits > kMaxShownVisits) {
+            walk.tooMany = true;
+            return;
+        }
+        walk.stack.push_back(shown);
         const std::vector<DrawnTrack> inner = shown->drawnTracks(change);
         std::vector<HeldSpan> held;
         const double r = track.place.rate;
@@ -993,27 +1000,44 @@ void NQCompositeImpl::appendHeld(const std::vector<DrawnTrack>& drawn, double fr
             // The composite's times this part shows, and back.
             const double s0 = track.place.shownStart;
             const double start = track.place.start;
-            appendHeld(inner, s0 + (a - start) * r, s0 + (b - start) * r, change, held, stack);
+            appendHeld(inner, s0 + (a - start) * r, s0 + (b - start) * r, change, held, walk);
             for (const HeldSpan& span : held) {
                 double x = 0.0;
                 double y = 0.0;
                 if (clipSpan(start + (span.from - s0) / r, start + (span.to - s0) / r, a, b, x, y)) {
-                    out.push_back(HeldSpan{x, y, span.bytes});
+                    out.push_back(HeldSpan{x, y, span.bytes, span.holder});
                 }
             }
         } else {
-            appendHeld(inner, -HUGE_VAL, HUGE_VAL, change, held, stack);
+            appendHeld(inner, -HUGE_VAL, HUGE_VAL, change, held, walk);
             const int64_t most = mostHeld(held);
             if (most > 0) {
-                out.push_back(HeldSpan{a, b, most});
+                out.push_back(HeldSpan{a, b, most, shown});
             }
         }
-        stack.pop_back();
+        walk.stack.pop_back();
     }
 }
 
 int64_t NQCompositeImpl::mostHeld(std::vector<HeldSpan>& spans)
 {
+    // A track reached through several showings of its composite holds its pictures once while any shows it.
+    std::sort(spans.begin(), spans.end(), [](const HeldSpan& x, const HeldSpan& y) {
+        return x.holder != y.holder ? std::less<const void*>()(x.holder, y.holder) : x.from < y.from;
+    });
+    size_t kept = 0;
+    for (size_t i = 0; i < spans.size(); ++i) {
+        HeldSpan& last = spans[kept > 0 ? kept - 1 : 0];
+        const HeldSpan& span = spans[i];
+        if (kept > 0 && last.holder == span.holder
+            && (span.from < last.to || (span.from == last.from && span.to == last.to))) {
+            last.to = std::max(last.to, span.to);
+            last.bytes = std::max(last.bytes, span.bytes);
+            continue;
+        }
+        spans[kept++] = span;
+    }
+    spans.resize(kept);
     // At one time, ends before starts (spans that only touch are not held together), and a span of no length is
     // held at its time only.
     struct Change {
@@ -1078,18 +1102,30 @@ bool NQCompositeImpl::spanFitsTextureBudget(NQJXTrack* track, const ShownPlace& 
         }
     }
     std::vector<HeldSpan> held;
-    std::vector<const NQCompositeImpl*> stack{this};
-    appendHeld(drawn, start, end, change, held, stack);
+    BudgetWalk walk;
+    walk.stack.push_back(this);
+    appendHeld(drawn, start, end, change, held, walk);
     const int64_t most = mostHeld(held);
-    if (most > textureBudget()) {
+    if (!walk.tooMany && most > textureBudget()) {
         reason = refusal(change, start, end, most, this, start, end);
         return false;
     }
-    return framesShowingFit(change, start, end, 0, reason);
+    if (!walk.tooMany && framesShowingFit(change, start, end, 0, walk, reason)) {
+        return true;
+    }
+    if (walk.tooMany) {
+        char text[240];
+        std::snprintf(text, sizeof(text),
+            "the track %s is refused: the composites around it are shown more than %ld times over, too many to "
+            "count what a frame holds",
+            track->trackId().c_str(), kMaxShownVisits);
+        reason = text;
+    }
+    return false;
 }
 
 bool NQCompositeImpl::framesShowingFit(
-    const BudgetChange& change, double from, double to, int depth, std::string& reason)
+    const BudgetChange& change, double from, double to, int depth, BudgetWalk& walk, std::string& reason)
 {
     if (mSession == nullptr || depth > kMaxShownDepth) {
         return true;
@@ -1114,15 +1150,26 @@ bool NQCompositeImpl::framesShowingFit(
                     continue;
                 }
             }
+            if (++walk.visits > kMaxShownVisits) {
+                walk.tooMany = true;
+                return false;
+            }
             std::vector<HeldSpan> held;
-            std::vector<const NQCompositeImpl*> stack{frame};
-            appendHeld(drawn, a, b, change, held, stack);
+            BudgetWalk inner;
+            inner.stack.push_back(frame);
+            inner.visits = walk.visits;
+            appendHeld(drawn, a, b, change, held, inner);
+            walk.visits = inner.visits;
+            walk.tooMany = inner.tooMany;
+            if (walk.tooMany) {
+                return false;
+            }
             const int64_t most = mostHeld(held);
             if (most > textureBudget()) {
                 reason = refusal(change, change.place.start, change.place.end, most, frame, a, b);
                 return false;
             }
-            if (!frame->framesShowingFit(change, a, b, depth + 1, reason)) {
+            if (!frame->framesShowingFit(change, a, b, depth + 1, walk, reason)) {
                 return false;
             }
         }
@@ -1339,8 +1386,8 @@ NQJXSmartTrack* NQCompositeImpl::createSmartTrack(NQJXSmartTrackType type, const
         NQReportError(error, NQJX_ERROR);
         return nullptr;
     }
-    return keepSmartTrack(new NQSmartTrackImpl(this, type, attributes, static_cast<int>(width),
-                              static_cast<int>(height), duration),
+    return keepSmartTrack(
+        new NQSmartTrackImpl(this, type, attributes, static_cast<int>(width), static_cast<int>(height), duration),
         error);
 }
 

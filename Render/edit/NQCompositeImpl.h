@@ -292,11 +292,20 @@ private:
         NQCompositeImpl* composite = nullptr;
         ShownPlace place;
     };
-    // Bytes held from `from` to `to` (from == to: at that time only).
+    // Bytes held by holder (a track, or a composite counted at its most) from `from` to `to` (from == to: at that
+    // time only).
     struct HeldSpan {
         double from;
         double to;
         int64_t bytes;
+        const void* holder;
+    };
+    // One count's walk through the composites shown: those being counted, how many it has walked into, and
+    // whether that passed the most it may.
+    struct BudgetWalk {
+        std::vector<const NQCompositeImpl*> stack;
+        long visits = 0;
+        bool tooMany = false;
     };
     // A visual track at its place, drawn from `from` to `to`.
     struct DrawnTrack {
@@ -311,17 +320,20 @@ private:
     // frame of its end (the group's order is not asked, which can only count more).
     std::vector<DrawnTrack> drawnTracks(const BudgetChange& change);
     // Appends what the drawn tracks hold from `from` to `to`, each composite a track shows counted at the times
-    // it shows it; stack holds the composites being counted, so that one shown inside itself ends the count.
+    // it shows it; the walk's stack holds the composites being counted, so that one shown inside itself ends the
+    // count.
     static void appendHeld(const std::vector<DrawnTrack>& drawn, double from, double to, const BudgetChange& change,
-        std::vector<HeldSpan>& out, std::vector<const NQCompositeImpl*>& stack);
-    // The most bytes held at once by spans.
+        std::vector<HeldSpan>& out, BudgetWalk& walk);
+    // The most bytes held at once by spans, each holder counted once at a time (spans is reordered).
     static int64_t mostHeld(std::vector<HeldSpan>& spans);
     // Whether every frame of the composites that show this one, at the times they show its from..to, stays
-    // within the budget with change; up through the composites that show those (depth of them).
-    bool framesShowingFit(const BudgetChange& change, double from, double to, int depth, std::string& reason);
+    // within the budget with change; up through the composites that show those (depth of them). False also when
+    // the walk passes the most it may.
+    bool framesShowingFit(
+        const BudgetChange& change, double from, double to, int depth, BudgetWalk& walk, std::string& reason);
     // The reason a frame of `frame` from..to holding bytes refuses change's track.
-    std::string refusal(const BudgetChange& change, double start, double end, int64_t bytes, const NQCompositeImpl* frame,
-        double from, double to);
+    std::string refusal(const BudgetChange& change, double start, double end, int64_t bytes,
+        const NQCompositeImpl* frame, double from, double to);
 };
 
 } // namespace NQEdit

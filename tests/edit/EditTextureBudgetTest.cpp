@@ -272,7 +272,8 @@ TEST_F(GLTest, AFourKCrossFadeAndFiveStackedFullHdClipsExportWithinTheDefaultBud
                 ASSERT_NE(shown, nullptr);
                 ASSERT_TRUE(edit.addGroupAtIndex(-1)->addTrack(shown, 0.0));
             }
-            const std::string file = edittest::testDir() + "/" + std::to_string(c.width) + (c.nested ? "n" : "") + ".mp4";
+            const std::string file
+                = edittest::testDir() + "/" + std::to_string(c.width) + (c.nested ? "n" : "") + ".mp4";
             ASSERT_TRUE(edit.exportVideo(file, "", 0.25f));
             rapidjson::Document info = mediatest::probe(file, "-count_frames");
             const rapidjson::Value* stream = mediatest::streamOfType(info, "video");
@@ -287,7 +288,7 @@ TEST_F(GLTest, AFourKCrossFadeAndFiveStackedFullHdClipsExportWithinTheDefaultBud
 
 // Each composite held its own tracks to the budget alone: composites shown together, or a clip added inside one
 // shown beside others, took a frame past it. A composite counts into every frame that shows it, at the times it
-// is shown there, through any depth of composites.
+// is shown there, through any depth of composites; a track it shows twice at once is held once.
 TEST_F(GLTest, NestedCompositesCountIntoTheFramesThatShowThemAtTheTimesTheyAreShown)
 {
     MediaEdit edit;
@@ -318,12 +319,15 @@ TEST_F(GLTest, NestedCompositesCountIntoTheFramesThatShowThemAtTheTimesTheyAreSh
             [](const Scene& s) { return showingAt(s.frame, s.c, 5.0, 1.0) != nullptr; }, true},
         {"a third composite shown after them",
             [](const Scene& s) { return showingAt(s.frame, s.c, 7.0, 1.0) != nullptr; }, false},
+        // Its clip is held once; only the second showing's own picture adds.
+        {"the second composite shown again at the same time",
+            [](const Scene& s) { return showingAt(s.frame, s.b, 5.0, 1.0) != nullptr; }, false},
         {"a clip added inside a shown composite at the time it is shown",
             [&](const Scene& s) { return placeClip(s.a, video, 2.0); }, true},
         {"a clip added inside a shown composite at a time it is not shown",
             [&](const Scene& s) { return placeClip(s.a, video, 0.0); }, false},
-        {"a clip inside moved to the time it is shown",
-            [](const Scene& s) { return s.firstOfA->moveTrackToTime(2.5); }, true},
+        {"a clip inside moved to the time it is shown", [](const Scene& s) { return s.firstOfA->moveTrackToTime(2.5); },
+            true},
         {"a composite showing a composite with a clip, shown beside them",
             [](const Scene& s) {
                 EXPECT_NE(showingAt(s.d, s.e, 0.0, 1.0), nullptr);
@@ -341,8 +345,8 @@ TEST_F(GLTest, NestedCompositesCountIntoTheFramesThatShowThemAtTheTimesTheyAreSh
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Scene s{edit.composite(640, 360), edit.composite(640, 360), edit.composite(640, 360),
-            edit.composite(640, 360), edit.composite(640, 360), edit.composite(640, 360), nullptr};
+        Scene s{edit.composite(640, 360), edit.composite(640, 360), edit.composite(640, 360), edit.composite(640, 360),
+            edit.composite(640, 360), edit.composite(640, 360), nullptr};
         s.firstOfA = trackAt(s.a, video, 0.0);
         ASSERT_NE(trackAt(s.a, video, 2.0), nullptr);
         ASSERT_NE(trackAt(s.b, video, 0.0), nullptr);
@@ -380,7 +384,8 @@ TEST_F(GLTest, AnAbuttingTransitionCountsBothTracksOfItsPairWhileItDrawsThem)
         std::function<bool(NQMediaTrackImpl*, NQMediaTrackImpl*)> change;
         bool refused;
     };
-    const auto setFade = [&](NQMediaTrackImpl* first, NQMediaTrackImpl*) { return first->setTransition(transition, 0.5); };
+    const auto setFade
+        = [&](NQMediaTrackImpl* first, NQMediaTrackImpl*) { return first->setTransition(transition, 0.5); };
     const Case cases[] = {
         {"a transition set where the clips meet", NQJXTransitionTypeAbut, 1.0, setFade, true},
         {"the same in the overlap mode", NQJXTransitionTypeOverlap, 1.0, setFade, false},
@@ -421,4 +426,34 @@ TEST_F(GLTest, AnAbuttingTransitionCountsBothTracksOfItsPairWhileItDrawsThem)
             EXPECT_EQ(log.find("is refused"), std::string::npos) << log;
         }
     }
+}
+
+// Composites each shown twice in the one above show the clip at the bottom twice as often with each level, and the
+// count walked every showing: 40 levels would not finish counting. The walk stops at 65,536 composites and refuses
+// the track with the reason; 15 doublings still count in full.
+TEST_F(GLTest, CompositesShownTooManyTimesOverRefuseTheTrackWithTheReason)
+{
+    MediaEdit edit;
+    edit.session()->renderSettings()->setTextureBudget(int64_t(1) << 40);
+    constexpr int kDepth = 20;
+    std::vector<NQCompositeImpl*> chain;
+    for (int i = 0; i < kDepth; ++i) {
+        chain.push_back(edit.composite(64, 64));
+    }
+    ASSERT_NE(trackAt(chain.back(), clipOf(640, 360), 0.0), nullptr);
+    int refusedAt = -1;
+    std::string log;
+    for (int i = kDepth - 2; i >= 0 && refusedAt < 0; --i) {
+        log = nqtest::captureLog([&] {
+            for (int copy = 0; copy < 2; ++copy) {
+                if (showingAt(chain[size_t(i)], chain[size_t(i) + 1], 0.0, 1.0) == nullptr) {
+                    refusedAt = i;
+                    return;
+                }
+            }
+        });
+    }
+    ASSERT_GE(refusedAt, 0) << "every level was taken";
+    EXPECT_LE(refusedAt, kDepth - 2 - 15);
+    EXPECT_NE(log.find("times over, too many to count what a frame holds"), std::string::npos) << log;
 }
