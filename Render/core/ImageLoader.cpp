@@ -394,6 +394,22 @@ unsigned char* toPremultipliedBGRA(FIBITMAP* dib, int& width, int& height, bool&
     return pixels;
 }
 
+// The pixels of a decoded image as the loader gives them (toPremultipliedBGRA; releases dib), with the reason
+// logged for what when that fails.
+unsigned char* takePixels(
+    FIBITMAP* dib, const std::string& what, int& width, int& height, ColorFormat& format, bool& loaded)
+{
+    bool zeroSize = false;
+    unsigned char* pixels = toPremultipliedBGRA(dib, width, height, zeroSize);
+    if (pixels == nullptr) {
+        JXLogError(zeroSize ? "%s size = 0 !" : "%s load failed!", what.c_str());
+        return nullptr;
+    }
+    format = ColorFormatBGRA;
+    loaded = true;
+    return pixels;
+}
+
 // The image library takes a failed small allocation of its own for none and then reads through it: a picture
 // read out of memory would end the process. While a picture is read, a reserve of address space stands by; an
 // allocation that fails frees it (through the new handler, as operator new asks), so the library goes on, and the
@@ -681,19 +697,7 @@ unsigned char* ImageLoader::load(
             if (fif == FIF_JPEG) {
                 logJpegCutShort(jpeg.data(), jpeg.size(), "image(" + path + ")");
             }
-            bool zeroSize = false;
-            unsigned char* pixels = toPremultipliedBGRA(dib, width, height, zeroSize);
-            if (pixels == nullptr) {
-                if (zeroSize) {
-                    JXLogError("image(%s) size = 0 !", path.c_str());
-                } else {
-                    JXLogError("image(%s) load failed!", path.c_str());
-                }
-                return nullptr;
-            }
-            format = ColorFormatBGRA;
-            loaded = true;
-            return pixels;
+            return takePixels(dib, "image(" + path + ")", width, height, format, loaded);
         },
         [&](unsigned char* pixels) {
             free(pixels);
@@ -745,19 +749,7 @@ unsigned char* ImageLoader::load(
             if (fif == FIF_JPEG) {
                 logJpegCutShort(data, length, "image data");
             }
-            bool zeroSize = false;
-            unsigned char* pixels = toPremultipliedBGRA(dib, width, height, zeroSize);
-            if (pixels == nullptr) {
-                if (zeroSize) {
-                    JXLogError("image size = 0 !");
-                } else {
-                    JXLogError("image load failed!");
-                }
-                return nullptr;
-            }
-            format = ColorFormatBGRA;
-            loaded = true;
-            return pixels;
+            return takePixels(dib, "image", width, height, format, loaded);
         },
         [&](unsigned char* pixels) {
             free(pixels);
