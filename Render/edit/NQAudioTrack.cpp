@@ -50,14 +50,14 @@ bool acceptRate(const char* what, double rate)
     return NQUtilTools::acceptWithin(what, rate, NQAudioTrackImpl::kMinRate, NQAudioTrackImpl::kMaxRate);
 }
 
-// A JSON number as the 32-bit float it is used as; false when absent or not a number.
+// A JSON number; false when absent or not a number. Members held as floats narrow it where they take it.
 bool readNumber(const rapidjson::Value& json, const char* key, double& out)
 {
     auto it = json.FindMember(key);
     if (it == json.MemberEnd() || !it->value.IsNumber()) {
         return false;
     }
-    out = static_cast<double>(static_cast<float>(it->value.GetDouble()));
+    out = it->value.GetDouble();
     return true;
 }
 

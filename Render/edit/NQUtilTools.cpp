@@ -1,7 +1,6 @@
 #include "edit/NQUtilTools.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -71,11 +70,12 @@ bool readPoints(const rapidjson::Value& object, NQJXSegmentPath& path)
             continue;
         }
         if (e.Size() == 6) {
-            const NQJXVec2 previous = path.points().back();
-            const float x = number(e[4]);
-            const float y = number(e[5]);
-            path.bezierTo(
-                previous.x + number(e[0]), previous.y + number(e[1]), x + number(e[2]), y + number(e[3]), x, y);
+            // The tangents as written, relative to their points: through absolute control points they would
+            // come back rounded to the float steps of the points.
+            path.lineTo(number(e[4]), number(e[5]));
+            const size_t last = path.points().size() - 1;
+            path.outTangents()[last - 1] = NQJXVec2{number(e[0]), number(e[1])};
+            path.inTangents()[last] = NQJXVec2{number(e[2]), number(e[3])};
         } else if (e.Size() == 2) {
             path.lineTo(number(e[0]), number(e[1]));
         }
@@ -102,17 +102,11 @@ void NQUtilTools::writeNumber(Writer& writer, double value)
 
 void NQUtilTools::writeNumber(Writer& writer, float value)
 {
-    if (!std::isfinite(value) || writer.GetMaxDecimalPlaces() >= Writer::kDefaultMaxDecimalPlaces) {
+    if (!std::isfinite(value)) {
         writeNumber(writer, static_cast<double>(value));
         return;
     }
-    char text[64];
-    const std::to_chars_result shortest = std::to_chars(text, text + sizeof text, value);
-    double decimal = static_cast<double>(value);
-    if (shortest.ec == std::errc()) {
-        std::from_chars(text, shortest.ptr, decimal);
-    }
-    writeNumber(writer, decimal);
+    writeJsonFloat(writer, value);
 }
 
 void NQUtilTools::writeKeyNumber(Writer& writer, const char* key, double value)

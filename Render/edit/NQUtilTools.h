@@ -39,10 +39,7 @@ public:
     // A number of a document: JSON has no NaN or infinity, and the writer would leave its key without a value,
     // so a non-finite value is refused (logged) and 0 written in its place.
     static void writeNumber(Writer& writer, double value);
-    // writeNumber for a value held as a float. A writer that cuts decimals cuts the float's shortest decimal
-    // form rather than its widened double, so that the float read back from the text writes the same text
-    // (1.65f widened is 1.64999997..., whose cut 1.649999 would read back as another float); a writer that keeps
-    // every digit writes the widened double.
+    // writeNumber for a value held as a float, in its shortest decimal form (writeJsonFloat).
     static void writeNumber(Writer& writer, float value);
     // Key, then writeNumber.
     static void writeKeyNumber(Writer& writer, const char* key, double value);

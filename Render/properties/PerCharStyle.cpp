@@ -275,7 +275,7 @@ void PerCharStyle::writeMembers(
         PropertyJson::writeString(writer, colorString(strokeColor));
     }
     if (key(kStrokeWidth, "w")) {
-        PropertyJson::writeDouble(writer, strokeWidth);
+        PropertyJson::writeFloat(writer, strokeWidth);
     }
     if (key(kFauxBold, "fb")) {
         writer.Bool(fauxBold);
@@ -287,7 +287,7 @@ void PerCharStyle::writeMembers(
         writer.Int(tracking);
     }
     if (key(kBaselineShift, "bs")) {
-        PropertyJson::writeDouble(writer, baselineShift);
+        PropertyJson::writeFloat(writer, baselineShift);
     }
     if (key(kApplyFill, "af")) {
         writer.Bool(applyFill);
