@@ -92,13 +92,10 @@ void NQRenderTrackImpl::toJson(JsonWriter& writer)
     NQUtilTools::writeComputedNumber(writer, trackDurationBeforeSpeed());
     writeKeyBool(writer, "h_flip", horizontalFlippedTrack());
     writeKeyBool(writer, "v_flip", verticalFlippedTrack());
-    const NQJXVec2 position = trackPosition();
-    const NQJXVec2 scale = trackScale();
-    const float rotation = trackRotation();
-    const float opacity = trackOpacity();
+    // The track's own values, as reading sets them: not those of the frame last drawn.
     writer.Key("mat");
     writer.StartArray();
-    for (float v : {position.x, position.y, scale.x, scale.y, rotation, opacity}) {
+    for (float v : staticTransform()) {
         NQUtilTools::writeNumber(writer, v);
     }
     writer.EndArray();

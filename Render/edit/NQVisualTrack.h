@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <map>
@@ -303,6 +304,9 @@ private:
     // A channel's value for the getters: evaluated when the lock is free, else the cached one.
     std::shared_ptr<NQVideoEngine::Core::PropertyValue> currentChannelValue(NQJXKeyframeType type);
     Cached cached() const;
+    // The static values of position x and y, scale x and y, rotation and opacity: the track's own, which its
+    // keyframes override while it has any, and which its document holds in "mat".
+    std::array<float, 6> staticTransform();
     bool addKeyframeTo(StreamPtr stream, long long ms, const NQJXVariant& value, int interpolator,
         const NQJXVec2* inTangent, const NQJXVec2* outTangent);
     bool setKeyframeValueOf(StreamPtr stream, long long ms, const NQJXVariant& value);

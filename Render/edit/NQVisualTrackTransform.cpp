@@ -276,6 +276,23 @@ std::shared_ptr<PropertyValue> NQRenderTrackImpl::currentChannelValue(NQJXKeyfra
     return nullptr;
 }
 
+std::array<float, 6> NQRenderTrackImpl::staticTransform()
+{
+    std::lock_guard<std::mutex> lock(mKeyframeLock);
+    auto value = [this](NQJXKeyframeType type) {
+        const StreamPtr stream = obtainKeyframeStream(type);
+        return stream ? stream->defaultValue() : nullptr;
+    };
+    const std::shared_ptr<PropertyValue> position = value(NQJXKeyframeTypePosition);
+    const std::shared_ptr<PropertyValue> scale = value(NQJXKeyframeTypeScale);
+    const std::shared_ptr<PropertyValue> rotation = value(NQJXKeyframeTypeRotation);
+    const std::shared_ptr<PropertyValue> opacity = value(NQJXKeyframeTypeOpacity);
+    const Vec2T<float> p = position ? position->vec2() : Vec2T<float>(0.0f, 0.0f);
+    const Vec2T<float> s = scale ? scale->vec2() : Vec2T<float>(1.0f, 1.0f);
+    return {p.x, p.y, s.x, s.y, rotation ? static_cast<float>(rotation->number()) : 0.0f,
+        opacity ? static_cast<float>(opacity->number()) : 1.0f};
+}
+
 NQJXVec2 NQRenderTrackImpl::trackPosition()
 {
     if (std::shared_ptr<PropertyValue> v = currentChannelValue(NQJXKeyframeTypePosition)) {

@@ -488,13 +488,9 @@ void StyledText::fromJson(const rapidjson::Value& json, const PackageMapper& map
                 piece.readKey(key, m.value, mapper);
             }
         }
-        if (piece.presenceFlags != 0) {
-            PerCharStyle full = defaultStyle;
-            full.apply(piece);
-            take(n, diffFromBase(defaultStyle, full));
-        } else {
-            take(n, none);
-        }
+        // The run's fields as written, those equal to the default style included: a field the run sets
+        // stays its own when the default style changes.
+        take(n, piece);
     }
     if (byte < text.size()) {
         take(total - offset, none);

@@ -3,6 +3,7 @@
 
 #include <rapidjson/document.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -127,4 +128,94 @@ TEST_F(GLTest, FloatMembersOfAnEditSaveAsSetAndTheSameAfterThreeReloads)
         EXPECT_EQ(firstDifference(saved, first), "") << "reload " << round;
         previous = saved;
     }
+}
+
+namespace {
+
+NQJXTextTrack* onlyTextTrack(NQJXEditManager& edit)
+{
+    for (const auto& entry : edit.tracks()) {
+        if (auto* text = dynamic_cast<NQJXTextTrack*>(entry.second)) {
+            return text;
+        }
+    }
+    ADD_FAILURE() << "no text track";
+    return nullptr;
+}
+
+} // namespace
+
+// A run's field equal to the document's default style was dropped on reading ("sf": false gone after one
+// reload), so that a later change of the track's stroke style reached the reloaded run but not the original.
+TEST_F(GLTest, StyledRunFieldsEqualToTheDefaultStyleAreKeptThroughAReload)
+{
+    std::unique_ptr<NQJXEditManager> original = newEdit();
+    NQJX_ERROR_CODE error = NQJX_ERROR;
+    NQJXTextTrack* text = original->internal()->createTextTrack(2.0, &error);
+    grouped(*original, text);
+    text->setContent("Hello world");
+    NQJXTextStyle fillOverStroke;
+    fillOverStroke.flags = NQJXTextStyleFlagStrokeStyle | NQJXTextStyleFlagApplyFill;
+    fillOverStroke.strokeStyle = NQJXTextStrokeStyleFillOverStroke;
+    fillOverStroke.applyFill = true;
+    text->applyStyledStyleRange(0, 5, fillOverStroke);
+
+    const std::string saved = original->toJson();
+    ASSERT_NE(saved.find(R"("sp":[{"l":5,"af":true,"sf":false},{"l":6}])"), std::string::npos) << saved;
+    std::unique_ptr<NQJXEditManager> reloaded = newEdit();
+    ASSERT_TRUE(reloaded->loadFromJson(saved));
+    EXPECT_EQ(firstDifference(reloaded->toJson(), saved), "");
+
+    NQJXTextTrack* again = onlyTextTrack(*reloaded);
+    ASSERT_NE(again, nullptr);
+    text->setStrokeStyle(NQJXTextStrokeStyleStrokeOverFill);
+    again->setStrokeStyle(NQJXTextStrokeStyleStrokeOverFill);
+    const NQJXTextStyledData before = text->styledText();
+    const NQJXTextStyledData after = again->styledText();
+    ASSERT_EQ(after.segments.size(), before.segments.size());
+    for (size_t i = 0; i < before.segments.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(after.segments[i].length, before.segments[i].length);
+        EXPECT_EQ(after.segments[i].style.flags, before.segments[i].style.flags);
+        EXPECT_EQ(after.segments[i].style.strokeStyle, before.segments[i].style.strokeStyle);
+    }
+    EXPECT_EQ(again->styledStyleAtCodepoint(1).strokeStyle, NQJXTextStrokeStyleFillOverStroke);
+    EXPECT_EQ(firstDifference(reloaded->toJson(), original->toJson()), "");
+}
+
+// A save after an export wrote the keyframed transform of the export's last frame into "mat", where a save
+// before it, and the reloaded edit's, wrote those of the current time: "mat" holds the track's own values.
+TEST_F(GLTest, TrackTransformIsSavedAsTheTrackHoldsItWhateverFrameWasLastDrawn)
+{
+    std::unique_ptr<NQJXEditManager> edit = newEdit();
+    NQJX_ERROR_CODE error = NQJX_ERROR;
+    NQJXMediaTrack* image = edit->internal()->createMediaTrack(
+        NQJXResource(NQJXResourceTypeMedia, edittest::media("pic.png")), 2.0, &error);
+    grouped(*edit, image);
+    image->setTrackPosition(100.0f, 80.0f);
+    image->setTrackRotation(12.5f);
+    ASSERT_TRUE(image->addKeyframeData(
+        NQJXKeyframeTypePosition, 0, NQJXVariant(NQJXVec2{20.0f, 30.0f}), NQJXProgressInterpolatorLinear));
+    ASSERT_TRUE(image->addKeyframeData(
+        NQJXKeyframeTypePosition, 2000, NQJXVariant(NQJXVec2{300.0f, 200.0f}), NQJXProgressInterpolatorLinear));
+    ASSERT_TRUE(
+        image->addKeyframeData(NQJXKeyframeTypeOpacity, 0, NQJXVariant(0.25), NQJXProgressInterpolatorLinear));
+    ASSERT_TRUE(
+        image->addKeyframeData(NQJXKeyframeTypeOpacity, 2000, NQJXVariant(1.0), NQJXProgressInterpolatorLinear));
+    edit->setDuration(2.0);
+    edit->setCurrentFrame(10);
+    int w = 0;
+    int h = 0;
+    std::free(edit->drawToMemory(w, h, true));
+
+    const std::string before = edit->toJson();
+    EXPECT_NE(before.find(R"("mat":[100.0,80.0,1.0,1.0,12.5,1.0])"), std::string::npos) << before;
+    ASSERT_TRUE(edit->exportVideo(edittest::testDir() + "/edit.mp4", "", 0.25f));
+    EXPECT_EQ(edit->currentFrame(), 10);
+    EXPECT_EQ(firstDifference(edit->toJson(), before), "") << "saved after the export";
+
+    std::unique_ptr<NQJXEditManager> reloaded = newEdit();
+    ASSERT_TRUE(reloaded->loadFromJson(before));
+    reloaded->setCurrentFrame(40);
+    EXPECT_EQ(firstDifference(reloaded->toJson(), before), "") << "reloaded, at another frame";
 }

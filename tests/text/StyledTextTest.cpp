@@ -271,9 +271,9 @@ TEST(StyledTextTest, JsonRunsSplitTheTextInOrder)
             {{"h\xC3\xA9", red}, {"llo", none}}},
         {"a leading continuation byte stays", "{\"c\":\"\x80" "ab\",\"sp\":[{\"l\":1,\"fi\":\"#FFFF0000\"}]}",
             {{"\x80" "a", red}, {"b", none}}},
-        {"a run equal to the default style has no overrides",
+        {"a run's field equal to the default style is its own",
             R"({"c":"abc","d":{"fi":"#FFFF0000"},"sp":[{"l":1},{"l":1,"fi":"#FFFF0000"},{"l":1,"fi":"#FF00FF00"}]})",
-            {{"ab", none}, {"c", green}}},
+            {{"a", none}, {"b", red}, {"c", green}}},
     };
     for (const auto& c : cases) {
         const StyledText t = fromJson(c.json);
