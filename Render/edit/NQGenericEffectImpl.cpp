@@ -9,6 +9,7 @@
 #include "edit/NQEditManagerInternal.h"
 #include "edit/NQJXResourceImpl.h"
 #include "edit/NQVisualTrack.h"
+#include "properties/JsonMembers.h"
 #include "tree/RenderEffect.h"
 
 namespace NQEdit {
@@ -224,22 +225,17 @@ void NQGenericEffectImpl::toJson(Writer& writer)
 void NQGenericEffectImpl::loadFromJson(const rapidjson::Value& json)
 {
     NQBaseEffectImpl::loadFromJson(json);
-    if (!json.IsObject()) {
+    const rapidjson::Value* gen = JsonMembers(json, "generic effect json").child("gen");
+    const rapidjson::Value* attr = gen != nullptr ? JsonMembers(*gen, "generic effect \"gen\"").child("attr") : nullptr;
+    if (attr == nullptr) {
         return;
     }
-    auto gen = json.FindMember("gen");
-    if (gen == json.MemberEnd() || !gen->value.IsObject()) {
-        return;
-    }
-    auto attr = gen->value.FindMember("attr");
-    if (attr == gen->value.MemberEnd() || !attr->value.IsObject()) {
-        return;
-    }
-    for (const auto& member : attr->value.GetObject()) {
-        const std::string name(member.name.GetString(), member.name.GetStringLength());
+    for (const JsonMembers::Member member : JsonMembers(*attr, "generic effect attributes")) {
+        const std::string name = member.key();
+        const rapidjson::Value& written = member.value();
         std::string text;
         if (!NQVideoEngine::Core::writeJsonText(
-                text, "effect attribute", [&member](Writer& writer) { member.value.Accept(writer); })) {
+                text, "effect attribute", [&written](Writer& writer) { written.Accept(writer); })) {
             continue;
         }
         NQJXVariant value;

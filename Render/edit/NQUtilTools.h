@@ -91,9 +91,10 @@ public:
     static bool acceptSide(const char* what, double side);
     // acceptWithin for a value of an enumeration numbered first .. last.
     static bool acceptEnum(const char* what, double value, int first, int last);
-    // A whole number of a document, written as an integer or as a number without fraction (64.0), within
-    // low .. high; false otherwise.
-    static bool readWholeNumber(const Value& value, long long low, long long high, long long& out);
+
+    // The link id of a package member of an object, {"pack": link id}: false when the member is absent or
+    // either is of another kind (refused).
+    static bool packageLink(const Value& object, const char* key, std::string& link);
 
     // A key or a value of extra data as the edit holds it and its document writes it: up to its first zero byte.
     static std::string extraDataText(const std::string& text);

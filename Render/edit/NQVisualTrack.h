@@ -46,6 +46,8 @@ class NQTrackAnimationManager;
 // keyframe setters and the document reader take values through it alike.
 bool variantToPropertyValue(
     const NQJXVariant& variant, int valueType, std::shared_ptr<NQVideoEngine::Core::PropertyValue>& out);
+// Whether the variant is of the kind a channel of value type valueType takes (its numbers aside).
+bool variantFitsChannel(const NQJXVariant& variant, int valueType);
 // Ease tangents of a keyframe, for the setters and the document reader alike: false, logged, unless every
 // component is finite.
 bool acceptEaseTangents(const NQJXVec2& in, const NQJXVec2& out);

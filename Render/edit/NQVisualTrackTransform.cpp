@@ -61,10 +61,19 @@ bool validType(NQJXKeyframeType type)
 
 } // namespace
 
+bool variantFitsChannel(const NQJXVariant& variant, int valueType)
+{
+    return (valueType == PropertyValue::k2D && variant.isVec2())
+        || (valueType == PropertyValue::kOneD && variant.isNumber());
+}
+
 bool variantToPropertyValue(const NQJXVariant& variant, int valueType, std::shared_ptr<PropertyValue>& out)
 {
     const char* const what = "keyframe value";
-    if (valueType == PropertyValue::k2D && variant.isVec2()) {
+    if (!variantFitsChannel(variant, valueType)) {
+        return false;
+    }
+    if (valueType == PropertyValue::k2D) {
         const NQJXVec2 v = variant.getVec2();
         if (!NQUtilTools::acceptNumber(what, v.x, false) || !NQUtilTools::acceptNumber(what, v.y, false)) {
             return false;
@@ -72,15 +81,12 @@ bool variantToPropertyValue(const NQJXVariant& variant, int valueType, std::shar
         out = std::make_shared<PropertyValue>(Vec2T<float>(v.x, v.y), false);
         return true;
     }
-    if (valueType == PropertyValue::kOneD && variant.isNumber()) {
-        const float v = variant.getFloat();
-        if (!NQUtilTools::acceptNumber(what, v, false)) {
-            return false;
-        }
-        out = std::make_shared<PropertyValue>(static_cast<double>(v));
-        return true;
+    const float v = variant.getFloat();
+    if (!NQUtilTools::acceptNumber(what, v, false)) {
+        return false;
     }
-    return false;
+    out = std::make_shared<PropertyValue>(static_cast<double>(v));
+    return true;
 }
 
 bool acceptEaseTangents(const NQJXVec2& in, const NQJXVec2& out)

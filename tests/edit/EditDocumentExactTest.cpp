@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <rapidjson/document.h>
+#include <rapidjson/pointer.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <cstdlib>
 #include <memory>
@@ -10,10 +13,12 @@
 #include "MediaTrackTestSupport.h"
 #include "edit/include/NQJXAdjustmentTrack.h"
 #include "edit/include/NQJXAudioTrack.h"
+#include "edit/include/NQJXGenericEffect.h"
 #include "edit/include/NQJXMediaTrack.h"
 #include "edit/include/NQJXTextTrack.h"
 #include "edit/include/NQJXTrackGroup.h"
 #include "support/GLTestFixture.h"
+#include "support/LogCapture.h"
 
 using namespace NQEdit;
 using nqtest::GLTest;
@@ -198,8 +203,7 @@ TEST_F(GLTest, TrackTransformIsSavedAsTheTrackHoldsItWhateverFrameWasLastDrawn)
         NQJXKeyframeTypePosition, 0, NQJXVariant(NQJXVec2{20.0f, 30.0f}), NQJXProgressInterpolatorLinear));
     ASSERT_TRUE(image->addKeyframeData(
         NQJXKeyframeTypePosition, 2000, NQJXVariant(NQJXVec2{300.0f, 200.0f}), NQJXProgressInterpolatorLinear));
-    ASSERT_TRUE(
-        image->addKeyframeData(NQJXKeyframeTypeOpacity, 0, NQJXVariant(0.25), NQJXProgressInterpolatorLinear));
+    ASSERT_TRUE(image->addKeyframeData(NQJXKeyframeTypeOpacity, 0, NQJXVariant(0.25), NQJXProgressInterpolatorLinear));
     ASSERT_TRUE(
         image->addKeyframeData(NQJXKeyframeTypeOpacity, 2000, NQJXVariant(1.0), NQJXProgressInterpolatorLinear));
     edit->setDuration(2.0);
@@ -218,4 +222,145 @@ TEST_F(GLTest, TrackTransformIsSavedAsTheTrackHoldsItWhateverFrameWasLastDrawn)
     ASSERT_TRUE(reloaded->loadFromJson(before));
     reloaded->setCurrentFrame(40);
     EXPECT_EQ(firstDifference(reloaded->toJson(), before), "") << "reloaded, at another frame";
+}
+
+namespace {
+
+// An edit of a video clip with sound, a crop, a feathered mask, a speed curve and keyframes, a text track with
+// styled runs, an adjustment track with a blur and an audio track, each in a group of its own.
+std::unique_ptr<NQJXEditManager> everyMemberEdit()
+{
+    std::unique_ptr<NQJXEditManager> edit = newEdit();
+    NQEditManagerInternal* session = edit->internal();
+    NQJX_ERROR_CODE error = NQJX_ERROR;
+    NQJXMediaTrack* video
+        = session->createMediaTrack(NQJXResource(NQJXResourceTypeMedia, edittest::media("rgb.mp4")), 2.0, &error);
+    grouped(*edit, video);
+    video->setCropData(160, 120, NQJXAffine{1.0f, 0.0f, 0.0f, 1.0f, 4.0f, 2.0f});
+    video->setMaskShape(shapeOf(tangentPath(10.0f, 10.0f, 5.0f, 0.0f, 0.0f, 5.0f)));
+    video->setMaskFeather(3.5f);
+    NQJXSegmentPath curve;
+    curve.moveTo(0.0f, 1.0f);
+    curve.lineTo(0.5f, 2.0f);
+    curve.lineTo(1.0f, 1.5f);
+    video->setSpeedByCurve(curve, 1.0);
+    video->mediaAudio()->setVolume(0.5f);
+    EXPECT_TRUE(video->addKeyframeData(
+        NQJXKeyframeTypePosition, 0, NQJXVariant(NQJXVec2{40.0f, 30.0f}), NQJXProgressInterpolatorLinear));
+    EXPECT_TRUE(video->addKeyframeData(
+        NQJXKeyframeTypePosition, 1000, NQJXVariant(NQJXVec2{80.0f, 60.0f}), NQJXProgressInterpolatorLinear));
+    NQJXTextTrack* text = session->createTextTrack(2.0, &error);
+    grouped(*edit, text);
+    text->setContent("Runs");
+    NQJXTextStyle run;
+    run.flags = NQJXTextStyleFlagStrokeStyle | NQJXTextStyleFlagStrokeWidth;
+    run.strokeStyle = NQJXTextStrokeStyleFillOverStroke;
+    run.strokeWidth = 2.0f;
+    text->applyStyledStyleRange(1, 3, run);
+    NQJXAdjustmentTrack* adjustment = session->createAdjustmentTrack(2.0, &error);
+    grouped(*edit, adjustment);
+    EXPECT_NE(adjustment->addGenericEffect(NQJXGenericEffectGaussianBlur, 2.0, -1, &error), nullptr);
+    EXPECT_NE(session->createAudioTrack(NQJXResource(NQJXResourceTypeAudio, edittest::media("tone.wav")), 1.0, &error),
+        nullptr);
+    return edit;
+}
+
+// The track object of the kind in the document's "base" composite.
+rapidjson::Value* trackOfType(rapidjson::Document& document, int type)
+{
+    for (rapidjson::Value& track : document["base"]["tracks"].GetArray()) {
+        if (track["type"].GetInt() == type) {
+            return &track;
+        }
+    }
+    return nullptr;
+}
+
+std::string printed(const rapidjson::Value& value)
+{
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    value.Accept(writer);
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+} // namespace
+
+// A member of another kind than its reader takes became its default with no log line and the load reported
+// success (a group's "tracks" a string lost its clip and photo; "t_sta", "feather", "sample_rate" of the wrong
+// kind read as their defaults). Now it is refused with a line naming it, and the load fails; the rest loads.
+TEST_F(GLTest, MembersOfAnotherKindThanTheirReaderTakesAreRefusedAndFailTheLoad)
+{
+    const std::string saved = everyMemberEdit()->toJson();
+    {
+        std::unique_ptr<NQJXEditManager> whole = newEdit();
+        ASSERT_TRUE(whole->loadFromJson(saved)) << "the edit as saved loads";
+        ASSERT_EQ(whole->tracks().size(), 4u);
+    }
+    constexpr int kDocument = -1;
+    constexpr int kGroup = -2;
+    struct Case {
+        int track; // the track type whose object the pointer starts from, or kDocument, kGroup
+        const char* pointer;
+        const char* wrong;
+        const char* named; // what the log line names
+        size_t tracks; // the tracks the edit still holds
+    };
+    const Case cases[] = {
+        {kDocument, "/options/sample_rate", R"("44100")", "\"sample_rate\" is a string", 4},
+        {kDocument, "/options/width", R"("320")", "\"width\" is a string", 4},
+        {kDocument, "/bg", "0", "\"bg\" is a number", 4},
+        {kDocument, "/base/tracks", R"("all")", "\"tracks\" is a string", 0},
+        {kDocument, "/base/tracks", "{}", "\"tracks\" is an object", 0},
+        {kDocument, "/base/dur_f", "true", "\"dur_f\" is a boolean", 4},
+        {kDocument, "/resources/0/path", "7", "\"path\" is a number", 3},
+        {kGroup, "/tracks", R"("track")", "\"tracks\" is a string", 4},
+        {kGroup, "/tracks/0", "1", "an element is a number", 4},
+        {kGroup, "/enable", "1", "\"enable\" is a number", 4},
+        {NQJXTrackTypeMedia, "/base/t_sta", R"("0.5")", "\"t_sta\" is a string", 4},
+        {NQJXTrackTypeMedia, "/base/t_dur", "null", "\"t_dur\" is null", 4},
+        {NQJXTrackTypeMedia, "/base/mat", R"({"x":1})", "\"mat\" is an object", 4},
+        {NQJXTrackTypeMedia, "/base/mat/5", R"("1")", "an element is a string", 4},
+        {NQJXTrackTypeMedia, "/base/keyframe/1/map/0/value", R"("{\"type\":4,\"value\":0.5}")",
+            "the value is of another kind", 4},
+        {NQJXTrackTypeMedia, "/base/keyframe/1/map/0/time", "true", "\"time\" is a boolean", 4},
+        {NQJXTrackTypeMedia, "/media/crop/width", R"("600")", "\"width\" is a string", 4},
+        {NQJXTrackTypeMedia, "/media/mask/feather", R"("3.5")", "\"feather\" is a string", 4},
+        {NQJXTrackTypeMedia, "/media/mask/shape/0/points/1", R"([1,"2"])", "an element is a string", 4},
+        {NQJXTrackTypeMedia, "/media/speed_c/points/1/0", R"("0.5")", "an element is a string", 4},
+        {NQJXTrackTypeMedia, "/media/audio/vol", "true", "\"vol\" is a boolean", 4},
+        {NQJXTrackTypeText, "/text_o/t_attr/s_style", R"("1")", "\"s_style\" is a string", 4},
+        {NQJXTrackTypeText, "/text_o/t_attr/styled/sp/1/sf", R"("false")", "\"sf\" is a string", 4},
+        {NQJXTrackTypeText, "/text_o/t_attr/styled/sp/1/w", "[2]", "\"w\" is an array", 4},
+        {NQJXTrackTypeAdjustment, "/base/g_eff/gens/0/base/dur", R"("2")", "\"dur\" is a string", 4},
+        {NQJXTrackTypeAdjustment, "/base/g_eff/gens", "{}", "\"gens\" is an object", 4},
+        {NQJXTrackTypeAudio, "/vol", "true", "\"vol\" is a boolean", 4},
+        {NQJXTrackTypeAudio, "/start", "[]", "\"start\" is an array", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.pointer) + " = " + c.wrong);
+        rapidjson::Document document;
+        document.Parse(saved.c_str(), saved.size());
+        ASSERT_FALSE(document.HasParseError());
+        rapidjson::Value* from = &document;
+        if (c.track == kGroup) {
+            from = &document["base"]["groups"][0];
+        } else if (c.track != kDocument) {
+            from = trackOfType(document, c.track);
+        }
+        ASSERT_NE(from, nullptr);
+        ASSERT_NE(rapidjson::Pointer(c.pointer).Get(*from), nullptr) << "the saved edit holds the member";
+        rapidjson::Document wrong;
+        wrong.Parse(c.wrong);
+        ASSERT_FALSE(wrong.HasParseError());
+        rapidjson::Pointer(c.pointer).Set(*from, wrong, document.GetAllocator());
+
+        std::unique_ptr<NQJXEditManager> edit = newEdit();
+        bool loaded = true;
+        const std::string log = nqtest::captureLog([&] { loaded = edit->loadFromJson(printed(document)); });
+        EXPECT_FALSE(loaded);
+        EXPECT_NE(log.find(c.named), std::string::npos) << log;
+        EXPECT_NE(log.find("refused"), std::string::npos) << log;
+        EXPECT_EQ(edit->tracks().size(), c.tracks);
+    }
 }
