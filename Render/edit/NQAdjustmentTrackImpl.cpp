@@ -454,22 +454,7 @@ void NQAdjustmentTrackImpl::loadTrackFromJson(const rapidjson::Value& track)
         setMaskEnabled(enabled);
     }
     if (const rapidjson::Value* mask = members.child("mask")) {
-        for (const JsonMembers::Member member : JsonMembers(*mask, "adjustment track json \"mask\"")) {
-            if (member.named("affine")) {
-                float v[6] = {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
-                if (jsonNumbersOver(member.value(), 6, v, "adjustment track json \"mask\"", "affine")) {
-                    setMaskTransform(NQJXAffine{v[0], v[1], v[2], v[3], v[4], v[5]});
-                }
-            } else if (member.is("inverse", JsonKind::Bool)) {
-                setMaskShapeInverse(member.boolean());
-            } else if (member.is("feather", JsonKind::Number)) {
-                setMaskFeather(static_cast<float>(member.number()));
-            } else if (member.is("shape", JsonKind::Array)) {
-                if (!member.value().Empty()) {
-                    setMaskShape(NQUtilTools::CreateShapeFromJson(member.value()));
-                }
-            }
-        }
+        NQUtilTools::maskFromJson(*mask, "adjustment track json \"mask\"", *this);
     }
     NQRenderTrackImpl::loadTrackFromJson(track);
     NQCompositeImpl* comp = composite();

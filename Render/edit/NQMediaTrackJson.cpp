@@ -193,22 +193,7 @@ void NQMediaTrackImpl::loadTrackFromJson(const rapidjson::Value& track)
             }
             setCropData(w, h, NQJXAffine{row[0], row[3], row[1], row[4], row[2], row[5]});
         } else if (m.is("mask", JsonKind::Object)) {
-            for (const JsonMembers::Member k : JsonMembers(m.value(), "media track json \"mask\"")) {
-                if (k.is("shape", JsonKind::Array)) {
-                    if (!k.value().Empty()) {
-                        setMaskShape(NQUtilTools::CreateShapeFromJson(k.value()));
-                    }
-                } else if (k.is("inverse", JsonKind::Bool)) {
-                    setMaskShapeInverse(k.boolean());
-                } else if (k.is("feather", JsonKind::Number)) {
-                    setMaskFeather(static_cast<float>(k.number()));
-                } else if (k.named("affine")) {
-                    float a[6] = {1, 0, 0, 1, 0, 0};
-                    if (jsonNumbersOver(k.value(), 6, a, "media track json \"mask\"", "affine")) {
-                        setMaskTransform(NQJXAffine{a[0], a[1], a[2], a[3], a[4], a[5]});
-                    }
-                }
-            }
+            NQUtilTools::maskFromJson(m.value(), "media track json \"mask\"", *this);
         } else if (m.is("mask_enabled", JsonKind::Bool)) {
             setMaskEnabled(m.boolean());
         } else if (m.is("background", JsonKind::Bool)) {

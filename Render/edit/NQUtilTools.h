@@ -10,6 +10,7 @@
 #include "edit/include/NQJXResource.h"
 #include "edit/include/NQJXShape.h"
 #include "edit/include/NQJXVariant.h"
+#include "properties/JsonMembers.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -95,6 +96,28 @@ public:
     // The link id of a package member of an object, {"pack": link id}: false when the member is absent or
     // either is of another kind (refused).
     static bool packageLink(const Value& object, const char* key, std::string& link);
+    // A mask object {"shape", "inverse", "feather", "affine"}, its members in document order, into a track with
+    // the mask setters (a media or an adjustment track); what names the object in log lines.
+    template <class Track> static void maskFromJson(const Value& mask, const char* what, Track& track)
+    {
+        using NQVideoEngine::Core::JsonKind;
+        for (const NQVideoEngine::Core::JsonMembers::Member member : NQVideoEngine::Core::JsonMembers(mask, what)) {
+            if (member.is("shape", JsonKind::Array)) {
+                if (!member.value().Empty()) {
+                    track.setMaskShape(CreateShapeFromJson(member.value()));
+                }
+            } else if (member.is("inverse", JsonKind::Bool)) {
+                track.setMaskShapeInverse(member.boolean());
+            } else if (member.is("feather", JsonKind::Number)) {
+                track.setMaskFeather(static_cast<float>(member.number()));
+            } else if (member.named("affine")) {
+                float a[6] = {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
+                if (NQVideoEngine::Core::jsonNumbersOver(member.value(), 6, a, what, "affine")) {
+                    track.setMaskTransform(NQJXAffine{a[0], a[1], a[2], a[3], a[4], a[5]});
+                }
+            }
+        }
+    }
 
     // A key or a value of extra data as the edit holds it and its document writes it: up to its first zero byte.
     static std::string extraDataText(const std::string& text);
