@@ -109,6 +109,16 @@ void NQGenericEffectImpl::initCopy(NQGenericEffectImpl* other)
     }
 }
 
+bool NQGenericEffectImpl::sameKind(const NQJXVariant& held, const NQJXVariant& value)
+{
+    const bool heldNumber = held.isNumber() || held.isBool();
+    const bool valueNumber = value.isNumber() || value.isBool();
+    if (heldNumber || valueNumber) {
+        return heldNumber && valueNumber;
+    }
+    return held.type() == value.type();
+}
+
 void NQGenericEffectImpl::initFromJson(const rapidjson::Value& json)
 {
     initAttributeData();
@@ -244,7 +254,14 @@ void NQGenericEffectImpl::loadFromJson(const rapidjson::Value& json)
         if (value.isNull()) {
             continue;
         }
-        if (mFileAttributes.count(name) != 0 && value.isString()) {
+        // An attribute holds one kind of value (a file attribute the link id of its file): another is refused.
+        const auto held = mAttributes.find(name);
+        if (held != mAttributes.end() && !sameKind(held->second, value)) {
+            JXLogError("generic effect: the attribute %s is of another kind than it holds; it is refused", name.c_str());
+            JsonRefusals::note();
+            continue;
+        }
+        if (mFileAttributes.count(name) != 0) {
             std::string path;
             if (fileForLinkId(renderTrack(), value.getString(), path)) {
                 setAttribute(name, NQJXVariant(path));

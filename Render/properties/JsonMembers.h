@@ -44,7 +44,7 @@ private:
 
 // Whether value is of kind; when it is not, the refusal is logged, naming what (the object or array it is a
 // member or an element of) and key (its name, null for an element, empty for a value that is neither), and
-// counted.
+// counted unless it is a number where a whole number is read (JsonRefusals).
 bool jsonTake(const rapidjson::Value& value, JsonKind kind, const char* what, const char* key);
 // Whether value is of kind, without a refusal: for a look ahead at what a reader will take.
 bool jsonIs(const rapidjson::Value& value, JsonKind kind);
@@ -53,11 +53,11 @@ long long jsonWhole(const rapidjson::Value& value);
 // The first count elements of an array as numbers: false when value is not an array of at least count elements
 // (refused), or when one of them is not a number (that element refused).
 bool jsonNumbers(const rapidjson::Value& value, size_t count, double* out, const char* what, const char* key);
+// The same for an array of exactly count elements.
+bool jsonExactNumbers(const rapidjson::Value& value, size_t count, double* out, const char* what, const char* key);
 // Up to count numbers of an array over the values given: an element that is not a number is refused and keeps its
 // value. False, refused, when value is not an array.
 bool jsonNumbersOver(const rapidjson::Value& value, size_t count, float* values, const char* what, const char* key);
-// The same for an array of exactly count elements.
-bool jsonExactNumbers(const rapidjson::Value& value, size_t count, double* out, const char* what, const char* key);
 
 // The typed members of one object of a document; what names the object in log lines ("track base"). Every read
 // of a member that is present with a value of another kind refuses it (jsonTake); an absent member, or a value

@@ -334,6 +334,8 @@ TEST_F(GLTest, MembersOfAnotherKindThanTheirReaderTakesAreRefusedAndFailTheLoad)
         {NQJXTrackTypeText, "/text_o/t_attr/styled/sp/1/w", "[2]", "\"w\" is an array", 4},
         {NQJXTrackTypeAdjustment, "/base/g_eff/gens/0/base/dur", R"("2")", "\"dur\" is a string", 4},
         {NQJXTrackTypeAdjustment, "/base/g_eff/gens", "{}", "\"gens\" is an object", 4},
+        {NQJXTrackTypeAdjustment, "/base/g_eff/gens/0/gen/attr/radius", R"({"type":128,"value":"9"})",
+            "the attribute radius is of another kind", 4},
         {NQJXTrackTypeAudio, "/vol", "true", "\"vol\" is a boolean", 4},
         {NQJXTrackTypeAudio, "/start", "[]", "\"start\" is an array", 4},
     };
