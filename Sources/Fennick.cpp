@@ -3,6 +3,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include <QApplication>
 #include <QFileInfo>
@@ -52,6 +53,13 @@ void LoadTranslation(QTranslator* translator, const QString& file)
     if (!translator->load(file)) {
         JXLogWarn("translation %s not loaded", file.toUtf8().constData());
     }
+}
+
+// The translators installed for the interface's language, replaced when it changes.
+std::vector<std::unique_ptr<QTranslator>>& InstalledTranslators()
+{
+    static std::vector<std::unique_ptr<QTranslator>> translators;
+    return translators;
 }
 
 } // namespace
@@ -175,19 +183,7 @@ void Fennick::prepareQtResources()
     DesignerModel::SetKeyring(&keyring);
     QGuiApplication::setApplicationDisplayName(kApplicationName);
 
-    auto* mainTranslator = new QTranslator();
-    if (IsChinese()) {
-        LoadTranslation(mainTranslator, ":/language/tr_zh.qm");
-        auto* qtTranslator = new QTranslator();
-        LoadTranslation(qtTranslator, ":/language/qt_zh_CN.qm");
-        QCoreApplication::installTranslator(qtTranslator);
-        auto* widgetsTranslator = new QTranslator();
-        LoadTranslation(widgetsTranslator, ":/language/widgets.qm");
-        QCoreApplication::installTranslator(widgetsTranslator);
-    } else {
-        LoadTranslation(mainTranslator, ":/language/tr_en.qm");
-    }
-    QCoreApplication::installTranslator(mainTranslator);
+    InstallTranslators();
 
     const QStringList fontFolders = QStandardPaths::standardLocations(QStandardPaths::FontsLocation);
     for (const QString& folder : fontFolders) {
@@ -239,6 +235,23 @@ void Fennick::ExecuteIdleQueue()
         utility->AEGP_CauseIdleRoutinesToBeCalled();
     } catch (int err) {
         JXLogWarn("idle routines not requested: host error %d", err);
+    }
+}
+
+void Fennick::InstallTranslators()
+{
+    std::vector<std::unique_ptr<QTranslator>>& installed = InstalledTranslators();
+    for (const auto& translator : installed) {
+        QCoreApplication::removeTranslator(translator.get());
+    }
+    installed.clear();
+    const QStringList files = IsChinese()
+        ? QStringList{":/language/qt_zh_CN.qm", ":/language/widgets.qm", ":/language/tr_zh.qm"}
+        : QStringList{":/language/tr_en.qm"};
+    for (const QString& file : files) {
+        installed.push_back(std::make_unique<QTranslator>());
+        LoadTranslation(installed.back().get(), file);
+        QCoreApplication::installTranslator(installed.back().get());
     }
 }
 

@@ -26,6 +26,9 @@ public:
     static class MainDialog* MainDialog();
     static void ExecuteIdleQueue();
     static bool IsChinese();
+    // Installs the translators of the stored interface language in place of those installed before: what is
+    // built from then on is in that language.
+    static void InstallTranslators();
 
     static A_Err CommandHook(AEGP_GlobalRefcon plugin_refconP, AEGP_CommandRefcon refconP, AEGP_Command command,
         AEGP_HookPriority hook_priority, A_Boolean already_handledB, A_Boolean* handledPB);

@@ -1,25 +1,35 @@
 // Exports of edits against the ffmpeg command line doing the same work: a 10 s 1280 x 720 edit of two 5.5 s
 // clips overlapping by 1 s under a cross-fade transition (against xfade, both encoding x264 "ultrafast" at the
-// writer's bit rate), and the sound of 8 audio tracks of 10 s (against amix, both to 128 kbit/s AAC). Each
-// iteration times both; "cli_ms" is the command line's time and "ratio" ours over it. Needs a display (run
-// under xvfb-run).
+// writer's bit rate); a 6 s 1920 x 1080 clip with sound in an edit of its size (against re-encoding it with the
+// writer's settings); and the sound of 8 audio tracks of 10 s (against amix, both to 128 kbit/s AAC). Each
+// iteration times both; "cli_ms" is the command line's time and "ratio" ours over it. Beside them: the GL work of
+// a frame of the 1080p clip, and the peak memory of its export at 6 s and at 60 s. NQ_SERIAL_EXPORT=1 runs the
+// exports one stage at a time. Needs a display (run under xvfb-run).
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "GLBenchMain.h"
+#include "GLWorkBench.h"
+#include "edit/CrossFadePackageText.h"
 #include "MediaBench.h"
 #include "edit/include/NQJXAudioTrack.h"
 #include "edit/include/NQJXEditManager.h"
 #include "edit/include/NQJXMediaTrack.h"
 #include "edit/include/NQJXTrackGroup.h"
+#include "gl/GLWorkCounter.h"
 
 namespace {
+
+using NQVideoEngine::Core::GLWorkCounter;
+using NQVideoEngine::Core::GLWorkCounts;
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
@@ -40,24 +50,32 @@ std::string crossFadePackage()
 {
     const std::string folder = mediabench::workDir() + "/crossfade";
     mkdir(folder.c_str(), 0700);
-    const auto layer = [](int id, const char* key, const std::string& opacity) {
-        std::ostringstream s;
-        s << R"({"l":0,"f":7,"a":)" << id << R"(,"s":")" << key
-          << R"(","r":[0,0,1],"ss":{"m":"ADBE AV Layer","g":1,"gs":[{"m":"ADBE Transform Group","g":1,"gs":[)"
-          << R"({"m":"ADBE Anchor Point","g":0,"t":1,"v":[640,360,0]},)"
-          << R"({"m":"ADBE Position","g":0,"t":1,"v":[640,360,0]},)" << opacity << "]}]}}";
-        return s.str();
-    };
-    const std::string fading = R"({"m":"ADBE Opacity","g":0,"t":5,"k":[{"t":0,"v":100,"i":1},{"t":1,"v":0,"i":1}]})";
-    const std::string solid = R"({"m":"ADBE Opacity","g":0,"t":5,"v":100})";
-    std::ofstream(folder + "/jx.json")
-        << R"({"config_v":3,"type":1024,"mod_type":1,"uuid":"crossfade-uuid","description":"transition",)"
-        << R"("version":"1.0","fps":30,"size":[1280,720],"duration":30,"main":"main","comps":[{"name":"main",)"
-        << R"("id":1,"fps":30,"duration":30,"size":[1280,720],"layers":[)" << layer(1, "in_b", solid) << ","
-        << layer(2, "in_a", fading) << R"(]}],"assets":[{"key":"in_a","type":4,"name":"#ffffff","size":[1280,720]},)"
-        << R"({"key":"in_b","type":4,"name":"#000000","size":[1280,720]}],)"
-        << R"("transition":{"first":"in_a","second":"in_b"}})";
+    std::ofstream(folder + "/jx.json") << edittest::crossFadePackageText(kWidth, kHeight, kFps);
     return folder;
+}
+
+// Each iteration runs our export (false: it failed), then the command line; the iteration's time is ours, "cli_ms"
+// the command line's and "ratio" ours over it.
+void timeAgainstCli(benchmark::State& state, const std::function<bool()>& exportOurs, const std::string& command)
+{
+    double cli = 0;
+    double mine = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!exportOurs()) {
+            state.SkipWithError("export failed");
+            break;
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        mine += seconds;
+        cli += mediabench::runTimed(command);
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    if (iterations > 0) {
+        state.counters["cli_ms"] = cli * 1000.0 / iterations;
+        state.counters["ratio"] = cli > 0 ? mine / cli : 0;
+    }
 }
 
 void BM_ExportTwoClipsWithCrossFade(benchmark::State& state)
@@ -105,26 +123,149 @@ void BM_ExportTwoClipsWithCrossFade(benchmark::State& state)
         + " -filter_complex '[0:v][1:v]xfade=transition=fade:duration=1:offset=4.5,format=yuv420p[v]' -map '[v]' "
           "-t 10 -c:v libx264 -preset ultrafast -b:v "
         + std::to_string(bitRate) + " " + theirs;
-    double cli = 0;
-    double mine = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        if (!edit.exportVideo(ours, "", 0.25f, 0, -1, false)) {
-            state.SkipWithError("export failed");
-            break;
-        }
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        mine += seconds;
-        cli += mediabench::runTimed(command);
-    }
-    const double iterations = static_cast<double>(state.iterations());
-    if (iterations > 0) {
-        state.counters["cli_ms"] = cli * 1000.0 / iterations;
-        state.counters["ratio"] = cli > 0 ? mine / cli : 0;
-    }
+    timeAgainstCli(state, [&] { return edit.exportVideo(ours, "", 0.25f, 0, -1, false); }, command);
 }
 BENCHMARK(BM_ExportTwoClipsWithCrossFade)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A 1920 x 1080, 30 fps H.264 clip with a 440 Hz AAC tone, seconds long, made once per length.
+std::string hdClip(int seconds)
+{
+    const std::string path = mediabench::workDir() + "/hd" + std::to_string(seconds) + ".mp4";
+    struct stat st { };
+    if (stat(path.c_str(), &st) != 0) {
+        const std::string d = std::to_string(seconds);
+        mediabench::runTimed(kQuiet + "-f lavfi -i testsrc2=s=1920x1080:r=30:d=" + d
+            + " -f lavfi -i sine=frequency=440:sample_rate=44100:duration=" + d
+            + " -c:v libx264 -preset veryfast -g 30 -pix_fmt yuv420p -c:a aac -shortest " + path);
+    }
+    return path;
+}
+
+// One media track of the whole clip in an edit of the clip's size: the plain clip.
+bool plainClipEdit(NQEdit::NQJXEditManager& edit, const std::string& clip, double seconds)
+{
+    edit.setDuration(seconds);
+    NQEdit::NQJXMediaTrack* track = edit.createMediaTrack(NQEdit::NQJXResource(NQEdit::NQJXResourceTypeMedia, clip));
+    NQEdit::NQJXTrackGroup* group = edit.addGroupAtIndex(0);
+    return track != nullptr && group != nullptr && group->addTrack(track, 0.0);
+}
+
+// A 6 s 1080p clip with sound exported from a one-track edit of its size, against the ffmpeg command line
+// re-encoding it with the writer's settings (x264 "ultrafast" at the writer's bit rate, AAC).
+void BM_ExportPlainClipWithSound(benchmark::State& state)
+{
+    constexpr double kSeconds = 6.0;
+    const std::string source = hdClip(6);
+    NQEdit::NQJXEditManager edit(NQEdit::NQJXOptions(1920, 1080, kFps), false, 0, -1);
+    if (!plainClipEdit(edit, source, kSeconds)) {
+        state.SkipWithError("the edit could not be built");
+        return;
+    }
+    const std::string ours = mediabench::workDir() + "/plain.mp4";
+    const std::string theirs = mediabench::workDir() + "/plain_cli.mp4";
+    const long bitRate = static_cast<long>(1920 * 1080 * kFps * 0.25);
+    const std::string command = kQuiet + "-i " + source + " -c:v libx264 -preset ultrafast -b:v "
+        + std::to_string(bitRate) + " -pix_fmt yuv420p -c:a aac " + theirs;
+    timeAgainstCli(state, [&] { return edit.exportVideo(ours, "", 0.25f, 0, -1, true); }, command);
+}
+BENCHMARK(BM_ExportPlainClipWithSound)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The GL work of one frame of the plain clip's edit: draw calls, clears, render-target changes, read-backs, cleared
+// and shaded megapixels, averaged over 60 frames. Argument 1: the frames of a 2 s export (read back in its row
+// order); 0: drawn as a preview draws them.
+void BM_PlainClipGLWorkPerFrame(benchmark::State& state)
+{
+    const std::string source = hdClip(6);
+    NQEdit::NQJXEditManager edit(NQEdit::NQJXOptions(1920, 1080, kFps), false, 0, -1);
+    if (!plainClipEdit(edit, source, 6.0)) {
+        state.SkipWithError("the edit could not be built");
+        return;
+    }
+    constexpr int kCounted = 60;
+    const std::string out = mediabench::workDir() + "/counted.mp4";
+    GLWorkCounts total;
+    long long frames = 0;
+    for (auto _ : state) {
+        edit.setCurrentFrame(0);
+        edit.draw(); // the clip opened and its programs compiled before counting
+        GLWorkCounter::reset();
+        GLWorkCounter::setEnabled(true);
+        if (state.range(0) != 0) {
+            if (!edit.exportVideo(out, "", 0.25f, 0.0, kCounted / static_cast<double>(kFps), false)) {
+                state.SkipWithError("export failed");
+                break;
+            }
+        } else {
+            for (int n = 1; n <= kCounted; ++n) {
+                edit.setCurrentFrame(n);
+                edit.draw();
+            }
+        }
+        GLWorkCounter::setEnabled(false);
+        glworkbench::add(total, GLWorkCounter::counts());
+        frames += kCounted;
+    }
+    glworkbench::reportPerFrame(state, total, frames);
+}
+BENCHMARK(BM_PlainClipGLWorkPerFrame)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The peak resident memory of the process (VmHWM), after resetting it to what is resident now; -1 when the
+// kernel does not let it be reset.
+long peakKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            return std::atol(line.c_str() + 6);
+        }
+    }
+    return -1;
+}
+
+bool resetPeak()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return static_cast<bool>(clear);
+}
+
+// Peak memory of the 1080p clip's export with sound at 6 s and at 60 s, each measured from a reset of the peak to
+// what the process holds before it: the frames in flight are bounded, so the longer export holds no more.
+void BM_ExportPeakMemory6sAnd60s(benchmark::State& state)
+{
+    const std::string shortClip = hdClip(6);
+    const std::string longClip = hdClip(60);
+    long peak[2] = {0, 0};
+    for (auto _ : state) {
+        int i = 0;
+        for (const auto& clip : {std::make_pair(shortClip, 6.0), std::make_pair(longClip, 60.0)}) {
+            NQEdit::NQJXEditManager edit(NQEdit::NQJXOptions(1920, 1080, kFps), false, 0, -1);
+            if (!plainClipEdit(edit, clip.first, clip.second)) {
+                state.SkipWithError("the edit could not be built");
+                return;
+            }
+            edit.draw();
+            if (!resetPeak()) {
+                state.SkipWithError("the peak memory cannot be reset (/proc/self/clear_refs)");
+                return;
+            }
+            const long before = peakKilobytes();
+            if (!edit.exportVideo(mediabench::workDir() + "/peak.mp4", "", 0.25f, 0, -1, true)) {
+                state.SkipWithError("export failed");
+                return;
+            }
+            peak[i] = std::max(peak[i], peakKilobytes());
+            state.counters[i == 0 ? "held_before_6s_MB" : "held_before_60s_MB"] = before / 1024.0;
+            ++i;
+        }
+    }
+    state.counters["peak_6s_MB"] = peak[0] / 1024.0;
+    state.counters["peak_60s_MB"] = peak[1] / 1024.0;
+    state.counters["ratio"] = peak[0] > 0 ? static_cast<double>(peak[1]) / peak[0] : 0;
+}
+BENCHMARK(BM_ExportPeakMemory6sAnd60s)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ExportAudio8Tracks(benchmark::State& state)
 {
@@ -147,24 +288,7 @@ void BM_ExportAudio8Tracks(benchmark::State& state)
     const std::string theirs = mediabench::workDir() + "/cli.m4a";
     const std::string command = kQuiet + inputs + "-filter_complex amix=inputs=" + std::to_string(kTracks)
         + ":duration=longest -c:a aac -b:a 128k " + theirs;
-    double cli = 0;
-    double mine = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        if (!edit.exportAudio(ours)) {
-            state.SkipWithError("export failed");
-            break;
-        }
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        mine += seconds;
-        cli += mediabench::runTimed(command);
-    }
-    const double iterations = static_cast<double>(state.iterations());
-    if (iterations > 0) {
-        state.counters["cli_ms"] = cli * 1000.0 / iterations;
-        state.counters["ratio"] = cli > 0 ? mine / cli : 0;
-    }
+    timeAgainstCli(state, [&] { return edit.exportAudio(ours); }, command);
 }
 BENCHMARK(BM_ExportAudio8Tracks)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 

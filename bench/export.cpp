@@ -21,6 +21,7 @@ extern "C" {
 #include <vector>
 
 #include "../tools/TemplateRender.h"
+#include "GLWorkBench.h"
 #include "MediaBench.h"
 #include "TemplateBenchMain.h"
 #include "gl/CompositingRoad.h"
@@ -188,23 +189,11 @@ void BM_ExampleGLWorkPerFrame(benchmark::State& state)
             renderer.renderInto(n, rgba);
         }
         GLWorkCounter::setEnabled(false);
-        const GLWorkCounts c = GLWorkCounter::counts();
-        total.draws += c.draws;
-        total.clears += c.clears;
-        total.clearedPixels += c.clearedPixels;
-        total.shadedFragments += c.shadedFragments;
-        total.targetChanges += c.targetChanges;
-        total.readBacks += c.readBacks;
+        glworkbench::add(total, GLWorkCounter::counts());
         frames += renderer.frameCount();
     }
     CompositingRoad::setDirect(wasDirect);
-    const double n = frames > 0 ? static_cast<double>(frames) : 1.0;
-    state.counters["draws"] = static_cast<double>(total.draws) / n;
-    state.counters["clears"] = static_cast<double>(total.clears) / n;
-    state.counters["targets"] = static_cast<double>(total.targetChanges) / n;
-    state.counters["readbacks"] = static_cast<double>(total.readBacks) / n;
-    state.counters["cleared_Mpx"] = static_cast<double>(total.clearedPixels) / n / 1e6;
-    state.counters["shaded_Mpx"] = static_cast<double>(total.shadedFragments) / n / 1e6;
+    glworkbench::reportPerFrame(state, total, frames);
 }
 
 BENCHMARK(BM_ExampleGLWorkPerFrame)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -7,7 +7,9 @@
 // after: the 20,000-point mask at half opacity 38.6 s (71 s on another run), 20 ms; opaque 1.0 s, 26 ms; the
 // 2,000-point mask grown 0.84 s, 22 ms (the 20,000-point one grown more than 150 s before, 25 ms after); 5,000
 // groups 4.8 s, 2.2 to 4.4 s; 20,000 groups 16.2 s, 3.3 to 5.0 s; 50 groups of 50 copies 5.1 s, 0.34 s; 100 groups
-// of 100 copies 172 s, 0.54 s; 200 of 100 more than 240 s (render_frame killed), 0.79 s.
+// of 100 copies 172 s, 0.54 s; 200 of 100 more than 240 s (render_frame killed), 0.79 s. Twenty 1080p shape layers of
+// 2,000 stroked groups spread over the picture, each layer with a budget of its own and with one budget for the frame
+// (load 70 to 80 on 15 cores): one layer 17.2 s and 9.2 s, twenty layers 219 s and 10.0 s.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -95,6 +97,23 @@ BENCHMARK(BM_StrokedCopiesFrame)
     ->Args({50, 50})
     ->Args({100, 100})
     ->Args({200, 100})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// Arguments: shape layers, groups of each; at 1920 x 1080, each group's rectangle at its own place.
+void BM_StrokedLayersFrame(benchmark::State& state)
+{
+    const int layers = static_cast<int>(state.range(0));
+    const int groups = static_cast<int>(state.range(1));
+    frameOf(state,
+        writeFolder("layers_" + std::to_string(layers) + "_" + std::to_string(groups), "jx.json",
+            nqtest::strokedGroupLayers(layers, groups, 1920, 1080)));
+}
+BENCHMARK(BM_StrokedLayersFrame)
+    ->ArgNames({"layers", "groups"})
+    ->Args({1, 2000})
+    ->Args({20, 2000})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

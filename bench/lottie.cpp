@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "GLBenchMain.h"
+#include "GLWorkBench.h"
 #include "gl/GLWorkCounter.h"
 #include "support/LottieReference.h"
 
@@ -98,13 +99,7 @@ void BM_LottieFile(benchmark::State& state)
             ++counted;
         }
         GLWorkCounter::setEnabled(false);
-        const GLWorkCounts c = GLWorkCounter::counts();
-        work.draws += c.draws;
-        work.clears += c.clears;
-        work.clearedPixels += c.clearedPixels;
-        work.shadedFragments += c.shadedFragments;
-        work.targetChanges += c.targetChanges;
-        work.readBacks += c.readBacks;
+        glworkbench::add(work, GLWorkCounter::counts());
         engine.reset();
 
         start = Clock::now();
@@ -138,13 +133,7 @@ void BM_LottieFile(benchmark::State& state)
     state.counters["engine_again60"] = engineAgain / n;
     state.counters["ref_again60"] = referenceAgain / n;
     state.counters["again_ratio"] = referenceAgain > 0 ? engineAgain / referenceAgain : 0;
-    const double perFrame = counted > 0 ? static_cast<double>(counted) : 1.0;
-    state.counters["draws"] = static_cast<double>(work.draws) / perFrame;
-    state.counters["clears"] = static_cast<double>(work.clears) / perFrame;
-    state.counters["targets"] = static_cast<double>(work.targetChanges) / perFrame;
-    state.counters["readbacks"] = static_cast<double>(work.readBacks) / perFrame;
-    state.counters["cleared_Mpx"] = static_cast<double>(work.clearedPixels) / perFrame / 1e6;
-    state.counters["shaded_Mpx"] = static_cast<double>(work.shadedFragments) / perFrame / 1e6;
+    glworkbench::reportPerFrame(state, work, counted);
 }
 BENCHMARK(BM_LottieFile)
     ->ArgsProduct({benchmark::CreateDenseRange(0, static_cast<int>(kFiles.size()) - 1, 1), {0, 512}})

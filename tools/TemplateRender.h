@@ -15,22 +15,19 @@ extern "C" {
 #include <libavutil/samplefmt.h>
 }
 
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <list>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ProcessExit.h"
@@ -38,6 +35,7 @@ extern "C" {
 #include "audio/AudioTrackManager.h"
 #include "core/TimeUnit.h"
 #include "core/corelog.h"
+#include "media/FFEncodeQueue.h"
 #include "media/FFMediaWriter.h"
 #include "runtime/RenderContext.h"
 #include "runtime/RenderSettings.h"
@@ -107,6 +105,12 @@ class OffscreenGL {
 public:
     bool create(std::string& error)
     {
+        // The driver starts a rasteriser thread per core, and each thread's own allocation arena holds 64 MiB of
+        // address space: under an address-space limit that would take the room of the work. The threads share a
+        // few arenas instead (unless the environment chooses).
+        if (std::getenv("MALLOC_ARENA_MAX") == nullptr) {
+            mallopt(M_ARENA_MAX, 4);
+        }
         QSurfaceFormat format;
         format.setRenderableType(QSurfaceFormat::OpenGL);
         format.setVersion(3, 2);
@@ -325,15 +329,25 @@ public:
     // that size; otherwise as render() does. False when it cannot be drawn.
     bool renderInto(int index, std::vector<unsigned char>& rgba)
     {
+        rgba.resize(static_cast<size_t>(mWidth) * mHeight * 4);
+        return renderInto(index, rgba.data());
+    }
+
+    // The same into memory of width() x height() x 4 bytes.
+    bool renderInto(int index, unsigned char* rgba)
+    {
         if (!mPlayer) {
             return false;
         }
         if (mConfig->outputWidth() != mWidth || mConfig->outputHeight() != mHeight) {
-            return render(index, rgba, false);
+            if (!render(index, mScaled, false)) {
+                return false;
+            }
+            std::memcpy(rgba, mScaled.data(), mScaled.size());
+            return true;
         }
         mPlayer->setCurrentCompTime(TimeUnit(static_cast<double>(index) / mFps, mTemplateFps));
-        rgba.resize(static_cast<size_t>(mWidth) * mHeight * 4);
-        return mPlayer->drawIntoMemory(rgba.data(), mWidth, mHeight, true);
+        return mPlayer->drawIntoMemory(rgba, mWidth, mHeight, true);
     }
 
 private:
@@ -347,6 +361,7 @@ private:
 
     std::unique_ptr<Config> mConfig;
     std::unique_ptr<RenderContext> mPlayer;
+    std::vector<unsigned char> mScaled;
     int mWidth = 0;
     int mHeight = 0;
     double mFps = 0;
@@ -368,8 +383,8 @@ inline bool reportLostPictures(const char* tool, const std::vector<LostPictures:
 // Called after each frame written: frames done, frames in all.
 using Progress = std::function<void(int done, int total)>;
 
-// The encoding side of a video export: one writer, fed from its own thread while the GL thread draws the next
-// frames. Frames pass through a small pool of buffers, so at most kQueued frames wait.
+// The encoding side of a video export: one writer, fed from its own thread (FFEncodeQueue) while the GL thread
+// draws the next frames. Frames pass through a small pool of buffers, so at most kQueued frames wait.
 class VideoEncodeQueue {
 public:
     static constexpr size_t kQueued = 3;
@@ -394,11 +409,8 @@ public:
         } else if (!makeBlock()) {
             mError = "out of memory";
         } else {
-            mFree.resize(kQueued);
-            for (auto& buffer : mFree) {
-                buffer.resize(static_cast<size_t>(width) * height * 4);
-            }
-            mThread = std::thread([this] { encodeLoop(); });
+            mQueue = std::make_unique<FFEncodeQueue>(kQueued, static_cast<size_t>(width) * height * 4,
+                [this](const unsigned char* rgba, long long n) { return encode(rgba, static_cast<int>(n)); });
         }
     }
 
@@ -410,56 +422,50 @@ public:
 
     // The source of the sound, pulled in blocks of kAudioBlock samples in step with the frames; without one
     // the track is silent. Set before the first frame is pushed; the source must outlive finish().
-    void setAudio(NQVideoEngine::Audio::AudioSource* source)
-    {
-        std::lock_guard<std::mutex> guard(mLock);
-        mAudio = source;
-    }
+    void setAudio(NQVideoEngine::Audio::AudioSource* source) { mAudio = source; }
 
-    bool failed()
-    {
-        std::lock_guard<std::mutex> guard(mLock);
-        return !mError.empty();
-    }
+    bool failed() { return !mQueue || mQueue->failed(); }
 
     // A buffer of width x height RGBA to fill, or null once encoding failed.
-    std::vector<unsigned char>* take()
+    unsigned char* take()
     {
-        std::unique_lock<std::mutex> guard(mLock);
-        mChanged.wait(guard, [this] { return !mFree.empty() || !mError.empty(); });
-        if (!mError.empty()) {
-            return nullptr;
+        mSlot = mQueue ? mQueue->take() : -1;
+        unsigned char* buffer = mSlot >= 0 ? mQueue->buffer(mSlot) : nullptr;
+        if (mSlot >= 0 && buffer == nullptr) {
+            mQueue->giveBack(mSlot);
+            mSlot = -1;
+            mError = "out of memory";
         }
-        mTaken.splice(mTaken.end(), mFree, mFree.begin());
-        return &mTaken.back();
+        return buffer;
     }
 
     // Hands the buffer last taken back unused.
     void giveBack()
     {
-        std::lock_guard<std::mutex> guard(mLock);
-        mFree.splice(mFree.end(), mTaken, mTaken.begin());
-        mChanged.notify_all();
+        if (mSlot >= 0) {
+            mQueue->giveBack(mSlot);
+            mSlot = -1;
+        }
     }
 
     // Queues the buffer last taken as the next frame.
     void push()
     {
-        std::lock_guard<std::mutex> guard(mLock);
-        mQueue.splice(mQueue.end(), mTaken, mTaken.begin());
-        mChanged.notify_all();
+        if (mSlot >= 0) {
+            mQueue->push(mSlot, mQueue->buffer(mSlot), mPushed++);
+            mSlot = -1;
+        }
     }
 
     // Drains the encoders and finishes the file; the error text, empty on success.
     std::string finish()
     {
-        if (mThread.joinable()) {
-            {
-                std::lock_guard<std::mutex> guard(mLock);
-                mClosing = true;
-                mChanged.notify_all();
+        if (mQueue) {
+            mQueue->finish();
+            mQueue.reset();
+            if (mError.empty()) {
+                mError = mFailure;
             }
-            mThread.join();
             if (mError.empty() && mWriter.writeAudioFrame(nullptr, 0, nullptr) < 0) {
                 mError = "cannot encode the audio";
             }
@@ -488,51 +494,23 @@ private:
     // The next block of the sound into mBlock (silence without a source).
     void fillBlock(int numSamples)
     {
-        NQVideoEngine::Audio::AudioSource* audio = nullptr;
-        {
-            std::lock_guard<std::mutex> guard(mLock);
-            audio = mAudio;
-        }
-        if (audio == nullptr) {
+        if (mAudio == nullptr) {
             return;
         }
         mMix.setSize(kAudioChannels, kAudioBlock);
-        audio->getNextAudioBlock(NQVideoEngine::Audio::AudioSourceChannelInfo{&mMix, 0, numSamples});
+        mAudio->getNextAudioBlock(NQVideoEngine::Audio::AudioSourceChannelInfo{&mMix, 0, numSamples});
         for (int ch = 0; ch < kAudioChannels; ++ch) {
             std::memcpy(mBlock->extended_data[ch], mMix.getReadPointer(ch), sizeof(float) * numSamples);
         }
     }
 
-    void encodeLoop()
+    // The frame, then audio blocks for as long as the frames so far last; only the last block is shorter. On the
+    // queue's thread; the failure is kept for finish().
+    bool encode(const unsigned char* rgba, int n)
     {
-        for (int n = 0;; ++n) {
-            std::list<std::vector<unsigned char>> frame;
-            {
-                std::unique_lock<std::mutex> guard(mLock);
-                mChanged.wait(guard, [this] { return !mQueue.empty() || mClosing; });
-                if (mQueue.empty()) {
-                    return;
-                }
-                frame.splice(frame.end(), mQueue, mQueue.begin());
-            }
-            const std::string error = encode(frame.front(), n);
-            std::lock_guard<std::mutex> guard(mLock);
-            mFree.splice(mFree.end(), frame);
-            if (!error.empty()) {
-                mError = error;
-            }
-            mChanged.notify_all();
-            if (!mError.empty()) {
-                return;
-            }
-        }
-    }
-
-    // The frame, then audio blocks for as long as the frames so far last; only the last block is shorter.
-    std::string encode(std::vector<unsigned char>& rgba, int n)
-    {
-        if (mWriter.writeVideoFrameData(rgba.data(), n, 0, nullptr) < 0) {
-            return "cannot encode frame " + std::to_string(n);
+        if (mWriter.writeVideoFrameData(const_cast<unsigned char*>(rgba), n, 0, nullptr) < 0) {
+            mFailure = "cannot encode frame " + std::to_string(n);
+            return false;
         }
         const int64_t due = std::min(
             mTotalSamples, static_cast<int64_t>(std::ceil((n + 1) * static_cast<double>(kAudioSampleRate) / mFps)));
@@ -541,10 +519,11 @@ private:
             mBlock->pts = mSamples;
             fillBlock(mBlock->nb_samples);
             if (mWriter.writeAudioFrame(mBlock, mSamples, nullptr) < 0) {
-                return "cannot encode the audio";
+                mFailure = "cannot encode the audio";
+                return false;
             }
         }
-        return std::string();
+        return true;
     }
 
     const double mFps;
@@ -554,15 +533,11 @@ private:
     int64_t mSamples = 0;
     NQVideoEngine::Audio::AudioSource* mAudio = nullptr;
     NQVideoEngine::Audio::AudioBuffer<float> mMix;
-
-    std::mutex mLock;
-    std::condition_variable mChanged;
-    std::list<std::vector<unsigned char>> mFree;
-    std::list<std::vector<unsigned char>> mTaken;
-    std::list<std::vector<unsigned char>> mQueue;
-    bool mClosing = false;
+    std::unique_ptr<FFEncodeQueue> mQueue;
+    int mSlot = -1;
+    long long mPushed = 0;
+    std::string mFailure; // the queue's thread's
     std::string mError;
-    std::thread mThread;
 };
 
 // Writes every frame of the renderer as H.264 with an AAC track (the renderer's size rounded down to even
@@ -582,11 +557,11 @@ inline bool exportVideo(
         const bool evenSides = width == renderer.width() && height == renderer.height();
         for (int n = 0; n < frames && !queue.failed(); ++n) {
             // Frames of the encoder's size are drawn straight into the queue's buffer.
-            std::vector<unsigned char>* buffer = evenSides ? queue.take() : nullptr;
+            unsigned char* buffer = evenSides ? queue.take() : nullptr;
             if (evenSides && buffer == nullptr) {
                 break;
             }
-            if (!(evenSides ? renderer.renderInto(n, *buffer) : renderer.render(n, rgba, false))) {
+            if (!(evenSides ? renderer.renderInto(n, buffer) : renderer.render(n, rgba, false))) {
                 error = "frame " + std::to_string(n) + " cannot be drawn";
                 if (evenSides) {
                     queue.giveBack();
@@ -603,7 +578,7 @@ inline bool exportVideo(
                 }
                 const size_t row = static_cast<size_t>(width) * 4;
                 for (int y = 0; y < height; ++y) {
-                    std::memcpy(&(*buffer)[row * y], &rgba[static_cast<size_t>(y) * renderer.width() * 4], row);
+                    std::memcpy(buffer + row * y, &rgba[static_cast<size_t>(y) * renderer.width() * 4], row);
                 }
             }
             queue.push();

@@ -1,9 +1,9 @@
 // lottie_report [corpus folder] [max side] [seconds per file] [frames folder]: for every Lottie JSON file of the folder
 // (default: NQ_LOTTIE_CORPUS, else the shared data beside the source folder), prints whether this engine and rlottie
-// load it, the layer and shape kinds in it that the loader does not build (its own table of kinds) and the features
-// it does not read (expressions, auto-orient, stroke dashes, glyph outline fonts, text on a path), and the PSNR at 0 %,
-// 50 % and 100 % of its frames against the web player (the reference) and against rlottie (for a file a reference does
-// not draw, whether this engine draws those frames). Frames are drawn with the longest side scaled to at most max side
+// load it, the layer, shape and layer style kinds in it that the loader does not build (its own table of kinds) and the
+// features it does not read (expressions, auto-orient, stroke dashes, glyph outline fonts, text on a path), and the
+// PSNR at 0 %, 50 % and 100 % of its frames against the web player (the reference) and against rlottie (for a file a
+// reference does not draw, whether this engine draws those frames). Frames are drawn with the longest side scaled to at most max side
 // (default 256) pixels. The web player's frames of every file are drawn first, several files at once (each within
 // seconds per file, but never less than two minutes), and kept in the build's cache. Each file is then reported by a
 // child process given seconds per file (default 60): one that takes longer is stopped and, when it had compared
@@ -114,9 +114,15 @@ void scanLayers(const QJsonArray& layers, Skipped& skipped)
 {
     for (const QJsonValue& value : layers) {
         const QJsonObject layer = value.toObject();
-        scanValues(layer.value("ks"), skipped);
-        scanValues(layer.value("shapes"), skipped);
-        scanValues(layer.value("masksProperties"), skipped);
+        // Anywhere in the layer: transform, shapes, masks, effects, text documents and animators, time remapping.
+        scanValues(layer, skipped);
+        for (const QJsonValue& style : layer.value("sy").toArray()) {
+            const int type = style.toObject().value("ty").toInt(-1);
+            const NQVideoEngine::Core::BMLayerStyleKind* kind = NQVideoEngine::Core::BMFindLayerStyleKind(type);
+            if (kind == nullptr || !kind->built) {
+                skipped.add(std::string("layer style ") + (kind != nullptr ? kind->name : "unknown"));
+            }
+        }
         if (layer.value("ao").toInt() == 1) {
             skipped.add("auto-orient");
         }

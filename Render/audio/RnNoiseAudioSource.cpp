@@ -13,7 +13,6 @@ constexpr float kMakeUpGain = 1.2f;
 RnNoiseAudioSource::RnNoiseAudioSource(AudioSource* input)
     : mInput(input)
 {
-    mStates.push_back(rnnoise_create(nullptr));
     mFrame.setSize(2, mFrameSize);
     mFrame.clear();
 }
@@ -36,6 +35,7 @@ void RnNoiseAudioSource::prepareToPlay(int samplesPerBlockExpected, double sampl
     if (mInput != nullptr) {
         mInput->prepareToPlay(samplesPerBlockExpected, sampleRate);
     }
+    mSampleRate = sampleRate;
     for (DenoiseState* state : mStates) {
         rnnoise_set_param(state, kRnNoiseParamSampleRate, static_cast<float>(sampleRate));
     }
@@ -56,9 +56,6 @@ void RnNoiseAudioSource::getNextAudioBlock(const AudioSourceChannelInfo& info)
         return;
     }
     const int channels = std::min(info.buffer->getNumChannels(), 2);
-    while (static_cast<int>(mStates.size()) < channels) {
-        mStates.push_back(rnnoise_create(nullptr));
-    }
     int w = info.startSample;
     int n = info.numSamples;
     if (mLeftover > 0) {
@@ -79,6 +76,14 @@ void RnNoiseAudioSource::getNextAudioBlock(const AudioSourceChannelInfo& info)
             mInput->getNextAudioBlock(AudioSourceChannelInfo{info.buffer, w, n});
         }
         return;
+    }
+    // The suppressors are made when first used: a source that never removes noise holds none.
+    while (static_cast<int>(mStates.size()) < channels) {
+        DenoiseState* state = rnnoise_create(nullptr);
+        if (mSampleRate > 0) {
+            rnnoise_set_param(state, kRnNoiseParamSampleRate, static_cast<float>(mSampleRate));
+        }
+        mStates.push_back(state);
     }
     while (n > 0) {
         mInput->getNextAudioBlock(AudioSourceChannelInfo{&mFrame, 0, mFrameSize});

@@ -8,8 +8,8 @@
 namespace NQVideoEngine {
 namespace Audio {
 
-// Noise suppression of 480-sample frames (at most two channels), off unless enabled; partial frames are
-// carried over between blocks.
+// Noise suppression of 480-sample frames (at most two channels), off unless enabled (its suppressors made when
+// first enabled); partial frames are carried over between blocks.
 class RnNoiseAudioSource : public AudioSource {
 public:
     explicit RnNoiseAudioSource(AudioSource* input);
@@ -32,6 +32,8 @@ private:
     int mFrameSize = 480;
     AudioBuffer<float> mFrame;
     int mLeftover = 0;
+    // The rate prepareToPlay gave (0: none yet).
+    double mSampleRate = 0;
     bool mEnabled = false;
 };
 

@@ -395,6 +395,27 @@ unsigned char* toPremultipliedBGRA(FIBITMAP* dib, int& width, int& height, bool&
 
 ImageLoader* ImageLoader::sInstance = nullptr;
 
+const char* const ImageLoader::kReadKinds = "BMP, JPEG, PNG, GIF and JPEG 2000";
+
+const char* ImageLoader::unreadPictureKind(const std::string& path)
+{
+    if (path.empty() || FileManager::isSpecial(path)) {
+        return nullptr;
+    }
+    unsigned char head[12] = {0};
+    std::ifstream in(path, std::ios::binary);
+    if (!in || !in.read(reinterpret_cast<char*>(head), sizeof head)) {
+        return nullptr;
+    }
+    if (std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WEBP", 4) == 0) {
+        return "WebP";
+    }
+    if (std::memcmp(head, "II*\0", 4) == 0 || std::memcmp(head, "MM\0*", 4) == 0) {
+        return "TIFF";
+    }
+    return nullptr;
+}
+
 ImageLoader* ImageLoader::instance()
 {
     if (sInstance == nullptr) {

@@ -38,6 +38,12 @@ void ThrowingAllocator::Free(void* memory)
     std::free(memory);
 }
 
+int& jsonTextsOpen()
+{
+    thread_local int open = 0;
+    return open;
+}
+
 void logJsonTextNoRoom(const char* what)
 {
     // The log line takes a little memory of its own; without it the failure is still returned.

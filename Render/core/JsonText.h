@@ -33,10 +33,23 @@ void logJsonTextNoRoom(const char* what);
 // whose cut 3.299999 reads back as another float); a writer that keeps every digit writes the widened double.
 void writeJsonFloat(JsonTextWriter& writer, float value);
 
+// The texts being written on this thread, the one being written included.
+int& jsonTextsOpen();
+
 // Writes a text with fn(JsonTextWriter&) into out: true with the whole text; false, with out empty and an error
-// naming what logged, when an allocation of the buffer, the writer or fn failed.
+// naming what logged, when an allocation of the buffer, the writer or fn failed. A text written while another is
+// (a part the outer text takes in) passes the failure on, logged, so that the outer text fails whole instead of
+// taking in an empty part.
 template <class Fn> bool writeJsonText(std::string& out, const char* what, Fn&& fn)
 {
+    const struct Open {
+        int& texts;
+        explicit Open(int& count)
+            : texts(++count)
+        {
+        }
+        ~Open() { --texts; }
+    } open(jsonTextsOpen());
     try {
         JsonTextBuffer buffer;
         JsonTextWriter writer(buffer);
@@ -47,6 +60,9 @@ template <class Fn> bool writeJsonText(std::string& out, const char* what, Fn&& 
         out.clear();
         out.shrink_to_fit();
         logJsonTextNoRoom(what);
+        if (open.texts > 1) {
+            throw;
+        }
         return false;
     }
 }

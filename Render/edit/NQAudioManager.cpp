@@ -1,9 +1,13 @@
 #include "edit/NQAudioManager.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <set>
+#include <vector>
 
 #include "audio/AudioBuffer.h"
 #include "audio/AudioTrackManager.h"
@@ -70,14 +74,16 @@ NQAudioTrackImpl* NQAudioManagerImpl::addTrackFromJson(
 
 NQAudioTrackImpl* NQAudioManagerImpl::registerTrack(NQAudioTrackImpl* track, NQJX_ERROR_CODE* error)
 {
+    bool taken = false;
     {
         std::lock_guard<std::mutex> lock(mLock);
-        if (mTracks.count(track->trackId()) != 0) {
-            JXLogError("NQAudioTrack: the id %s is taken", track->trackId().c_str());
-            delete track;
-            NQReportError(error, NQJX_ERROR);
-            return nullptr;
-        }
+        taken = mTracks.count(track->trackId()) != 0;
+    }
+    if (taken) {
+        JXLogError("NQAudioTrack: the id %s is taken", track->trackId().c_str());
+        delete track;
+        NQReportError(error, NQJX_ERROR);
+        return nullptr;
     }
     if (!track->isValid()) {
         JXLogError("NQAudioTrack: the track %s has no usable resource", track->trackId().c_str());
@@ -86,19 +92,61 @@ NQAudioTrackImpl* NQAudioManagerImpl::registerTrack(NQAudioTrackImpl* track, NQJ
         return nullptr;
     }
     AudioTrackInfo info = track->audioTrackInfo();
-    const std::string id = mTrackManager->addTrack(info, nullptr);
-    if (id.empty()) {
+    if (info.id.empty()) {
+        info.id = NQVideoEngine::Audio::Unique::generateId();
+    }
+    if (!readable(info)) {
         delete track;
         NQReportError(error, NQJX_ERROR);
         return nullptr;
     }
-    track->setTrackId(id);
+    track->setTrackId(info.id);
     {
         std::lock_guard<std::mutex> lock(mLock);
-        mTracks[id] = Entry{track, true};
+        Entry& entry = mTracks[info.id];
+        entry.track = track;
+        entry.placed = info;
     }
     NQReportSuccess(error);
     return track;
+}
+
+bool NQAudioManagerImpl::readable(AudioTrackInfo info)
+{
+    const bool file = !info.sequence.isValid();
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        if (file && info.isValid() && mReadablePaths.count(info.filePath) != 0) {
+            return true;
+        }
+    }
+    // Opened as the engine opens it (which logs why it cannot), then closed until the track plays.
+    const std::string id = mTrackManager->addTrack(info, nullptr);
+    if (id.empty()) {
+        return false;
+    }
+    mTrackManager->removeTrack(id);
+    if (file) {
+        std::lock_guard<std::mutex> lock(mLock);
+        mReadablePaths.insert(info.filePath);
+    }
+    return true;
+}
+
+bool NQAudioManagerImpl::openEntry(const std::string& id, Entry& entry)
+{
+    AudioTrackInfo info = entry.placed;
+    info.id = id;
+    // Opened while the mix runs: a source without room to open stays silent, as one that cannot be read.
+    try {
+        entry.open = !mTrackManager->addTrack(info, nullptr).empty();
+    } catch (const std::bad_alloc&) {
+        JXLogError("NQAudioManager: out of memory opening the sound of track %s", id.c_str());
+        entry.open = false;
+    }
+    entry.failed = !entry.open;
+    entry.changed = false;
+    return entry.open;
 }
 
 void NQAudioManagerImpl::removeTrack(const std::string& id)
@@ -108,6 +156,16 @@ void NQAudioManagerImpl::removeTrack(const std::string& id)
         mTracks.erase(id);
     }
     mTrackManager->removeTrack(id);
+}
+
+size_t NQAudioManagerImpl::openSoundCount()
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    size_t open = 0;
+    for (const auto& entry : mTracks) {
+        open += entry.second.open ? 1 : 0;
+    }
+    return open;
 }
 
 NQAudioTrackImpl* NQAudioManagerImpl::track(const std::string& id)
@@ -147,32 +205,101 @@ bool NQAudioManagerImpl::audible(NQAudioTrackImpl* track)
     return !groupId.empty() && composite->groupAudible(groupId);
 }
 
-void NQAudioManagerImpl::updateTrackData()
+namespace {
+
+// Where a placed track stops playing: its out point, else where its source ends.
+double placedEnd(const AudioTrackInfo& info)
+{
+    if (info.outPoint > 0) {
+        return info.outPoint;
+    }
+    return info.speed > 0 ? info.startTime + info.sourceDuration / info.speed : info.startTime;
+}
+
+} // namespace
+
+void NQAudioManagerImpl::updateTrackData(size_t samples)
 {
     std::lock_guard<std::mutex> lock(mLock);
-    for (auto& entry : mTracks) {
-        NQAudioTrackImpl* track = entry.second.track;
+    // From the mix position to past what the next block mixes (whole internal blocks, at the master speed).
+    const double rate = mTrackManager->getSampleRate() > 0 ? mTrackManager->getSampleRate() : 44100.0;
+    const double from = mTrackManager->getCurrentPosition();
+    const double to = from
+        + (static_cast<double>(samples) * std::max(1.0f, mMasterSpeed.load()) + 2.0 * AudioTrackManager::kInternalBlock)
+            / rate;
+    std::vector<std::pair<double, std::map<std::string, Entry>::iterator>> playing;
+    for (auto it = mTracks.begin(); it != mTracks.end(); ++it) {
+        Entry& entry = it->second;
+        NQAudioTrackImpl* track = entry.track;
         bool on = audible(track);
         AudioTrackInfo info;
-        if (!track->takeChange(on, entry.second.lastEnabled, info)) {
-            continue;
+        if (track->takeChange(on, entry.lastEnabled, info)) {
+            NQCompositeImpl* composite = track->compositeImpl();
+            const NQCompositeImpl::NQAudioExtraData place
+                = composite != nullptr ? composite->audioExtraData() : NQCompositeImpl::NQAudioExtraData();
+            double cs = place.speed;
+            if (!(std::isfinite(cs) && cs > 0)) {
+                JXLogError("NQAudioManager: invalid composite audio speed %f", cs);
+                cs = 1.0;
+                on = false;
+            }
+            info.startTime = static_cast<float>(info.startTime / cs + place.offset);
+            info.inPoint = static_cast<float>(std::max(info.inPoint / cs + place.offset, place.begin));
+            info.outPoint = static_cast<float>(std::min(info.outPoint / cs + place.offset, place.end));
+            info.speed = static_cast<float>(info.speed * cs);
+            info.enabled = on;
+            info.id = it->first;
+            entry.placed = info;
+            entry.lastEnabled = on;
+            entry.changed = true;
+            entry.failed = false;
         }
-        NQCompositeImpl* composite = track->compositeImpl();
-        const NQCompositeImpl::NQAudioExtraData place
-            = composite != nullptr ? composite->audioExtraData() : NQCompositeImpl::NQAudioExtraData();
-        double cs = place.speed;
-        if (!(std::isfinite(cs) && cs > 0)) {
-            JXLogError("NQAudioManager: invalid composite audio speed %f", cs);
-            cs = 1.0;
-            on = false;
+        const AudioTrackInfo& placed = entry.placed;
+        if (placed.enabled && !entry.failed && placed.inPoint < to && placedEnd(placed) > from) {
+            playing.emplace_back(placed.inPoint, it);
         }
-        info.startTime = static_cast<float>(info.startTime / cs + place.offset);
-        info.inPoint = static_cast<float>(std::max(info.inPoint / cs + place.offset, place.begin));
-        info.outPoint = static_cast<float>(std::min(info.outPoint / cs + place.offset, place.end));
-        info.speed = static_cast<float>(info.speed * cs);
-        info.enabled = on;
-        mTrackManager->updateTrackInfo(entry.first, info);
-        entry.second.lastEnabled = on;
+    }
+    // The earliest first, within the bound.
+    std::stable_sort(playing.begin(), playing.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const size_t kept = std::min(playing.size(), kMaxOpenSounds);
+    if (playing.size() > kept && !mSoundsLeftOut) {
+        JXLogError("NQAudioManager: %zu sounds play at %.3f s; at most %zu are mixed at once, the latest are left out",
+            playing.size(), from, kMaxOpenSounds);
+    }
+    mSoundsLeftOut = playing.size() > kept;
+    std::set<const Entry*> wanted;
+    for (size_t i = 0; i < kept; ++i) {
+        wanted.insert(&playing[i].second->second);
+    }
+    // Closed before the others open, so that no more than the bound are open at once.
+    mClosedEnd = 0.0;
+    for (auto& item : mTracks) {
+        Entry& entry = item.second;
+        if (entry.open && wanted.count(&entry) == 0) {
+            mTrackManager->removeTrack(item.first);
+            entry.open = false;
+        }
+        if (!entry.open) {
+            mClosedEnd = std::max(mClosedEnd, placedEnd(entry.placed));
+        }
+    }
+    for (size_t i = 0; i < kept; ++i) {
+        const std::string& id = playing[i].second->first;
+        Entry& entry = playing[i].second->second;
+        if (!entry.open) {
+            openEntry(id, entry);
+        } else if (entry.changed) {
+            AudioTrackInfo info = entry.placed;
+            mTrackManager->updateTrackInfo(id, info);
+            entry.changed = false;
+        }
+        if (!entry.open) {
+            mClosedEnd = std::max(mClosedEnd, placedEnd(entry.placed));
+        }
+    }
+    // Without a length set, the mix lasts as long as its tracks, those closed now included.
+    if (mLength <= 0.0) {
+        mTrackManager->setTotalLength(mClosedEnd > mTrackManager->getMaxOutPoint() ? mClosedEnd : 0.0);
     }
 }
 
@@ -218,7 +345,8 @@ double NQAudioManagerImpl::maxTrackOutPoint()
 {
     takeSampleRate();
     updateTrackData();
-    return mTrackManager->getMaxOutPoint();
+    std::lock_guard<std::mutex> lock(mLock);
+    return std::max(mTrackManager->getMaxOutPoint(), mClosedEnd);
 }
 
 void NQAudioManagerImpl::seek(double seconds)
@@ -277,7 +405,9 @@ void NQAudioManagerImpl::stop()
 void NQAudioManagerImpl::setSpeed(float speed)
 {
     NQEditChanged();
-    mTrackManager->setSpeed(speed);
+    if (mTrackManager->setSpeed(speed)) {
+        mMasterSpeed = speed;
+    }
 }
 
 void NQAudioManagerImpl::setGain(float gain)
@@ -291,40 +421,57 @@ void NQAudioManagerImpl::setAudioChangedCallback(std::function<void()> callback)
     mTrackManager->setAudioChangedCallback(std::move(callback));
 }
 
+void NQAudioManagerImpl::noteMixOutOfMemory(size_t n)
+{
+    JXLogError("NQAudioManager: out of memory mixing %zu samples at %.3f s", n, mTrackManager->getCurrentPosition());
+}
+
 void NQAudioManagerImpl::getNextAudioBlock(const AudioSourceChannelInfo& info)
 {
-    takeSampleRate();
-    updateTrackData();
-    mTrackManager->getNextAudioBlock(info);
+    try {
+        takeSampleRate();
+        updateTrackData(static_cast<size_t>(std::max(0, info.numSamples)));
+        mTrackManager->getNextAudioBlock(info);
+    } catch (const std::bad_alloc&) {
+        noteMixOutOfMemory(static_cast<size_t>(std::max(0, info.numSamples)));
+        info.clearActiveBufferRegion();
+    }
 }
 
 std::vector<float*> NQAudioManagerImpl::getNextBlock(size_t n)
 {
-    takeSampleRate();
-    updateTrackData();
-    const int channels = outputChannelCount();
-    if (n == 0 || n > static_cast<size_t>(INT_MAX) || channels <= 0) {
-        JXLogError("Invalid audio block size %zu", n);
-        return {};
-    }
     // The caller owns the planes: the block is mixed straight into them.
     std::vector<float*> planes;
-    for (int c = 0; c < channels; ++c) {
-        auto* plane = static_cast<float*>(std::malloc(n * sizeof(float)));
-        if (plane == nullptr) {
-            for (float* p : planes) {
-                std::free(p);
-            }
-            JXLogError("Cannot allocate an audio block of %zu samples", n);
-            return {};
-        }
-        planes.push_back(plane);
-    }
-    if (mixInto(planes, n) != 0) {
+    const auto release = [&planes] {
         for (float* p : planes) {
             std::free(p);
         }
-        return {};
+        planes.clear();
+    };
+    try {
+        takeSampleRate();
+        updateTrackData(n);
+        const int channels = outputChannelCount();
+        if (n == 0 || n > static_cast<size_t>(INT_MAX) || channels <= 0) {
+            JXLogError("Invalid audio block size %zu", n);
+            return {};
+        }
+        planes.reserve(static_cast<size_t>(channels));
+        for (int c = 0; c < channels; ++c) {
+            auto* plane = static_cast<float*>(std::malloc(n * sizeof(float)));
+            if (plane == nullptr) {
+                release();
+                JXLogError("Cannot allocate an audio block of %zu samples", n);
+                return {};
+            }
+            planes.push_back(plane);
+        }
+        if (mixInto(planes, n) != 0) {
+            release();
+        }
+    } catch (const std::bad_alloc&) {
+        release();
+        noteMixOutOfMemory(n);
     }
     return planes;
 }
@@ -343,8 +490,13 @@ int NQAudioManagerImpl::mixInto(const std::vector<float*>& planes, size_t n)
 
 int NQAudioManagerImpl::getNextBlock(size_t n, std::vector<float*>& channels)
 {
-    takeSampleRate();
-    updateTrackData();
+    try {
+        takeSampleRate();
+        updateTrackData(n);
+    } catch (const std::bad_alloc&) {
+        noteMixOutOfMemory(n);
+        return -1;
+    }
     const int count = outputChannelCount();
     if (channels.size() != static_cast<size_t>(count)) {
         JXLogError("Invalid block data pointers size, supposed to be %d", count);
@@ -363,7 +515,12 @@ int NQAudioManagerImpl::getNextBlock(size_t n, std::vector<float*>& channels)
         JXLogError("Invalid audio block size %zu", n);
         return -1;
     }
-    return mixInto(channels, n);
+    try {
+        return mixInto(channels, n);
+    } catch (const std::bad_alloc&) {
+        noteMixOutOfMemory(n);
+        return -1;
+    }
 }
 
 } // namespace NQEdit

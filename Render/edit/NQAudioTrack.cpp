@@ -5,6 +5,7 @@
 #include "core/JxSeconds.h"
 #include "core/Unique.h"
 #include "core/corelog.h"
+#include "edit/NQAudioManager.h"
 #include "edit/NQCompositeImpl.h"
 #include "edit/NQEditGeneration.h"
 #include "edit/NQEditManagerInternal.h"
@@ -160,6 +161,15 @@ NQAudioTrackImpl::NQAudioTrackImpl(NQCompositeImpl* composite, const rapidjson::
         JXLogError("NQAudioTrack: the track JSON is not an object");
     }
     mInfo.enabled = false;
+}
+
+NQAudioTrackImpl::~NQAudioTrackImpl()
+{
+    NQEditManagerInternal* session = mComposite != nullptr ? mComposite->internalEditManager() : nullptr;
+    NQAudioManagerImpl* audio = session != nullptr ? session->existingEditAudioManager() : nullptr;
+    if (audio != nullptr && audio->track(mId) == this) {
+        audio->removeTrack(mId);
+    }
 }
 
 NQJXComposite* NQAudioTrackImpl::composite() const

@@ -34,7 +34,8 @@ public:
     NQAudioTrackImpl(NQCompositeImpl* composite, NQAudioTrackImpl* other);
     // Read from an audio track object of the editing document; silent until it joins a group.
     NQAudioTrackImpl(NQCompositeImpl* composite, const rapidjson::Value& json);
-    ~NQAudioTrackImpl() override = default;
+    // Leaves the session's mix when still listed there (a reader that failed part way deletes it so).
+    ~NQAudioTrackImpl() override;
 
     bool isValid() override;
     bool enabled() const override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <new>
 #include <set>
 #include <utility>
 #include <vector>
@@ -314,6 +315,25 @@ void NQCompositeImpl::draw()
         lists.end());
     const bool finalAllowed = mComp->outputPassEnabled();
     mComp->setOutputPassEnabled(false);
+    // A frame that fails (out of memory) leaves no track in the comp's list, where a later frame would draw it
+    // and a deletion would leave it behind, nor one forced visible.
+    struct FailedFrameCleanup {
+        NQVideoEngine::Core::RenderComp* comp;
+        const std::set<NQRenderTrackImpl*>& used;
+        bool finalAllowed;
+        bool done = false;
+        ~FailedFrameCleanup()
+        {
+            if (done) {
+                return;
+            }
+            comp->clearLayer();
+            comp->setOutputPassEnabled(finalAllowed);
+            for (NQRenderTrackImpl* track : used) {
+                track->setForcedVisible(false);
+            }
+        }
+    } cleanup{mComp, used, finalAllowed};
 
     std::vector<RenderAVLayer*> pending;
     std::shared_ptr<GLTexture> accumulated;
@@ -390,6 +410,7 @@ void NQCompositeImpl::draw()
     if (!lastPassFinal) {
         pass(nullptr, true);
     }
+    cleanup.done = true;
 }
 
 void NQCompositeImpl::draw(bool)
@@ -450,6 +471,10 @@ void NQCompositeImpl::setCurrentComp(RenderComp* comp)
 
 void NQCompositeImpl::clear()
 {
+    // The comp lists only what a frame draws: none of it may stay listed once the tracks go.
+    if (mComp != nullptr) {
+        mComp->clearLayer();
+    }
     {
         std::lock_guard<std::mutex> lock(mGroupLock);
         for (NQJXTrackGroup* group : mGroups) {
@@ -832,20 +857,22 @@ void NQCompositeImpl::registerTrack(NQJXTrack* track)
     mTracks[track->trackId()] = track;
 }
 
-int64_t NQCompositeImpl::ShownPictureBytes(NQJXTrack* track)
+int64_t NQCompositeImpl::PictureBytes(const NQJXResource& resource)
 {
-    auto* media = dynamic_cast<NQMediaTrackImpl*>(track);
-    if (media == nullptr) {
-        return 0;
-    }
-    const NQJXResource resource = media->resource();
     if (!resource.isValid() || resource.width() <= 0 || resource.height() <= 0) {
         return 0;
     }
+    const int64_t pixels = static_cast<int64_t>(resource.width()) * resource.height();
     // 3 video, 6 video sequence; the rest (images, GIFs, textures, composites) hold still pictures.
-    const bool video = resource.resourceType() == NQJXResourceTypeMedia
-        && (resource.fileType() == 3 || resource.fileType() == 6);
-    return static_cast<int64_t>(resource.width()) * resource.height() * 4 * (video ? kVideoPictures : kStillPictures);
+    const bool video
+        = resource.resourceType() == NQJXResourceTypeMedia && (resource.fileType() == 3 || resource.fileType() == 6);
+    return video ? kDecoderBytes + pixels * kVideoBytesPerPixel : pixels * kStillBytesPerPixel;
+}
+
+int64_t NQCompositeImpl::ShownPictureBytes(NQJXTrack* track)
+{
+    NQRenderTrackImpl* visual = visualTrackOf(track);
+    return visual != nullptr ? visual->shownPictureBytes() : 0;
 }
 
 int64_t NQCompositeImpl::textureBudget()
@@ -856,25 +883,32 @@ int64_t NQCompositeImpl::textureBudget()
 
 bool NQCompositeImpl::fitsTextureBudget(NQJXTrack* track, std::string& reason)
 {
-    auto* visual = dynamic_cast<NQRenderTrackImpl*>(track);
-    const int64_t own = ShownPictureBytes(track);
-    if (visual == nullptr || own == 0) {
+    NQRenderTrackImpl* visual = visualTrackOf(track);
+    if (visual == nullptr) {
         return true;
     }
     const double start = visual->trackDisplayTime();
-    const double end = start + visual->trackDuration();
+    return spanFitsTextureBudget(track, start, start + visual->trackDuration(), visual->shownPictureBytes(), reason);
+}
+
+bool NQCompositeImpl::spanFitsTextureBudget(
+    NQJXTrack* track, double start, double end, int64_t own, std::string& reason)
+{
+    if (own <= 0) {
+        return true;
+    }
     // What the other tracks hold where they overlap the span, swept from its start: the most held at once.
     std::vector<std::pair<double, int64_t>> changes;
     {
         std::lock_guard<std::mutex> lock(mTrackLock);
         for (const auto& entry : mTracks) {
-            auto* other = dynamic_cast<NQRenderTrackImpl*>(entry.second);
-            const int64_t bytes = other != nullptr && other != visual ? ShownPictureBytes(other) : 0;
+            NQRenderTrackImpl* other = entry.second != track ? visualTrackOf(entry.second) : nullptr;
+            const int64_t bytes = other != nullptr ? other->shownPictureBytes() : 0;
             if (bytes == 0) {
                 continue;
             }
             const double from = std::max(start, other->trackDisplayTime());
-            const double to = std::min(end, other->trackDisplayTime() + other->trackDuration());
+            const double to = std::min(end, trackEnd(other));
             if (from < to || (from == to && start == end)) {
                 changes.emplace_back(from, bytes);
                 changes.emplace_back(to, -bytes);
@@ -906,6 +940,12 @@ bool NQCompositeImpl::fitsTextureBudget(NQJXTrack* track, std::string& reason)
 NQJXTrack* NQCompositeImpl::cloneTrack(NQJXTrack* track)
 {
     NQEditChanged();
+    return cloneTrack(track, true);
+}
+
+NQJXTrack* NQCompositeImpl::cloneTrack(NQJXTrack* track, bool withinBudget)
+{
+    NQEditChanged();
     if (track != nullptr && track->trackType() == NQJXTrackTypeAudio) {
         return cloneAudioTrack(track);
     }
@@ -915,7 +955,7 @@ NQJXTrack* NQCompositeImpl::cloneTrack(NQJXTrack* track)
     if (auto* media = dynamic_cast<NQMediaTrackImpl*>(track)) {
         auto* copy = new NQMediaTrackImpl(this, media);
         std::string reason;
-        if (!fitsTextureBudget(copy, reason)) {
+        if (withinBudget && !fitsTextureBudget(copy, reason)) {
             JXLogError("%s", reason.c_str());
             discardTrack(copy);
             return nullptr;
@@ -960,16 +1000,32 @@ NQJXTrack* NQCompositeImpl::cloneTrack(NQJXTrack* track)
     return copy;
 }
 
+namespace {
+
+// A track read by read, or none (-1, logged) when it does not fit in memory.
+template <class Read> NQJXTrack* readTrackWithin(const Read& read, NQJX_ERROR_CODE* error)
+{
+    try {
+        return read();
+    } catch (const std::bad_alloc&) {
+        JXLogError("track json: the track is refused: out of memory reading it");
+        NQReportError(error, NQJX_ERROR);
+        return nullptr;
+    }
+}
+
+} // namespace
+
 NQJXTrack* NQCompositeImpl::createTrackFromJson(const std::string& json, NQJX_ERROR_CODE* error)
 {
     NQEditChanged();
-    return NQTrackJsonFactory::createTrack(this, json, error);
+    return readTrackWithin([&] { return NQTrackJsonFactory::createTrack(this, json, error); }, error);
 }
 
 NQJXTrack* NQCompositeImpl::createTrackFromJson(const rapidjson::Value& object, NQJX_ERROR_CODE* error)
 {
     NQEditChanged();
-    return NQTrackJsonFactory::createTrack(this, object, error);
+    return readTrackWithin([&] { return NQTrackJsonFactory::createTrack(this, object, error); }, error);
 }
 
 std::vector<NQJXTrack*> NQCompositeImpl::hitWalk(float x, float y, int type, bool first)

@@ -106,26 +106,38 @@ public:
     // Puts a new track into the table under its id; the composite owns it from then on.
     void registerTrack(NQJXTrack* track);
 
-    // Pictures of its size a media track holds while it is shown: a playing video its decoder's frames and
-    // threads' pictures, the converted frame, the uploaded texture and the track's own picture; a still picture
-    // its decoded image, texture and picture.
-    static constexpr int64_t kVideoPictures = 16;
-    static constexpr int64_t kStillPictures = 4;
-    // The bytes of pictures the track holds while shown (RGBA pictures of its media's size); 0 for tracks whose
-    // pictures are bounded elsewhere (text, stickers, templates, adjustments).
+    // What a media track holds while it is shown, as measured (bench/editmemory.cpp: 10.9 MiB for a 640 x 360
+    // video, 47 MiB at 1080p, 176 MiB at 3840 x 2160): a playing video its decoder's own working memory and 22
+    // bytes a pixel of its size (5.5 RGBA pictures: the decoding threads' and reference frames, the converted
+    // frame, the uploaded texture, the track's own picture); a still picture 16 (its decoded image, texture,
+    // mipmap chain and picture).
+    static constexpr int64_t kDecoderBytes = int64_t(6) << 20;
+    static constexpr int64_t kVideoBytesPerPixel = 22;
+    static constexpr int64_t kStillBytesPerPixel = 16;
+    // The bytes a media track of resource holds while shown (RGBA pictures of its media's size); 0 for a resource
+    // without a size.
+    static int64_t PictureBytes(const NQJXResource& resource);
+    // The bytes of pictures the track holds while shown; 0 for tracks whose pictures are bounded elsewhere (text,
+    // stickers, templates, adjustments).
     static int64_t ShownPictureBytes(NQJXTrack* track);
     // The edit's texture budget in bytes: its render settings', as templates have it.
     int64_t textureBudget();
-    // Whether track (not yet registered) may join the composite: the most bytes of pictures that the visual
-    // tracks shown together with it hold at any time of its span, its own included, stay within the texture
-    // budget. False, with the reason, otherwise.
+    // Whether track may join the composite as it is: the most bytes of pictures that the visual tracks shown
+    // together with it hold at any time of its span, its own included, stay within the texture budget. False,
+    // with the reason, otherwise.
     bool fitsTextureBudget(NQJXTrack* track, std::string& reason);
+    // The same for track shown from start to end holding own bytes (its span or pictures about to change); the
+    // other tracks are counted where they are.
+    bool spanFitsTextureBudget(NQJXTrack* track, double start, double end, int64_t own, std::string& reason);
     // Deletes a track that was built but is not kept, on the drawing thread when there is an edit (or with the
     // composite, when it goes first).
     void discardTrack(NQJXTrack* track);
     // A registered copy in no group of a track of any composite (an audio track through the session's audio
     // manager); null when it cannot be copied.
     NQJXTrack* cloneTrack(NQJXTrack* track) override;
+    // The same; withinBudget false takes a copy the budget does not check (a split's part: the parts together
+    // hold what the track held).
+    NQJXTrack* cloneTrack(NQJXTrack* track, bool withinBudget);
     NQJXTrack* createTrackFromJson(const std::string& json, NQJX_ERROR_CODE* error) override;
     // The same from a parsed track object.
     NQJXTrack* createTrackFromJson(const rapidjson::Value& object, NQJX_ERROR_CODE* error);

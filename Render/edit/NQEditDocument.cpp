@@ -2,6 +2,7 @@
 // resource table; the replace document; sub-composites read from JSON; the audio kind in the track factory.
 #include <climits>
 #include <cmath>
+#include <new>
 #include <string>
 
 #include "core/ColorT.h"
@@ -66,27 +67,48 @@ NQEditManagerInternal::NQEditManagerInternal(const NQJXOptions& options, const s
     , mOptions(options)
 {
     takePathPolicy(options);
-    rapidjson::Document document;
-    if (!JsonParse::parse(document, json, "editing document") || !document.IsObject()) {
-        JXLogWarn("NQJXEditManager:parse json failed!");
-        initEdit();
-        refuseMissingSize();
-        return;
-    }
-    loadFromJson(static_cast<const rapidjson::Value&>(document));
-    reportDroppedOnLoad();
+    readText(json, false);
 }
 
-bool NQEditManagerInternal::reportDroppedOnLoad() const
+bool NQEditManagerInternal::readText(const std::string& text, bool keepOnParseError)
 {
+    mRefusedOnLoad = false;
+    try {
+        rapidjson::Document document;
+        if (!JsonParse::parse(document, text, "editing document") || !document.IsObject()) {
+            if (keepOnParseError) {
+                JXLogError("NQJXEditManager: the editing document is not a JSON object");
+            } else {
+                JXLogWarn("NQJXEditManager:parse json failed!");
+                initEdit();
+                refuseMissingSize();
+            }
+            return false;
+        }
+        readDocument(document);
+    } catch (const std::bad_alloc&) {
+        refuseForMemory();
+        return false;
+    }
     if (mDroppedOnLoad > 0) {
         JXLogError("NQJXEditManager: %d tracks or composites of the document could not be loaded", mDroppedOnLoad);
     }
-    if (mRefusedOnLoad > 0) {
-        JXLogError(
-            "NQJXEditManager: %d members of the document were of another kind than they are read as", mRefusedOnLoad);
+    if (mWrongKindsOnLoad > 0) {
+        JXLogError("NQJXEditManager: %d members of the document were of another kind than they are read as",
+            mWrongKindsOnLoad);
     }
-    return mDroppedOnLoad == 0 && mRefusedOnLoad == 0;
+    return mDroppedOnLoad == 0 && mWrongKindsOnLoad == 0;
+}
+
+void NQEditManagerInternal::refuseForMemory()
+{
+    // What was read goes with the reading's own allocations: the edit is left empty at its size.
+    mResources.clear();
+    clean();
+    JXLogError("NQJXEditManager: the editing document is refused: out of memory reading it");
+    mRefusedOnLoad = true;
+    noteDroppedOnLoad();
+    initEdit();
 }
 
 std::string NQEditManagerInternal::toJson()
@@ -154,20 +176,24 @@ void NQEditManagerInternal::toJson(JsonWriter& writer)
 
 bool NQEditManagerInternal::loadFromJson(const std::string& text)
 {
-    rapidjson::Document document;
-    if (!JsonParse::parse(document, text, "editing document") || !document.IsObject()) {
-        JXLogError("NQJXEditManager: the editing document is not a JSON object");
-        return false;
-    }
-    loadFromJson(static_cast<const rapidjson::Value&>(document));
-    return reportDroppedOnLoad();
+    return readText(text, true);
 }
 
 void NQEditManagerInternal::loadFromJson(const rapidjson::Value& document)
 {
+    mRefusedOnLoad = false;
+    try {
+        readDocument(document);
+    } catch (const std::bad_alloc&) {
+        refuseForMemory();
+    }
+}
+
+void NQEditManagerInternal::readDocument(const rapidjson::Value& document)
+{
     clean();
     mDroppedOnLoad = 0;
-    mRefusedOnLoad = 0;
+    mWrongKindsOnLoad = 0;
     // Every member of the document read as another kind than it holds is counted; the load then fails.
     JsonRefusals refusals;
     const JsonMembers root(document, "editing document");
@@ -241,7 +267,7 @@ void NQEditManagerInternal::loadFromJson(const rapidjson::Value& document)
         mRender->setConfig(mConfig);
         resetSize(callerWidth, callerHeight, false);
     }
-    mRefusedOnLoad = refusals.count();
+    mWrongKindsOnLoad = refusals.count();
 }
 
 void NQEditManagerInternal::readResources(const JsonMembers& document, const char* key)

@@ -154,7 +154,9 @@ public:
     // False, with the edit unchanged, when the text is not a JSON object; false too (each loss logged, what
     // could be read kept) when tracks or sub-composites of the document could not be made.
     bool loadFromJson(const std::string& text);
-    // Rebuilds the edit from a parsed document; tracks and composites obtained before become invalid.
+    // Rebuilds the edit from a parsed document; tracks and composites obtained before become invalid. A document
+    // that does not fit in memory is refused whole (logged): the edit is left empty, and the load counts as
+    // failed.
     void loadFromJson(const rapidjson::Value& document) override;
     // Registers the document's "resource" entries, then hands each "replace" element to its visual track.
     void replaceWithJson(const std::string& text);
@@ -187,8 +189,6 @@ public:
     void noteEngineObjectsShared() { mEngineObjectsShared = true; }
 
 private:
-    // Logs what the load left out; true when it left nothing out.
-    bool reportDroppedOnLoad() const;
     // The resources of the array member key into the link-id table.
     void readResources(const NQVideoEngine::Core::JsonMembers& document, const char* key);
     // The document folder and the allowed folders of the options.
@@ -202,6 +202,14 @@ private:
     void initEdit();
     void initConfig();
     void clean();
+    // loadFromJson's reading, which may end in std::bad_alloc.
+    void readDocument(const rapidjson::Value& document);
+    // Parses and reads text as loadFromJson does; a text that is no JSON object leaves the edit as it is when
+    // keepOnParseError is set, else (the constructor) builds it without a document. False when the document was
+    // not read whole.
+    bool readText(const std::string& text, bool keepOnParseError);
+    // After a reading that ran out of memory: the edit emptied, the document counted as refused (logged).
+    void refuseForMemory();
     // The length in frames that the content gives while no length was set, at least one; -1 once one was.
     long long contentFrames();
     // The frames the content covers, 0 for none; -1 without a render root or a frame rate.
@@ -255,7 +263,9 @@ private:
     NQResourcePathPolicy mResourcePolicy;
     int mDroppedOnLoad = 0;
     // Members of the document last read that held another kind than they are read as.
-    int mRefusedOnLoad = 0;
+    int mWrongKindsOnLoad = 0;
+    // The last document read was refused for want of memory.
+    bool mRefusedOnLoad = false;
     DrawnFrame mDrawn;
     unsigned long long mRenderCount = 0;
     bool mEngineObjectsShared = false;

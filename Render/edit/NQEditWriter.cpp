@@ -22,6 +22,7 @@ extern "C" {
 #include "edit/NQEditAudioOutput.h"
 #include "edit/NQEditManagerInternal.h"
 #include "gl/GLPixelReader.h"
+#include "media/FFEncodeQueue.h"
 #include "media/FFMediaWriter.h"
 #include "runtime/RenderManager.h"
 
@@ -35,6 +36,8 @@ namespace {
 constexpr int kAudioBlock = 1024;
 constexpr double kMaxExportSeconds = 86400.0;
 constexpr int64_t kAudioBitRate = 128000;
+// Frames between drawing and encoding: the one being read back, the one being handed over and two encoding.
+constexpr size_t kQueuedFrames = 4;
 
 using Clock = std::chrono::steady_clock;
 
@@ -105,6 +108,64 @@ AVFrame* makeAudioFrame(int channels, int rate, bool ownBuffers)
     }
     return frame;
 }
+
+// The stages after drawing: read-backs into a ring of pixel-pack buffers and the encoding queue, which reads
+// the mapped buffers. A frame's buffer is mapped once the next frame is drawn; a slot's buffer is unmapped only
+// when the queue has encoded its frame. Ends the encoding thread before the buffers go (GL thread).
+struct ExportStages {
+    ExportStages(size_t slots, FFEncodeQueue::Encode encode)
+        : queue(slots, 0, std::move(encode))
+        , ring(static_cast<int>(slots))
+    {
+    }
+    ~ExportStages() { abandon(); }
+    ExportStages(const ExportStages&) = delete;
+    ExportStages& operator=(const ExportStages&) = delete;
+
+    bool setPending(int slot, long long index)
+    {
+        pending = slot;
+        pendingIndex = index;
+        return true;
+    }
+    // Hands the frame read last to the queue; false when its buffer cannot be mapped.
+    bool pushPending()
+    {
+        if (pending < 0) {
+            return true;
+        }
+        const unsigned char* pixels = ring.map(pending);
+        if (pixels == nullptr) {
+            JXLogError("Export: frame %lld could not be read back", pendingIndex);
+            queue.giveBack(pending);
+            pending = -1;
+            return false;
+        }
+        queue.push(pending, pixels, pendingIndex);
+        pending = -1;
+        return true;
+    }
+    bool finish()
+    {
+        const bool ok = queue.finish();
+        ring.release();
+        return ok;
+    }
+    void abandon()
+    {
+        if (pending >= 0) {
+            queue.giveBack(pending);
+            pending = -1;
+        }
+        queue.abandon();
+        ring.release();
+    }
+
+    FFEncodeQueue queue;
+    GLPixelPackRing ring;
+    int pending = -1;
+    long long pendingIndex = 0;
+};
 
 } // namespace
 
@@ -254,13 +315,58 @@ bool NQEditWriter::saveVideo(bool withAudio, bool pal)
         return fail(true);
     }
 
+    // Frame n is read back and handed to the encoding stage, which mixes and encodes the sound due by its end,
+    // then converts and encodes the picture, while frame n + 1 is drawn. Frames reach the encoder in order;
+    // at most kQueuedFrames are in flight.
+    const double step = 1.0 / fps;
+    double encodedEnd = mStart;
+    long long pulled = 0;
+    double encodeTime = 0.0;
+    std::vector<float*> audioPlanes(static_cast<size_t>(channels));
+    FFMediaWriter* writer = mWriter;
+    auto encode = [&](const unsigned char* pixels, long long n) {
+        const Clock::time_point encodeStart = Clock::now();
+        // The same sum of steps as the drawing side's.
+        encodedEnd += step;
+        bool ok = true;
+        if (withAudioStream) {
+            const long long needed = static_cast<long long>((encodedEnd - mStart) * rate);
+            while (ok && !audio->isStreamFinished() && needed - pulled >= kAudioBlock) {
+                // One frame serves every block: the output mixes straight into its planes.
+                if (av_frame_make_writable(audioFrame) < 0) {
+                    JXLogError("Export: cannot write the audio frame at sample %lld", pulled);
+                    ok = false;
+                    break;
+                }
+                for (int c = 0; c < channels; ++c) {
+                    audioPlanes[static_cast<size_t>(c)] = reinterpret_cast<float*>(audioFrame->extended_data[c]);
+                }
+                if (audio->getNextBlock(kAudioBlock, audioPlanes) != 0) {
+                    JXLogError("Export: the audio output gave no block at sample %lld", pulled);
+                    ok = false;
+                    break;
+                }
+                audioFrame->pts = pulled;
+                if (writer->writeAudioFrame(audioFrame, pulled, nullptr) < 0) {
+                    JXLogError("Export: the sound at sample %lld could not be encoded", pulled);
+                    ok = false;
+                }
+                pulled += kAudioBlock;
+            }
+        }
+        if (ok && writer->writeVideoFrameData(const_cast<unsigned char*>(pixels), static_cast<int>(n), fps, nullptr) < 0) {
+            JXLogError("Export: frame %lld could not be encoded", n);
+            ok = false;
+        }
+        encodeTime += secondsSince(encodeStart);
+        return ok;
+    };
+    const bool serial = FFEncodeQueue::serial();
+    ExportStages stages(serial ? 1 : kQueuedFrames, encode);
+
     bool cancelled = false;
     bool writeFailed = false;
     double renderTime = 0.0;
-    double encodeTime = 0.0;
-    const double step = 1.0 / fps;
-    long long pulled = 0;
-    std::vector<float*> audioPlanes(static_cast<size_t>(channels));
     for (long long n = 0; !mStop; ++n) {
         const Clock::time_point frameStart = Clock::now();
         mSession->setCurrentTime(t);
@@ -271,44 +377,32 @@ bool NQEditWriter::saveVideo(bool withAudio, bool pal)
             break;
         }
         t += step;
-        const Clock::time_point drawn = Clock::now();
 
-        if (withAudioStream) {
-            const long long needed = static_cast<long long>((t - mStart) * rate);
-            while (!audio->isStreamFinished() && needed - pulled >= kAudioBlock) {
-                // One frame serves every block: the output mixes straight into its planes.
-                if (av_frame_make_writable(audioFrame) < 0) {
-                    JXLogError("Export: cannot write the audio frame at sample %lld", pulled);
-                    writeFailed = true;
-                    break;
-                }
-                for (int c = 0; c < channels; ++c) {
-                    audioPlanes[static_cast<size_t>(c)] = reinterpret_cast<float*>(audioFrame->extended_data[c]);
-                }
-                if (audio->getNextBlock(kAudioBlock, audioPlanes) != 0) {
-                    JXLogError("Export: the audio output gave no block at sample %lld", pulled);
-                    writeFailed = true;
-                    break;
-                }
-                audioFrame->pts = pulled;
-                if (mWriter->writeAudioFrame(audioFrame, pulled, nullptr) < 0) {
-                    writeFailed = true;
-                }
-                pulled += kAudioBlock;
-            }
-        }
-
-        mSession->beginReadContent();
-        GLReadPixels(mWidth, mHeight, true, mFrameBuffer);
-        mSession->endReadContent();
-
-        if (mWriter->writeVideoFrameData(mFrameBuffer, static_cast<int>(n), fps, nullptr) < 0) {
-            JXLogError("Export: frame %lld could not be encoded", n);
+        const int slot = stages.queue.take();
+        if (slot < 0) {
+            // The encoding stage has failed (and said why).
             writeFailed = true;
+            break;
+        }
+        mSession->beginReadContent();
+        if (serial) {
+            GLReadPixels(mWidth, mHeight, true, mFrameBuffer);
+        } else {
+            // The slot's last frame is encoded: its buffer takes this frame's read.
+            stages.ring.unmap(slot);
+            stages.ring.start(slot, mWidth, mHeight, true);
+        }
+        mSession->endReadContent();
+        if (serial) {
+            stages.queue.push(slot, mFrameBuffer, n);
+        } else if (!stages.pushPending() || !stages.setPending(slot, n)) {
+            writeFailed = true;
+            break;
         }
         if (JxSecondsGEqualThan(t, mEnd, true)) {
             mStop = true;
         }
+        renderTime += secondsSince(frameStart);
         if (mCallback) {
             const float progress = range > 0.0 ? static_cast<float>((t - mStart) / range * 100.0) : 100.0f;
             if (mCallback(progress, NQJXExportVideoStateInProgress) && !mStop) {
@@ -316,8 +410,12 @@ bool NQEditWriter::saveVideo(bool withAudio, bool pal)
                 cancelled = true;
             }
         }
-        renderTime += std::chrono::duration<double>(drawn - frameStart).count();
-        encodeTime += secondsSince(drawn);
+    }
+    if (cancelled || writeFailed || !stages.pushPending()) {
+        writeFailed = writeFailed || !cancelled;
+        stages.abandon();
+    } else if (!stages.finish()) {
+        writeFailed = true;
     }
     JXLogInfo("Render loop finish, renderTime : %0.3f, encodeTime : %0.3f, totalTime : %0.3f", renderTime, encodeTime,
         secondsSince(runStart));

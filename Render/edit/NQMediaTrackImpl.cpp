@@ -249,6 +249,16 @@ bool NQMediaTrackImpl::setResource(const NQJXResource& resource, double duration
             return false;
         }
     }
+    if (JxSecondsIsZero(duration, true)) {
+        const double own = NQPackage::resourceDuration(engine);
+        duration = own > 0 ? own / averageSpeed() : kStillImageSeconds;
+    }
+    // The new pictures for the new span, with those of the tracks shown beside it.
+    const int64_t bytes = NQCompositeImpl::PictureBytes(package->outerResource());
+    if (!admitSpan(trackDisplayTime(), duration, "media resource", bytes)) {
+        NQReportError(error, NQJX_ERROR);
+        return false;
+    }
 
     int oldWidth = 0;
     int oldHeight = 0;
@@ -275,10 +285,6 @@ bool NQMediaTrackImpl::setResource(const NQJXResource& resource, double duration
     mNestedUuid = nested != nullptr ? nested->uuid() : std::string();
     const std::string key = composite ? render->createCompSource(nested->renderComp(), Unique::GenerateID(), "")
                                       : render->createSourceWithResource(engine, Unique::GenerateID());
-    if (JxSecondsIsZero(duration, true)) {
-        const double own = NQPackage::resourceDuration(engine);
-        duration = own > 0 ? own / averageSpeed() : kStillImageSeconds;
-    }
     AVSource* source = key.empty() ? nullptr : render->source(key);
     if (source == nullptr) {
         JXLogError("no engine source could be made for the media");
@@ -299,10 +305,14 @@ bool NQMediaTrackImpl::setResource(const NQJXResource& resource, double duration
     setAVSource(source);
     mMediaAudio = createMediaAudio(engine);
 
+    mShownBytes = bytes;
     const double displayTime = trackDisplayTime();
-    setOffsetTime(0.0);
-    setDuration(duration);
-    moveToTime(displayTime);
+    {
+        const SpanSteps admitted(this);
+        setOffsetTime(0.0);
+        setDuration(duration);
+        moveToTime(displayTime);
+    }
     if (mMediaAudio) {
         mMediaAudio->audioTrack()->addToGroup(groupId());
         if (previousAudio) {
@@ -928,12 +938,17 @@ void NQMediaTrackImpl::setPlayback(bool reverse)
     }
 }
 
-void NQMediaTrackImpl::setSpeedInternal(bool keepSourceSpan, double speed)
+bool NQMediaTrackImpl::setSpeedInternal(bool keepSourceSpan, double speed)
 {
     if (keepSourceSpan) {
         const double in = trackDisplayTime();
         const double offsetBefore = trackOffsetTimeBeforeSpeed();
         const double durationBefore = trackDurationBeforeSpeed();
+        // The span the speed gives the track is checked once, before its steps.
+        if (!admitSpan(in, durationBefore / speed, "media speed")) {
+            return false;
+        }
+        const SpanSteps admitted(this);
         mSpeed = speed;
         setOffsetTime(offsetBefore / speed);
         setDuration(durationBefore / speed);
@@ -948,12 +963,14 @@ void NQMediaTrackImpl::setSpeedInternal(bool keepSourceSpan, double speed)
     if (mMediaAudio && std::fabs(mMediaAudio->audioTrack()->speed() - static_cast<float>(speed)) > 1e-6f) {
         updateAudio();
     }
+    return true;
 }
 
 void NQMediaTrackImpl::setSpeed(double speed)
 {
     NQEditChanged();
-    if (!NQUtilTools::acceptWithin("media speed", speed, kMinSpeed, kMaxSpeed)) {
+    if (!NQUtilTools::acceptWithin("media speed", speed, kMinSpeed, kMaxSpeed)
+        || !admitSpan(trackDisplayTime(), trackDurationBeforeSpeed() / speed, "media speed")) {
         return;
     }
     if (mSpeedCurve) {
@@ -1020,7 +1037,11 @@ void NQMediaTrackImpl::setSpeedByCurve(const NQJXSegmentPath& path, double ratio
         mSpeedCurveRatio = previousRatio;
         return;
     }
-    setSpeedInternal(true, durationBefore / (static_cast<double>(last) / 1000.0));
+    if (!setSpeedInternal(true, durationBefore / (static_cast<double>(last) / 1000.0))) {
+        mSpeedCurve = std::move(previous);
+        mSpeedCurveRatio = previousRatio;
+        return;
+    }
     mPendingCurveStream = stream;
     mCurveRebuild = true;
 }

@@ -101,6 +101,7 @@ public:
     NQMediaAudio* mediaAudio() override { return mMediaAudio.get(); }
 
     // Track protocol.
+    int64_t shownPictureBytes() override { return mShownBytes; }
     bool isValid() override;
     double trackSourceDuration() override;
     double averageSpeed() const override { return mSpeed; }
@@ -140,7 +141,8 @@ private:
     enum MaskChange : uint8_t { kMaskShapeChanged = 1, kMaskTransformChanged = 2, kMaskFeatherChanged = 4 };
 
     void initFields();
-    void setSpeedInternal(bool keepSourceSpan, double speed);
+    // False (logged) when the span the speed gives the track is refused; nothing changes then.
+    bool setSpeedInternal(bool keepSourceSpan, double speed);
     // Shows the source time the freeze point (the freeze time after the start time) maps to now.
     void holdFreezeFrame();
     // The curve stream for the current span with the source offset added; null when it cannot be built.
@@ -189,6 +191,8 @@ private:
     bool mBackgroundEnabled = false;
     uint32_t mBackgroundBlurAmount = 10;
     bool mFaceDataChanged = false;
+    // NQCompositeImpl::PictureBytes of the resource.
+    int64_t mShownBytes = 0;
     NQVideoEngine::Core::AVSource* mMediaSource = nullptr;
     std::string mMediaSourceKey;
     NQVideoEngine::Core::AVSource* mCropSource = nullptr;

@@ -1,6 +1,9 @@
 #include "edit/NQTrackGroupImpl.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include "core/JxSeconds.h"
 #include "core/Unique.h"
@@ -10,6 +13,7 @@
 #include "edit/NQEditManagerInternal.h"
 #include "edit/NQTrackGroupMember.h"
 #include "edit/NQUtilTools.h"
+#include "edit/NQVisualTrack.h"
 #include "edit/include/NQJXRenderTrack.h"
 #include "properties/JsonMembers.h"
 
@@ -28,6 +32,22 @@ NQJXRenderTrack* visualOf(NQJXTrack* track)
 {
     return track != nullptr && track->trackType() != NQJXTrackTypeAudio ? dynamic_cast<NQJXRenderTrack*>(track)
                                                                         : nullptr;
+}
+
+NQRenderTrackImpl* implOf(NQJXTrack* track)
+{
+    return track != nullptr && track->trackType() != NQJXTrackTypeAudio ? dynamic_cast<NQRenderTrackImpl*>(track)
+                                                                        : nullptr;
+}
+
+// Moves the track to time; false when a visual track's move is refused (it stays where it was).
+bool moveTrack(NQJXTrack* track, double time)
+{
+    if (NQRenderTrackImpl* visual = implOf(track)) {
+        return visual->moveTrackToTime(time);
+    }
+    track->moveToTime(time);
+    return true;
 }
 
 } // namespace
@@ -73,8 +93,11 @@ bool NQTrackGroupImpl::addTrack(NQJXTrack* track, double time)
     // A member track names its group: only one naming this group's id may be listed here already.
     NQTrackGroupMember* member = memberOf(track);
     if ((member == nullptr || track->groupId() == mUuid) && this->track(id) != nullptr) {
-        track->moveToTime(time);
-        return true;
+        return moveTrack(track, time);
+    }
+    // A track whose move is refused stays where it was, in its group.
+    if (!moveTrack(track, time)) {
+        return false;
     }
     const std::string previous = track->groupId();
     if (!previous.empty()) {
@@ -85,7 +108,6 @@ bool NQTrackGroupImpl::addTrack(NQJXTrack* track, double time)
     if (member != nullptr) {
         member->addToGroup(mUuid);
     }
-    track->moveToTime(time);
     std::lock_guard<std::mutex> lock(mLock);
     mTracks.push_back(track);
     return true;
@@ -182,9 +204,18 @@ NQJXTrack* NQTrackGroupImpl::splitTrack(const std::string& trackId, double time)
     if (original == nullptr || !(time > 0.0) || !(time < original->trackDuration())) {
         return nullptr;
     }
-    NQJXTrack* copy = mComposite->cloneTrack(original);
+    // The two parts hold together what the track held: neither the copy nor the steps are held to the budget.
+    NQJXTrack* copy = mComposite->cloneTrack(original, false);
     if (copy == nullptr) {
         return nullptr;
+    }
+    std::optional<NQRenderTrackImpl::SpanSteps> originalSteps;
+    std::optional<NQRenderTrackImpl::SpanSteps> copySteps;
+    if (NQRenderTrackImpl* visual = implOf(original)) {
+        originalSteps.emplace(visual);
+    }
+    if (NQRenderTrackImpl* visual = implOf(copy)) {
+        copySteps.emplace(visual);
     }
     const double duration = original->trackDuration();
     original->setOffsetTime(original->trackOffsetTime() + time);
@@ -242,22 +273,50 @@ void NQTrackGroupImpl::arrangeTracks(bool withTransitions)
     NQEditChanged();
     NQEditManagerInternal* session = mComposite != nullptr ? mComposite->internalEditManager() : nullptr;
     const bool overlapping = session != nullptr && session->options()->transitionType() == NQJXTransitionTypeOverlap;
-    std::lock_guard<std::mutex> lock(mLock);
-    sortLocked();
+    std::vector<NQJXTrack*> list;
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        sortLocked();
+        list.assign(mTracks.begin(), mTracks.end());
+    }
+    // The places first, then the moves (outside the group lock, as the budget takes the composite's): the
+    // arrangement is taken whole or not at all.
+    std::vector<std::pair<NQJXTrack*, double>> places;
     double s = 0.0;
-    for (auto it = mTracks.begin(); it != mTracks.end(); ++it) {
-        NQJXTrack* track = *it;
+    for (size_t i = 0; i < list.size(); ++i) {
+        NQJXTrack* track = list[i];
         if (track->trackType() == NQJXTrackTypeAudio) {
             continue;
         }
-        track->moveToTime(s);
+        places.emplace_back(track, s);
         s += track->trackDuration();
-        auto next = std::next(it);
         NQJXRenderTrack* visual = visualOf(track);
         if (withTransitions && overlapping && visual != nullptr && visual->hasTransition()
-            && !JxSecondsIsZero(visual->transitionDuration(), true) && next != mTracks.end()) {
-            s -= std::min({(*next)->trackDuration(), track->trackDuration(), visual->transitionDuration()});
+            && !JxSecondsIsZero(visual->transitionDuration(), true) && i + 1 < list.size()) {
+            s -= std::min({list[i + 1]->trackDuration(), track->trackDuration(), visual->transitionDuration()});
         }
+    }
+    std::vector<double> before;
+    std::vector<std::unique_ptr<NQRenderTrackImpl::SpanSteps>> steps;
+    for (const auto& place : places) {
+        before.push_back(place.first->trackDisplayTime());
+        if (NQRenderTrackImpl* visual = implOf(place.first)) {
+            steps.emplace_back(new NQRenderTrackImpl::SpanSteps(visual));
+        }
+    }
+    for (const auto& place : places) {
+        place.first->moveToTime(place.second);
+    }
+    std::string reason;
+    for (const auto& place : places) {
+        if (mComposite == nullptr || mComposite->fitsTextureBudget(place.first, reason)) {
+            continue;
+        }
+        JXLogError("arrangeTracks: %s; the group keeps its places", reason.c_str());
+        for (size_t i = 0; i < places.size(); ++i) {
+            places[i].first->moveToTime(before[i]);
+        }
+        return;
     }
 }
 

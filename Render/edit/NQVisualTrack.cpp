@@ -47,9 +47,66 @@ bool transitionDurationFits(double duration, double trackDuration)
     return false;
 }
 
-// The outcome of adding an effect by copy: the copy, or -201 reported when the manager refused it.
-template <class Effect> Effect* NQReportCopy(Effect* copy, NQJX_ERROR_CODE* err)
+// The calls of one kind of effect manager a track hosts: one body of each track call serves every kind.
+template <class Manager, class Impl> struct EffectKind {
+    Impl* (Manager::*copy)(Impl*, int);
+    Impl* (Manager::*find)(const std::string&);
+    bool (Manager::*remove)(const std::string&);
+    void (Manager::*list)(std::vector<Impl*>&);
+    size_t (Manager::*count)();
+    // Whether a text track refuses a copy of such an effect (-301).
+    bool copyRefusedOnText;
+};
+
+const EffectKind<NQGenericEffectManager, NQGenericEffectImpl> kGenericEffects{
+    &NQGenericEffectManager::addGenericEffectByCopy, &NQGenericEffectManager::getGenericEffect,
+    &NQGenericEffectManager::removeGenericEffect, &NQGenericEffectManager::getGenericEffects,
+    &NQGenericEffectManager::numGenericEffects, true};
+const EffectKind<NQFilterManager, NQFilterEffectImpl> kFilters{&NQFilterManager::addFilterByCopy,
+    &NQFilterManager::getFilter, &NQFilterManager::removeFilter, &NQFilterManager::getFilters,
+    &NQFilterManager::numFilters, true};
+const EffectKind<NQAnimationManager, NQAnimationEffectImpl> kAnimations{&NQAnimationManager::addAnimationByCopy,
+    &NQAnimationManager::getAnimation, &NQAnimationManager::removeAnimation, &NQAnimationManager::getAnimations,
+    &NQAnimationManager::numAnimations, false};
+const EffectKind<NQTrackAnimationManager, NQTrackAnimationEffectImpl> kTrackAnimations{
+    &NQTrackAnimationManager::addTrackAnimationByCopy, &NQTrackAnimationManager::getTrackAnimation,
+    &NQTrackAnimationManager::removeTrackAnimation, &NQTrackAnimationManager::getTrackAnimations,
+    &NQTrackAnimationManager::numTrackAnimations, false};
+const EffectKind<NQVideoEffectManager, NQVideoEffectImpl> kVideoEffects{&NQVideoEffectManager::addVideoEffectByCopy,
+    &NQVideoEffectManager::getVideoEffect, &NQVideoEffectManager::removeVideoEffect,
+    &NQVideoEffectManager::getVideoEffects, &NQVideoEffectManager::numVideoEffects, true};
+
+// The manager in slot, made for track on first use.
+template <class Manager> Manager* obtainManager(Manager*& slot, NQRenderTrackImpl* track)
 {
+    if (slot == nullptr) {
+        slot = new Manager(track);
+    }
+    return slot;
+}
+
+// The end of an add: the effect given its duration, or -1 reported when the manager made none.
+template <class Impl> Impl* reportAdded(Impl* effect, double duration, NQJX_ERROR_CODE* err)
+{
+    if (effect == nullptr) {
+        NQReportError(err, NQJX_ERROR);
+        return nullptr;
+    }
+    effect->setDuration(duration);
+    NQReportSuccess(err);
+    return effect;
+}
+
+// A copy of effect added at index through the manager in slot (made on first use), after the kind's checks; -201
+// reported when the manager refused it.
+template <class Manager, class Impl, class Public>
+Impl* copyHostedEffect(NQRenderTrackImpl* track, Manager*& slot, const EffectKind<Manager, Impl>& kind, Public* effect,
+    int index, NQJX_ERROR_CODE* err)
+{
+    if (kind.copyRefusedOnText && !track->checkEffectRequest(false, true, 0, 0, true, err)) {
+        return nullptr;
+    }
+    Impl* copy = (obtainManager(slot, track)->*kind.copy)(dynamic_cast<Impl*>(effect), index);
     if (copy == nullptr) {
         NQReportError(err, NQJX_INVALID_RESOURCE);
         return nullptr;
@@ -58,16 +115,34 @@ template <class Effect> Effect* NQReportCopy(Effect* copy, NQJX_ERROR_CODE* err)
     return copy;
 }
 
+// The look-ups of a manager that may not exist yet.
+template <class Manager, class Impl>
+Impl* findHostedEffect(Manager* manager, const EffectKind<Manager, Impl>& kind, const std::string& uuid)
+{
+    return manager != nullptr ? (manager->*kind.find)(uuid) : nullptr;
+}
+
+template <class Manager, class Impl>
+bool removeHostedEffect(Manager* manager, const EffectKind<Manager, Impl>& kind, const std::string& uuid)
+{
+    return manager != nullptr && (manager->*kind.remove)(uuid);
+}
+
 // Appends a manager's effects (none without a manager) to a list of their public interfaces.
 template <class Manager, class Impl, class Public>
-void NQListEffects(Manager* manager, void (Manager::*list)(std::vector<Impl*>&), std::vector<Public*>& out)
+void listHostedEffects(Manager* manager, const EffectKind<Manager, Impl>& kind, std::vector<Public*>& out)
 {
     if (manager == nullptr) {
         return;
     }
     std::vector<Impl*> listed;
-    (manager->*list)(listed);
+    (manager->*kind.list)(listed);
     out.insert(out.end(), listed.begin(), listed.end());
+}
+
+template <class Manager, class Impl> size_t countHostedEffects(Manager* manager, const EffectKind<Manager, Impl>& kind)
+{
+    return manager != nullptr ? (manager->*kind.count)() : 0;
 }
 
 } // namespace
@@ -135,6 +210,20 @@ NQRenderTrackImpl::NQRenderTrackImpl(NQCompositeImpl* composite, NQRenderTrackIm
 
 NQRenderTrackImpl::~NQRenderTrackImpl()
 {
+    // Listed in its comp still (a frame that failed left it there), the track and the layers that place it
+    // leave the list before they go.
+    if (RenderComp* comp = parentComp()) {
+        std::vector<RenderLayer*> own{this};
+        if (mTrackAnimationManager != nullptr) {
+            own.push_back(mTrackAnimationManager->parentLayer());
+            own.push_back(mTrackAnimationManager->animateLayer());
+        }
+        for (RenderLayer* layer : own) {
+            if (layer != nullptr && comp->contains(layer)) {
+                comp->removeLayer(layer);
+            }
+        }
+    }
     releaseEffectHosting();
     if (!sourceID().empty()) {
         removeSource();
@@ -247,14 +336,47 @@ bool NQRenderTrackImpl::visibleAt(const TimeUnit& t) const
 
 // ---- timing ----
 
+NQRenderTrackImpl::SpanSteps::SpanSteps(NQRenderTrackImpl* track)
+    : mTrack(track)
+{
+    ++mTrack->mSpanStepsHeld;
+}
+
+NQRenderTrackImpl::SpanSteps::~SpanSteps()
+{
+    --mTrack->mSpanStepsHeld;
+}
+
+bool NQRenderTrackImpl::admitSpan(double displayTime, double duration, const char* what, int64_t bytes)
+{
+    const int64_t own = bytes < 0 ? shownPictureBytes() : bytes;
+    if (own <= 0 || mSpanStepsHeld > 0 || mComposite == nullptr || mComposite->track(trackId()) != this) {
+        return true;
+    }
+    // An unchanged span and pictures hold no more than they did.
+    if (bytes < 0 && JxSecondsEqual(displayTime, trackDisplayTime(), 1e-6)
+        && JxSecondsEqual(duration, trackDuration(), 1e-6)) {
+        return true;
+    }
+    std::string reason;
+    if (mComposite->spanFitsTextureBudget(this, displayTime, displayTime + duration, own, reason)) {
+        return true;
+    }
+    JXLogError("%s: %s", what, reason.c_str());
+    return false;
+}
+
 void NQRenderTrackImpl::setStartTime(double time)
 {
     NQEditChanged();
     if (!NQUtilTools::acceptTime("setStartTime", time, false)) {
         return;
     }
-    const double fps = parentFrameRate();
     const double in = trackDisplayTime() + time - trackStartTime();
+    if (!admitSpan(in, trackDuration(), "setStartTime")) {
+        return;
+    }
+    const double fps = parentFrameRate();
     setLayerInPoint(TimeUnit(in, fps));
     setLayerStartTime(TimeUnit(time, fps));
     updateTimeLine();
@@ -263,20 +385,28 @@ void NQRenderTrackImpl::setStartTime(double time)
 void NQRenderTrackImpl::moveToTime(double time)
 {
     NQEditChanged();
-    if (!NQUtilTools::acceptTime("moveToTime", time, false)) {
-        return;
+    moveTrackToTime(time);
+}
+
+bool NQRenderTrackImpl::moveTrackToTime(double time)
+{
+    NQEditChanged();
+    if (!NQUtilTools::acceptTime("moveToTime", time, false) || !admitSpan(time, trackDuration(), "moveToTime")) {
+        return false;
     }
     const double fps = parentFrameRate();
     const double start = time - trackOffsetTime();
     setLayerStartTime(TimeUnit(start, fps));
     setLayerInPoint(TimeUnit(time, fps));
     updateTimeLine();
+    return true;
 }
 
 void NQRenderTrackImpl::setOffsetTime(double offset)
 {
     NQEditChanged();
-    if (!NQUtilTools::acceptTime("setOffsetTime", offset, false)) {
+    if (!NQUtilTools::acceptTime("setOffsetTime", offset, false)
+        || !admitSpan(trackStartTime() + offset, trackDuration(), "setOffsetTime")) {
         return;
     }
     setLayerInPoint(TimeUnit(trackStartTime() + offset, parentFrameRate()));
@@ -286,7 +416,8 @@ void NQRenderTrackImpl::setOffsetTime(double offset)
 void NQRenderTrackImpl::setDuration(double duration)
 {
     NQEditChanged();
-    if (!NQUtilTools::acceptTime("setDuration", duration, true)) {
+    if (!NQUtilTools::acceptTime("setDuration", duration, true)
+        || !admitSpan(trackDisplayTime(), duration, "setDuration")) {
         return;
     }
     setLayerDuration(TimeUnit(duration, parentFrameRate()));
@@ -429,10 +560,7 @@ double NQRenderTrackImpl::transitionDuration()
 
 NQGenericEffectManager* NQRenderTrackImpl::genericEffectManager()
 {
-    if (mGenericEffectManager == nullptr) {
-        mGenericEffectManager = new NQGenericEffectManager(this);
-    }
-    return mGenericEffectManager;
+    return obtainManager(mGenericEffectManager, this);
 }
 
 bool NQRenderTrackImpl::checkEffectRequest(bool checkResource, bool resourceValid, int resourceType, int requiredType,
@@ -460,14 +588,7 @@ NQJXGenericEffect* NQRenderTrackImpl::addGenericEffect(
     if (!checkEffectRequest(false, true, 0, 0, true, err)) {
         return nullptr;
     }
-    NQGenericEffectImpl* effect = genericEffectManager()->addGenericEffect(type, index);
-    if (effect == nullptr) {
-        NQReportError(err, NQJX_ERROR);
-        return nullptr;
-    }
-    effect->setDuration(duration);
-    NQReportSuccess(err);
-    return effect;
+    return reportAdded(genericEffectManager()->addGenericEffect(type, index), duration, err);
 }
 
 NQJXGenericEffect* NQRenderTrackImpl::addGenericEffect(NQJXGenericEffectType type, double duration, int index)
@@ -479,11 +600,7 @@ NQJXGenericEffect* NQRenderTrackImpl::addGenericEffect(NQJXGenericEffectType typ
 NQJXGenericEffect* NQRenderTrackImpl::addGenericEffectByCopy(NQJXGenericEffect* effect, int index, NQJX_ERROR_CODE* err)
 {
     NQEditChanged();
-    if (!checkEffectRequest(false, true, 0, 0, true, err)) {
-        return nullptr;
-    }
-    return NQReportCopy(
-        genericEffectManager()->addGenericEffectByCopy(dynamic_cast<NQGenericEffectImpl*>(effect), index), err);
+    return copyHostedEffect(this, mGenericEffectManager, kGenericEffects, effect, index, err);
 }
 
 NQJXGenericEffect* NQRenderTrackImpl::addGenericEffectByCopy(NQJXGenericEffect* effect, int index)
@@ -494,23 +611,23 @@ NQJXGenericEffect* NQRenderTrackImpl::addGenericEffectByCopy(NQJXGenericEffect* 
 
 NQJXGenericEffect* NQRenderTrackImpl::getGenericEffect(const std::string& uuid)
 {
-    return mGenericEffectManager != nullptr ? mGenericEffectManager->getGenericEffect(uuid) : nullptr;
+    return findHostedEffect(mGenericEffectManager, kGenericEffects, uuid);
 }
 
 bool NQRenderTrackImpl::removeGenericEffect(const std::string& uuid)
 {
     NQEditChanged();
-    return mGenericEffectManager != nullptr && mGenericEffectManager->removeGenericEffect(uuid);
+    return removeHostedEffect(mGenericEffectManager, kGenericEffects, uuid);
 }
 
 void NQRenderTrackImpl::getGenericEffects(std::vector<NQJXGenericEffect*>& effects)
 {
-    NQListEffects(mGenericEffectManager, &NQGenericEffectManager::getGenericEffects, effects);
+    listHostedEffects(mGenericEffectManager, kGenericEffects, effects);
 }
 
 size_t NQRenderTrackImpl::numGenericEffects()
 {
-    return mGenericEffectManager != nullptr ? mGenericEffectManager->numGenericEffects() : 0;
+    return countHostedEffects(mGenericEffectManager, kGenericEffects);
 }
 
 RenderComp* NQRenderTrackImpl::getEffectComp()
@@ -730,10 +847,7 @@ void NQRenderTrackImpl::releaseEffectHosting()
 
 NQFilterManager* NQRenderTrackImpl::filterManager()
 {
-    if (mFilterManager == nullptr) {
-        mFilterManager = new NQFilterManager(this);
-    }
-    return mFilterManager;
+    return obtainManager(mFilterManager, this);
 }
 
 NQJXFilterEffect* NQRenderTrackImpl::addFilter(
@@ -743,14 +857,7 @@ NQJXFilterEffect* NQRenderTrackImpl::addFilter(
     if (!checkEffectRequest(true, resource.isValid(), resource.resourceType(), NQJXResourceTypeFilter, true, err)) {
         return nullptr;
     }
-    NQFilterEffectImpl* filter = filterManager()->addFilter(resource, index);
-    if (filter == nullptr) {
-        NQReportError(err, NQJX_ERROR);
-        return nullptr;
-    }
-    filter->setDuration(duration);
-    NQReportSuccess(err);
-    return filter;
+    return reportAdded(filterManager()->addFilter(resource, index), duration, err);
 }
 
 NQJXFilterEffect* NQRenderTrackImpl::addFilter(const NQJXResource& resource, double duration, int index)
@@ -762,10 +869,7 @@ NQJXFilterEffect* NQRenderTrackImpl::addFilter(const NQJXResource& resource, dou
 NQJXFilterEffect* NQRenderTrackImpl::addFilterByCopy(NQJXFilterEffect* effect, int index, NQJX_ERROR_CODE* err)
 {
     NQEditChanged();
-    if (!checkEffectRequest(false, true, 0, 0, true, err)) {
-        return nullptr;
-    }
-    return NQReportCopy(filterManager()->addFilterByCopy(dynamic_cast<NQFilterEffectImpl*>(effect), index), err);
+    return copyHostedEffect(this, mFilterManager, kFilters, effect, index, err);
 }
 
 NQJXFilterEffect* NQRenderTrackImpl::addFilterByCopy(NQJXFilterEffect* effect, int index)
@@ -776,23 +880,23 @@ NQJXFilterEffect* NQRenderTrackImpl::addFilterByCopy(NQJXFilterEffect* effect, i
 
 NQJXFilterEffect* NQRenderTrackImpl::getFilter(const std::string& uuid)
 {
-    return mFilterManager != nullptr ? mFilterManager->getFilter(uuid) : nullptr;
+    return findHostedEffect(mFilterManager, kFilters, uuid);
 }
 
 bool NQRenderTrackImpl::removeFilter(const std::string& uuid)
 {
     NQEditChanged();
-    return mFilterManager != nullptr && mFilterManager->removeFilter(uuid);
+    return removeHostedEffect(mFilterManager, kFilters, uuid);
 }
 
 void NQRenderTrackImpl::getFilters(std::vector<NQJXFilterEffect*>& effects)
 {
-    NQListEffects(mFilterManager, &NQFilterManager::getFilters, effects);
+    listHostedEffects(mFilterManager, kFilters, effects);
 }
 
 size_t NQRenderTrackImpl::numFilters()
 {
-    return mFilterManager != nullptr ? mFilterManager->numFilters() : 0;
+    return countHostedEffects(mFilterManager, kFilters);
 }
 
 // ---- transition ----
@@ -868,10 +972,7 @@ void NQRenderTrackImpl::unprepareTransition()
 
 NQAnimationManager* NQRenderTrackImpl::animationManager()
 {
-    if (mAnimationManager == nullptr) {
-        mAnimationManager = new NQAnimationManager(this);
-    }
-    return mAnimationManager;
+    return obtainManager(mAnimationManager, this);
 }
 
 NQJXAnimationEffect* NQRenderTrackImpl::addAnimation(
@@ -882,14 +983,7 @@ NQJXAnimationEffect* NQRenderTrackImpl::addAnimation(
             true, resource.isValid(), resource.resourceType(), NQJXResourceTypeVideoAnimation, false, err)) {
         return nullptr;
     }
-    NQAnimationEffectImpl* animation = animationManager()->addAnimation(resource, index);
-    if (animation == nullptr) {
-        NQReportError(err, NQJX_ERROR);
-        return nullptr;
-    }
-    animation->setDuration(duration);
-    NQReportSuccess(err);
-    return animation;
+    return reportAdded(animationManager()->addAnimation(resource, index), duration, err);
 }
 
 NQJXAnimationEffect* NQRenderTrackImpl::addAnimation(const NQJXResource& resource, double duration, int index)
@@ -901,8 +995,7 @@ NQJXAnimationEffect* NQRenderTrackImpl::addAnimation(const NQJXResource& resourc
 NQJXAnimationEffect* NQRenderTrackImpl::addAnimationByCopy(NQJXAnimationEffect* effect, int index, NQJX_ERROR_CODE* err)
 {
     NQEditChanged();
-    return NQReportCopy(
-        animationManager()->addAnimationByCopy(dynamic_cast<NQAnimationEffectImpl*>(effect), index), err);
+    return copyHostedEffect(this, mAnimationManager, kAnimations, effect, index, err);
 }
 
 NQJXAnimationEffect* NQRenderTrackImpl::addAnimationByCopy(NQJXAnimationEffect* effect, int index)
@@ -913,23 +1006,23 @@ NQJXAnimationEffect* NQRenderTrackImpl::addAnimationByCopy(NQJXAnimationEffect* 
 
 NQJXAnimationEffect* NQRenderTrackImpl::getAnimation(const std::string& uuid)
 {
-    return mAnimationManager != nullptr ? mAnimationManager->getAnimation(uuid) : nullptr;
+    return findHostedEffect(mAnimationManager, kAnimations, uuid);
 }
 
 bool NQRenderTrackImpl::removeAnimation(const std::string& uuid)
 {
     NQEditChanged();
-    return mAnimationManager != nullptr && mAnimationManager->removeAnimation(uuid);
+    return removeHostedEffect(mAnimationManager, kAnimations, uuid);
 }
 
 void NQRenderTrackImpl::getAnimations(std::vector<NQJXAnimationEffect*>& effects)
 {
-    NQListEffects(mAnimationManager, &NQAnimationManager::getAnimations, effects);
+    listHostedEffects(mAnimationManager, kAnimations, effects);
 }
 
 size_t NQRenderTrackImpl::numAnimations()
 {
-    return mAnimationManager != nullptr ? mAnimationManager->numAnimations() : 0;
+    return countHostedEffects(mAnimationManager, kAnimations);
 }
 
 bool NQRenderTrackImpl::hasVideoAnimationAtTime(double seconds)
@@ -962,10 +1055,7 @@ void NQRenderTrackImpl::generateVideoAnimationSourceTime(
 
 NQTrackAnimationManager* NQRenderTrackImpl::trackAnimationManager()
 {
-    if (mTrackAnimationManager == nullptr) {
-        mTrackAnimationManager = new NQTrackAnimationManager(this);
-    }
-    return mTrackAnimationManager;
+    return obtainManager(mTrackAnimationManager, this);
 }
 
 NQJXTrackAnimationEffect* NQRenderTrackImpl::addTrackAnimation(
@@ -995,9 +1085,7 @@ NQJXTrackAnimationEffect* NQRenderTrackImpl::addTrackAnimationByCopy(
     NQJXTrackAnimationEffect* effect, int index, NQJX_ERROR_CODE* err)
 {
     NQEditChanged();
-    return NQReportCopy(
-        trackAnimationManager()->addTrackAnimationByCopy(dynamic_cast<NQTrackAnimationEffectImpl*>(effect), index),
-        err);
+    return copyHostedEffect(this, mTrackAnimationManager, kTrackAnimations, effect, index, err);
 }
 
 NQJXTrackAnimationEffect* NQRenderTrackImpl::addTrackAnimationByCopy(NQJXTrackAnimationEffect* effect, int index)
@@ -1008,23 +1096,23 @@ NQJXTrackAnimationEffect* NQRenderTrackImpl::addTrackAnimationByCopy(NQJXTrackAn
 
 NQJXTrackAnimationEffect* NQRenderTrackImpl::getTrackAnimation(const std::string& uuid)
 {
-    return mTrackAnimationManager != nullptr ? mTrackAnimationManager->getTrackAnimation(uuid) : nullptr;
+    return findHostedEffect(mTrackAnimationManager, kTrackAnimations, uuid);
 }
 
 bool NQRenderTrackImpl::removeTrackAnimation(const std::string& uuid)
 {
     NQEditChanged();
-    return mTrackAnimationManager != nullptr && mTrackAnimationManager->removeTrackAnimation(uuid);
+    return removeHostedEffect(mTrackAnimationManager, kTrackAnimations, uuid);
 }
 
 void NQRenderTrackImpl::getTrackAnimations(std::vector<NQJXTrackAnimationEffect*>& effects)
 {
-    NQListEffects(mTrackAnimationManager, &NQTrackAnimationManager::getTrackAnimations, effects);
+    listHostedEffects(mTrackAnimationManager, kTrackAnimations, effects);
 }
 
 size_t NQRenderTrackImpl::numTrackAnimationEffects()
 {
-    return mTrackAnimationManager != nullptr ? mTrackAnimationManager->numTrackAnimations() : 0;
+    return countHostedEffects(mTrackAnimationManager, kTrackAnimations);
 }
 
 void NQRenderTrackImpl::addLayersToComp(RenderComp* comp)
@@ -1040,10 +1128,7 @@ void NQRenderTrackImpl::addLayersToComp(RenderComp* comp)
 
 NQVideoEffectManager* NQRenderTrackImpl::videoEffectManager()
 {
-    if (mVideoEffectManager == nullptr) {
-        mVideoEffectManager = new NQVideoEffectManager(this);
-    }
-    return mVideoEffectManager;
+    return obtainManager(mVideoEffectManager, this);
 }
 
 NQJXVideoEffect* NQRenderTrackImpl::addVideoEffect(
@@ -1054,14 +1139,7 @@ NQJXVideoEffect* NQRenderTrackImpl::addVideoEffect(
             true, resource.isValid(), resource.resourceType(), NQJXResourceTypeVideoEffect, true, err)) {
         return nullptr;
     }
-    NQVideoEffectImpl* effect = videoEffectManager()->addVideoEffect(resource, index);
-    if (effect == nullptr) {
-        NQReportError(err, NQJX_ERROR);
-        return nullptr;
-    }
-    effect->setDuration(duration);
-    NQReportSuccess(err);
-    return effect;
+    return reportAdded(videoEffectManager()->addVideoEffect(resource, index), duration, err);
 }
 
 NQJXVideoEffect* NQRenderTrackImpl::addVideoEffect(const NQJXResource& resource, double duration, int index)
@@ -1078,14 +1156,7 @@ NQJXVideoEffect* NQRenderTrackImpl::addVideoEffect(
             true, resource.isValid(), resource.resourceType(), NQJXResourceTypeVideoEffect, true, err)) {
         return nullptr;
     }
-    NQVideoEffectImpl* effect = videoEffectManager()->addVideoEffect(resource, adapt, index);
-    if (effect == nullptr) {
-        NQReportError(err, NQJX_ERROR);
-        return nullptr;
-    }
-    effect->setDuration(duration);
-    NQReportSuccess(err);
-    return effect;
+    return reportAdded(videoEffectManager()->addVideoEffect(resource, adapt, index), duration, err);
 }
 
 NQJXVideoEffect* NQRenderTrackImpl::addVideoEffect(
@@ -1098,11 +1169,7 @@ NQJXVideoEffect* NQRenderTrackImpl::addVideoEffect(
 NQJXVideoEffect* NQRenderTrackImpl::addVideoEffectByCopy(NQJXVideoEffect* effect, int index, NQJX_ERROR_CODE* err)
 {
     NQEditChanged();
-    if (!checkEffectRequest(false, true, 0, 0, true, err)) {
-        return nullptr;
-    }
-    return NQReportCopy(
-        videoEffectManager()->addVideoEffectByCopy(dynamic_cast<NQVideoEffectImpl*>(effect), index), err);
+    return copyHostedEffect(this, mVideoEffectManager, kVideoEffects, effect, index, err);
 }
 
 NQJXVideoEffect* NQRenderTrackImpl::addVideoEffectByCopy(NQJXVideoEffect* effect, int index)
@@ -1113,23 +1180,23 @@ NQJXVideoEffect* NQRenderTrackImpl::addVideoEffectByCopy(NQJXVideoEffect* effect
 
 NQJXVideoEffect* NQRenderTrackImpl::getVideoEffect(const std::string& uuid)
 {
-    return mVideoEffectManager != nullptr ? mVideoEffectManager->getVideoEffect(uuid) : nullptr;
+    return findHostedEffect(mVideoEffectManager, kVideoEffects, uuid);
 }
 
 bool NQRenderTrackImpl::removeVideoEffect(const std::string& uuid)
 {
     NQEditChanged();
-    return mVideoEffectManager != nullptr && mVideoEffectManager->removeVideoEffect(uuid);
+    return removeHostedEffect(mVideoEffectManager, kVideoEffects, uuid);
 }
 
 void NQRenderTrackImpl::getVideoEffects(std::vector<NQJXVideoEffect*>& effects)
 {
-    NQListEffects(mVideoEffectManager, &NQVideoEffectManager::getVideoEffects, effects);
+    listHostedEffects(mVideoEffectManager, kVideoEffects, effects);
 }
 
 size_t NQRenderTrackImpl::numVideoEffects()
 {
-    return mVideoEffectManager != nullptr ? mVideoEffectManager->numVideoEffects() : 0;
+    return countHostedEffects(mVideoEffectManager, kVideoEffects);
 }
 
 } // namespace NQEdit

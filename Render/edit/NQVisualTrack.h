@@ -105,8 +105,11 @@ public:
         mLoop = loop;
     }
 
-    // Timing.
+    // Timing. A change of a registered track's span is taken only when admitSpan admits it; refused, the track
+    // keeps its span.
     void moveToTime(double time) override;
+    // moveToTime telling whether the track now starts at time.
+    bool moveTrackToTime(double time);
     void setStartTime(double time) override;
     void setOffsetTime(double offset) override;
     void setDuration(double duration) override;
@@ -117,6 +120,27 @@ public:
     bool visibleAtTime(double time) override;
     double trackOffsetTimeBeforeSpeed() { return trackOffsetTime() * averageSpeed(); }
     double trackDurationBeforeSpeed() { return trackDuration() * averageSpeed(); }
+
+    // The bytes of pictures the track holds while shown (NQCompositeImpl::PictureBytes); 0 for kinds whose pictures
+    // are bounded elsewhere.
+    virtual int64_t shownPictureBytes() { return 0; }
+    // Whether the track may be shown from displayTime for duration holding bytes (below 0: what it holds now):
+    // once registered in its composite, what it and the tracks shown beside it hold stays within the texture
+    // budget; false, logged with the reason and what (the call), otherwise. A track not registered yet is checked
+    // whole when it is made, copied or read. Every change of a track's span or pictures asks it first.
+    bool admitSpan(double displayTime, double duration, const char* what, int64_t bytes = -1);
+    // Holds the span checks of a track while a change that was admitted whole, or that cannot add to what any
+    // time holds (a split), runs its steps.
+    class SpanSteps {
+    public:
+        explicit SpanSteps(NQRenderTrackImpl* track);
+        ~SpanSteps();
+        SpanSteps(const SpanSteps&) = delete;
+        SpanSteps& operator=(const SpanSteps&) = delete;
+
+    private:
+        NQRenderTrackImpl* mTrack;
+    };
 
     // Size, fit, flips, hit test.
     int trackWidth() override;
@@ -326,6 +350,8 @@ private:
     void loadEffectJson(const std::string& key, const rapidjson::Value& value);
 
     bool mUnprepared = true;
+    // SpanSteps holding the span checks.
+    int mSpanStepsHeld = 0;
     int mLastTrackWidth = 0;
     int mLastTrackHeight = 0;
     NQJXTrackType mTrackType;
@@ -360,7 +386,8 @@ private:
 
     // Filters.
 public:
-    NQJXFilterEffect* addFilter(const NQJXResource& resource, double duration, int index, NQJX_ERROR_CODE* err) override;
+    NQJXFilterEffect* addFilter(
+        const NQJXResource& resource, double duration, int index, NQJX_ERROR_CODE* err) override;
     NQJXFilterEffect* addFilter(const NQJXResource& resource, double duration, int index) override;
     NQJXFilterEffect* addFilterByCopy(NQJXFilterEffect* effect, int index, NQJX_ERROR_CODE* err) override;
     NQJXFilterEffect* addFilterByCopy(NQJXFilterEffect* effect, int index) override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <new>
 
 #include "core/ImageLoader.h"
 #include "core/corelog.h"
@@ -87,7 +88,11 @@ void GLTexture::returnToPool()
     mPool = nullptr;
     mPoolAlive.reset();
     if (pool != nullptr && alive) {
-        pool->restoreTexture(GLTexture(*this));
+        // Out of memory (a destructor runs this), the texture stays the pool's in-use record, deleted with it.
+        try {
+            pool->restoreTexture(GLTexture(*this));
+        } catch (const std::bad_alloc&) {
+        }
     }
 }
 

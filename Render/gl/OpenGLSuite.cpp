@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "core/UncheckedAllocations.h"
+#include "gl/GLCallGate.h"
 #include "gl/GLMemoryCounter.h"
 #include "gl/GLWorkCounter.h"
 
@@ -533,6 +534,7 @@ OpenGLSuite::OpenGLSuite(const char*) { }
 #define NQ_GL_DEFINE_F(ret, name, params, args)                                                                        \
     ret OpenGLSuite::name params                                                                                       \
     {                                                                                                                  \
+        const GLCallGuard gate;                                                                                        \
         return Counted<&QOpenGLExtraFunctions::name>::call args;                                                       \
     }
 #define NQ_GL_DEFINE_C(ret, name, params, args)
@@ -544,6 +546,7 @@ NQ_GL_SUITE_FUNCTIONS(NQ_GL_DEFINE)
 
 void OpenGLSuite::glBindFramebuffer(GLenum target, GLuint framebuffer)
 {
+    const GLCallGuard gate;
     QOpenGLContext* context = QOpenGLContext::currentContext();
     if (context == nullptr) {
         return;

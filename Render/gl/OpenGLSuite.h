@@ -10,7 +10,8 @@ namespace Core {
 // The process-wide GL function table. Every member has the name and signature of the GL ES 3.0 entry point
 // and forwards to the context current on the calling thread (QOpenGLContext::currentContext()); nothing is
 // cached between calls. With no current context a member does nothing and returns 0.
-// glBindFramebuffer maps framebuffer 0 to the current context's default framebuffer object.
+// glBindFramebuffer maps framebuffer 0 to the current context's default framebuffer object. Each call holds the
+// calling thread's GLCallGate lock, if it has one (gl/GLCallGate.h).
 class OpenGLSuite {
 public:
     OpenGLSuite() = default;

@@ -694,6 +694,23 @@ bool AVSource::prepareRotatePass(VideoSourceMetadata& metadata)
     return type == 1 || type == 3;
 }
 
+bool AVSource::showsPlainVideoFrames() const
+{
+    if (!isValid() || sourceType() != AVSourceTypeFile || fileType() != AVFileTypeVideo || mRotatePass != nullptr
+        || mRotationType != 0) {
+        return false;
+    }
+    VideoSourceMetadata metadata;
+    return fileMetadata(metadata, true) && metadata.format == ColorFormatRGBA && metadata.rotation == 0
+        && metadata.colorPrimaries == 0 && metadata.colorTrc == 0;
+}
+
+bool AVSource::plainVideoFrameOpaque() const
+{
+    return showsPlainVideoFrames() && mProvider && (mManager == nullptr || mManager->sourceHostLoader() == nullptr)
+        && mProvider->currentFrameOpaque();
+}
+
 std::shared_ptr<GLTexture> AVSource::glTexture() const
 {
     std::shared_ptr<GLTexture> texture;

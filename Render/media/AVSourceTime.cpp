@@ -21,6 +21,18 @@ bool rateUnset(double rate)
     return std::fabs(static_cast<float>(rate)) <= 1e-6f;
 }
 
+// A source time within a millionth of a frame of a frame's start is at that frame: arithmetic that lands on a frame
+// (a remap, a rate conversion) can leave it a hair short, and the frame before would be shown.
+double landOnFrame(double seconds, double fps)
+{
+    if (!(fps > 0) || !std::isfinite(seconds)) {
+        return seconds;
+    }
+    const double frames = seconds * fps;
+    const double nearest = std::round(frames);
+    return std::fabs(frames - nearest) <= 1e-6 ? nearest / fps : seconds;
+}
+
 } // namespace
 
 void InputData(AVSource* source, AVSource::SourceTimes& out, double value, const TimeUnit& time)
@@ -74,7 +86,7 @@ TimeUnit AVSource::mediaTime(
     const double k = rateUnset(mFrameRate) || fps <= 0 ? 1.0 : mFrameRate / fps;
     const double g = layerReversed(layer) ? 1e-5 : 0.0;
     const Span span = clipSpan(MediaDuration(metadata));
-    double m = t.seconds() * k - mExtraAttribute.startOffset;
+    double m = landOnFrame(t.seconds() * k - mExtraAttribute.startOffset, fps);
     if (span.length <= 1e-6) {
         m = span.start;
     } else if (mExtraAttribute.loop == 1) {
@@ -113,8 +125,9 @@ long long AVSource::imageIndex(const AVSourceUser* layer, const TimeUnit& t) con
     const double total = static_cast<double>(n) / r;
     const bool reversed = layerReversed(layer);
     const double g = reversed ? 1e-5 : 0.0;
-    const double s = mExtraAttribute.loop == 1 ? JxSecondsMod(t.seconds() - g, total, true)
-                                               : JxSecondsClamp(t.seconds() - g, 0, total - 0.001);
+    const double landed = landOnFrame(t.seconds(), r);
+    const double s = mExtraAttribute.loop == 1 ? JxSecondsMod(landed - g, total, true)
+                                               : JxSecondsClamp(landed - g, 0, total - 0.001);
     long long i = reversed ? static_cast<long long>(std::floor(s * r + 1e-5)) : JxSeconds2Frames(s, r, false);
     if (mExtraAttribute.loop != 1 && i > n - 1) {
         // At low rates the rounding of the clamped end reaches the next image: stay on the last one.
@@ -130,7 +143,7 @@ TimeUnit AVSource::compTime(const TimeUnit& t) const
     AVSourceComp* comp = shownComp();
     const double rate = comp != nullptr && comp->sourceCompFrameRate() > 0 ? comp->sourceCompFrameRate() : 30.0;
     const double k = rateUnset(mFrameRate) ? 1.0 : mFrameRate / rate;
-    TimeUnit ct(t.seconds() * k, rate);
+    TimeUnit ct(landOnFrame(t.seconds() * k, rate), rate);
     const double duration = comp != nullptr ? comp->sourceCompDuration() : 0.0;
     if (mExtraAttribute.loop == 1 && duration > 0) {
         ct = TimeUnit(JxSecondsMod(ct.seconds(), duration, true), rate);

@@ -39,6 +39,8 @@ public:
     // Base: frame 0 at 30 fps.
     virtual TimeUnit getCurrentTimeStamp();
     virtual ColorFormat outputColorFormat() = 0;
+    // Whether every pixel of the frame last put into a texture is opaque; false when not known.
+    virtual bool currentFrameOpaque() { return false; }
     virtual ~BaseVideoSourceProvider();
 
     // The provider's own record, not a copy.

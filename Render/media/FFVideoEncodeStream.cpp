@@ -3,20 +3,14 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
 
 #include "media/FFEncodeUtils.h"
+#include "media/FFSlicedScale.h"
 
 namespace NQVideoEngine {
 namespace Core {
-
-namespace {
-
-constexpr int kConversionThreads = 4;
-
-} // namespace
 
 FFVideoEncodeStream::~FFVideoEncodeStream()
 {
@@ -30,27 +24,8 @@ bool FFVideoEncodeStream::initConversion(int width, int height, int swsFlags, bo
     if (codec == nullptr) {
         return false;
     }
-    // Sliced over a few threads: at export sizes the conversion costs about as much as the encoder.
-    mSws = sws_alloc_context();
-    if (mSws == nullptr) {
-        return false;
-    }
-    av_opt_set_int(mSws, "srcw", width, 0);
-    av_opt_set_int(mSws, "srch", height, 0);
-    av_opt_set_int(mSws, "src_format", AV_PIX_FMT_RGBA, 0);
-    av_opt_set_int(mSws, "dstw", codec->width, 0);
-    av_opt_set_int(mSws, "dsth", codec->height, 0);
-    av_opt_set_int(mSws, "dst_format", codec->pix_fmt, 0);
-    av_opt_set_int(mSws, "sws_flags", swsFlags, 0);
-    av_opt_set_int(mSws, "threads", kConversionThreads, 0);
-    if (sws_init_context(mSws, nullptr, nullptr) < 0) {
-        freeConversion();
-        return false;
-    }
-    if (bt709Limited) {
-        sws_setColorspaceDetails(
-            mSws, sws_getCoefficients(0), 1, sws_getCoefficients(SWS_CS_ITU709), 0, 0, 1 << 16, 1 << 16);
-    }
+    // The encoder-side frame first: its rows, padded to whole blocks, let the conversion be sliced over the
+    // cores (at export sizes it costs about as much as the encoder).
     mFrame = av_frame_alloc();
     mSource = av_frame_alloc();
     if (mFrame == nullptr || mSource == nullptr) {
@@ -60,9 +35,19 @@ bool FFVideoEncodeStream::initConversion(int width, int height, int swsFlags, bo
     mFrame->format = codec->pix_fmt;
     mFrame->width = codec->width;
     mFrame->height = codec->height;
-    if (av_frame_get_buffer(mFrame, 0) < 0) {
+    if (FFMakePaddedWritable(mFrame) < 0) {
         freeConversion();
         return false;
+    }
+    mSws = FFMakeSlicedScaler(width, height, AV_PIX_FMT_RGBA, codec->width, codec->height, codec->pix_fmt, swsFlags,
+        FFScaleThreadCount(mFrame));
+    if (mSws == nullptr) {
+        freeConversion();
+        return false;
+    }
+    if (bt709Limited) {
+        sws_setColorspaceDetails(
+            mSws, sws_getCoefficients(0), 1, sws_getCoefficients(SWS_CS_ITU709), 0, 0, 1 << 16, 1 << 16);
     }
     mSource->format = AV_PIX_FMT_RGBA;
     mSource->width = width;
@@ -85,11 +70,11 @@ int FFVideoEncodeStream::writeRGBA(AVFormatContext* format, const unsigned char*
         return -1;
     }
     // The encoder may still hold the previous picture; a held buffer is replaced rather than overwritten.
-    if (av_frame_make_writable(mFrame) < 0) {
+    if (FFMakePaddedWritable(mFrame) < 0) {
         return AVERROR(ENOMEM);
     }
     mSource->data[0] = const_cast<uint8_t*>(pixels);
-    const int ret = sws_scale_frame(mSws, mFrame, mSource);
+    const int ret = FFScaleFrame(mSws, mFrame, mSource);
     mSource->data[0] = nullptr;
     if (ret < 0) {
         return ret;

@@ -60,7 +60,7 @@ public:
     bool readFrame(const TimeUnit& t);
     // Key-frame seek to a stream time-base value, then decodes up to it.
     bool seek(int64_t ts);
-    // Exact seek on the microsecond time line that includes the start offset.
+    // Exact seek on the container's microsecond time line (the clip's start lies at its origin, not at 0).
     bool seekToMicroseconds(int64_t us);
     bool seekToFrame(int64_t frame);
     // Key-frame seek only; no frame is decoded.
@@ -68,12 +68,15 @@ public:
 
     // The current frame in the requested format (the decoded frame when no conversion applies).
     AVFrame* getColorConvertedFrame();
+    // Whether the frame getColorConvertedFrame() last converted had no alpha of its own: every pixel of the
+    // converted frame is then opaque.
+    bool convertedFrameOpaque() const { return mConvertedOpaque; }
     AVFrame* getFrame();
     VideoSourceMetadata* getMetadata() { return &mMetadata; }
     DecodeFrameContext* getDecodeFrameContext() { return &mContext; }
     const std::string& getFilePath() const { return mPath; }
     bool validForDecode() const { return mDecoderOpened || mMetadata.hasVideo; }
-    // Container duration less the start offset, microseconds; 0 when negative.
+    // Microseconds from the clip's start (its first video frame) to the container's end; 0 when negative.
     int64_t getFixedDuration();
 
     static double getFPSFromAVStream(AVStream* stream);
@@ -123,9 +126,12 @@ private:
     int mSwsHeight = 0;
     int mSwsFormat = -1;
     AVFrame* mConverted = nullptr;
+    bool mConvertedOpaque = false;
     AVFrame* mScratch = nullptr;
 
-    int64_t mStartOffset = 0; // microseconds
+    // Where the clip starts (Audio::ClipOrigin): microseconds on the container's time line, and stream ticks.
+    int64_t mStartOffset = 0;
+    int64_t mOriginTicks = 0;
     bool mDraining = false;
     bool mEndOfStream = false;
     bool mSequential = false; // the stream carries no timestamps

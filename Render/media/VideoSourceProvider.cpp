@@ -18,6 +18,7 @@ namespace Core {
 struct VideoSourceProviderPrivate {
     std::unique_ptr<FFVideoReader> reader;
     bool matting = false;
+    bool opaque = false; // of the frame last put into a texture
 };
 
 namespace {
@@ -78,6 +79,7 @@ bool VideoSourceProvider::readFrame(RenderManager*, const TimeUnit& time)
 
 bool VideoSourceProvider::updateTextureWithCurrentFrameData(RenderManager*, std::shared_ptr<GLTexture>& texture)
 {
+    d->opaque = false;
     if (!isValid()) {
         return false;
     }
@@ -109,7 +111,13 @@ bool VideoSourceProvider::updateTextureWithCurrentFrameData(RenderManager*, std:
     }
     // Frames are stored top row first.
     texture->flipped = true;
+    d->opaque = d->reader->convertedFrameOpaque();
     return true;
+}
+
+bool VideoSourceProvider::currentFrameOpaque()
+{
+    return d->opaque;
 }
 
 int64_t VideoSourceProvider::getCurrentFrameSize()

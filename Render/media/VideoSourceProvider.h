@@ -30,6 +30,7 @@ public:
     unsigned char* getCurrentFrameData(unsigned long& lineSize) override;
     TimeUnit getCurrentTimeStamp() override;
     ColorFormat outputColorFormat() override;
+    bool currentFrameOpaque() override;
 
     // Recorded only.
     void setMattingEnable(bool enable);

@@ -331,25 +331,63 @@ int KeyframeStream::effectiveType(const Segment& segment)
 
 float KeyframeStream::easedRatio(const Segment& segment, int type)
 {
-    const float ratio = segment.ratio;
+    return static_cast<float>(easedRatio(segment, type, segment.ratio));
+}
+
+double KeyframeStream::easedRatio(const Segment& segment, int type, double ratio)
+{
+    if (type == kInterpolatorLinear) {
+        return ratio;
+    }
     if (type == kInterpolatorBezier) {
         const bool linearThenBezier = segment.prev->interpolatorType() == kInterpolatorLinear;
         const Vec2T<float> other = linearThenBezier ? Vec2T<float>() : segment.next->easeCureInTangent();
         KeySpline* spline
             = linearThenBezier ? segment.next->getKeySpline(other, false) : segment.prev->getKeySpline(other, true);
         if (spline) {
-            return static_cast<float>(spline->GetSplineValue(ratio));
+            return spline->GetSplineValue(ratio);
         }
         // A Bezier keyframe without ease tangents eases with (0, 0) in their place.
         const KeySpline zero = linearThenBezier ? KeySpline(0, 0, 0, 0) : KeySpline(0, 0, other.x, other.y);
-        return static_cast<float>(zero.GetSplineValue(ratio));
+        return zero.GetSplineValue(ratio);
     }
     if (const ProgressInterpolator* curve = ProgressInterpolator::shared(static_cast<ProgressInterpolatorType>(type));
         curve && type != kInterpolatorHold) {
-        return curve->interpolate(ratio);
+        return curve->interpolate(static_cast<float>(ratio));
     }
     // Hold, linear, and codes without a curve of their own (33 and up) ease linearly.
     return ratio;
+}
+
+double KeyframeStream::numberAt(double milli) const
+{
+    const double limit = 9.0e15;
+    if (mValueType != PropertyValue::kOneD || mCustom || mKeyframes.size() < 2 || !(std::fabs(milli) < limit)) {
+        return progress(JxSeconds2Milli(milli / 1000.0))->number();
+    }
+    // Keyframe times are whole: the first one after milli is the first after its floor.
+    const auto next = mKeyframes.upper_bound(static_cast<long long>(std::floor(milli)));
+    if (next == mKeyframes.begin()) {
+        return next->second->value()->number();
+    }
+    if (next == mKeyframes.end()) {
+        return mKeyframes.rbegin()->second->value()->number();
+    }
+    const auto prev = std::prev(next);
+    Segment segment;
+    segment.prev = prev->second.get();
+    segment.next = next->second;
+    const double from = static_cast<double>(prev->first);
+    const double ratio = (milli - from) / (static_cast<double>(next->first) - from);
+    segment.ratio = static_cast<float>(ratio);
+    const int type = effectiveType(segment);
+    const double a = segment.prev->value()->number();
+    if (type == kInterpolatorHold || segment.prev->value()->type() != segment.next->value()->type()) {
+        return a;
+    }
+    const double b = segment.next->value()->number();
+    const double eased = easedRatio(segment, type, ratio);
+    return a == b ? a : (1.0 - eased) * a + eased * b;
 }
 
 std::shared_ptr<PropertyValue> KeyframeStream::progress(long long time) const

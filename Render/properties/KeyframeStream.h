@@ -86,6 +86,10 @@ public:
 
     // The value at a time. Never null: a segment whose values do not blend gives the earlier keyframe's value.
     std::shared_ptr<PropertyValue> progress(long long time) const;
+    // The number of a one-dimensional stream at a time in milliseconds that need not be whole, blended in double
+    // precision (progress blends in single precision, which can miss a time remap's source time by more than a
+    // millionth of a frame); other streams, custom blending and times past the integer range as progress.
+    double numberAt(double milli) const;
     // The value at a time without a copy where nothing is blended (no keyframes, one, outside them, or a hold
     // segment); a blended value is made into made. Valid while the stream keeps its keyframes and made is kept.
     const PropertyValue& valueAt(long long time, std::shared_ptr<PropertyValue>& made) const;
@@ -120,6 +124,7 @@ private:
     static int effectiveType(const Segment& segment);
     // The eased ratio of a segment for its effective type (hold gives the plain ratio).
     static float easedRatio(const Segment& segment, int type);
+    static double easedRatio(const Segment& segment, int type, double ratio);
     std::shared_ptr<KeyframeData> keyframeAt(long long time) const;
     // Applies an edit to the keyframe at time and marks the stream; false when there is none.
     template <class Edit> bool editKeyframe(long long time, Edit edit);

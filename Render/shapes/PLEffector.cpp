@@ -1,6 +1,7 @@
 #include "shapes/PLEffector.h"
 
 #include "shapes/PLPath.h"
+#include "shapes/PLPathCache.h"
 #include "shapes/PLRepeatEffector.h"
 #include "shapes/PLTrimEffector.h"
 
@@ -82,6 +83,25 @@ void PLEffector::applyEffect()
         }
     }
     handleChanged();
+}
+
+void PLEffector::dropPaths()
+{
+    for (const std::shared_ptr<PLPath>& path : mPaths) {
+        path->pathCaches().clear();
+        path->markChanged();
+    }
+}
+
+size_t PLEffector::outlinePoints() const
+{
+    size_t points = 0;
+    for (const std::shared_ptr<PLPath>& path : mPaths) {
+        for (const std::shared_ptr<PLPathCache>& cache : static_cast<const PLPath&>(*path).pathCaches()) {
+            points += cache->points.size();
+        }
+    }
+    return points;
 }
 
 std::shared_ptr<PLEffector> PLEffector::Create(const std::string& matchName)

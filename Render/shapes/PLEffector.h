@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,8 @@ public:
 
     virtual void runEffector() = 0;
     virtual void prepareForTime(const TimeUnit& time) = 0;
+    // The outline points a run at the prepared time reads and writes, from the outlines its paths hold now.
+    virtual size_t workPoints() const = 0;
     virtual std::shared_ptr<PLEffector> copy() const = 0;
 
     // Inserts at index when it is within the list, else appends.
@@ -37,11 +40,16 @@ public:
 
     // Marks the effector changed when a path changed, runs it, and marks every path changed when it changed.
     void applyEffect();
+    // Empties the outlines of every path (the effector could not be run) and marks them changed.
+    void dropPaths();
 
     // A trim or repeater effector for the match name; null for any other name.
     static std::shared_ptr<PLEffector> Create(const std::string& matchName);
 
 protected:
+    // The points of the outlines the paths hold now.
+    size_t outlinePoints() const;
+
     std::vector<std::shared_ptr<PLPath>> mPaths;
 };
 

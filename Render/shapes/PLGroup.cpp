@@ -515,7 +515,7 @@ void PLGroup::prepareForTime(const TimeUnit& time, PathCollectData& parentData)
     parentData.effectors.insert(parentData.effectors.end(), local.effectors.begin(), local.effectors.end());
 }
 
-void PLGroup::prepareForTime(const TimeUnit& time)
+void PLGroup::prepareForTime(const TimeUnit& time, PLWorkBudget* budget)
 {
     PathCollectData data;
     prepareForTime(time, data);
@@ -533,6 +533,15 @@ void PLGroup::prepareForTime(const TimeUnit& time)
             entry.first->setPaths(std::move(paths));
         }
         entry.first->prepareForTime(time);
+        if (budget != nullptr) {
+            const size_t work = entry.first->workPoints();
+            if (work > budget->effectorPoints) {
+                ++budget->refusedEffectors;
+                entry.first->dropPaths();
+                continue;
+            }
+            budget->effectorPoints -= work;
+        }
         entry.first->applyEffect();
     }
 }

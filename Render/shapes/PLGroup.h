@@ -118,8 +118,10 @@ public:
 
     void prepareTransformForTime(const TimeUnit& time);
     void prepareForTime(const TimeUnit& time, PathCollectData& parentData);
-    // Evaluates the tree and prepares (flattens) every enabled path at its on-screen scale.
-    void prepareForTime(const TimeUnit& time);
+    // Evaluates the tree, prepares (flattens) every enabled path at its on-screen scale and runs the effectors. Given
+    // a budget, each effector takes its work from it; one that finds too little left is not run and its paths are
+    // left empty (counted in the budget).
+    void prepareForTime(const TimeUnit& time, PLWorkBudget* budget = nullptr);
     // Draws the tree and leaves the result as the current destination's texture; false when nothing was drawn.
     // The pictures are of collect.area's size and hold that part of the composition's target when it is set.
     bool draw(const TimeUnit& time, ShapeCollectData& collect);

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/corelog.h"
+#include "core/geometry/ClipperCall.h"
 #include "shapes/PLPathCache.h"
 #include "shapes/PLShape.h"
 
@@ -168,6 +169,9 @@ ClipperLib::Paths PLMeshConstruct::RawOffset(
     const ClipperLib::Paths& paths, const std::vector<bool>& closed, double delta, bool oneSide)
 {
     ClipperLib::Paths out;
+    if (!std::isfinite(delta)) {
+        return out;
+    }
     for (size_t k = 0; k < paths.size(); ++k) {
         ClipperLib::Path p;
         p.reserve(paths[k].size());
@@ -295,7 +299,7 @@ size_t PLMeshConstruct::checkLimit() const
 
 bool PLMeshConstruct::takePoints(size_t points)
 {
-    mBuiltPoints = points;
+    mBuiltPoints += points;
     if (mBudget == nullptr) {
         return true;
     }
@@ -351,17 +355,16 @@ void PLMeshConstruct::logRefusal(const char* what, const Crossings& crossings, s
 bool PLMeshConstruct::unite(
     const ClipperLib::Paths& paths, ClipperLib::PolyFillType rule, bool strict, ClipperLib::PolyTree& tree)
 {
-    ClipperLib::Clipper clipper;
-    clipper.StrictlySimple(strict);
-    try {
+    const bool united = ClipperCall("PLMeshConstruct: a fill outline", [&] {
+        ClipperLib::Clipper clipper;
+        clipper.StrictlySimple(strict);
         clipper.AddPaths(paths, ClipperLib::ptSubject, true);
         clipper.Execute(ClipperLib::ctUnion, tree, rule, rule);
-    } catch (const std::exception& e) {
-        JXLogError("PLMeshConstruct: fill outline refused: %s", e.what());
+    });
+    if (!united) {
         tree.Clear();
-        return false;
     }
-    return true;
+    return united;
 }
 
 bool PLMeshConstruct::fillGroupsApart(const ClipperLib::Paths& paths, const std::vector<size_t>& groups,
@@ -490,7 +493,11 @@ bool PLMeshConstruct::boundedStroke(const ClipperLib::Paths& paths, const std::v
     if (!(delta > 0)) {
         return true;
     }
+    // The clipper's offset joins these polygons: their points are its work.
     const ClipperLib::Paths raw = RawOffset(paths, closed, delta, false);
+    if (!takePoints(pointCount(raw))) {
+        return false;
+    }
     limit = checkLimit();
     const Crossings folds = countCrossings(raw, std::vector<bool>(raw.size(), true), kMaxOffsetCrossings, limit);
     if (!takeChecks(folds, limit)) {
@@ -546,19 +553,18 @@ void PLMeshConstruct::clipStroke(
         offset.AddPath(paths[i], join, strokeEnd(closed[i], attr.capStyle));
     }
     ClipperLib::PolyTree tree;
-    try {
-        if (pieces.empty()) {
-            offset.Execute(tree, delta);
-        } else {
-            ClipperLib::Paths bands;
-            offset.Execute(bands, delta);
-            ClipperLib::Clipper clipper;
-            clipper.AddPaths(bands, ClipperLib::ptSubject, true);
-            clipper.AddPaths(pieces, ClipperLib::ptSubject, true);
-            clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-        }
-    } catch (const std::exception& e) {
-        JXLogError("PLMeshConstruct: stroke outline refused: %s", e.what());
+    if (!ClipperCall("PLMeshConstruct: a stroke outline", [&] {
+            if (pieces.empty()) {
+                offset.Execute(tree, delta);
+            } else {
+                ClipperLib::Paths bands;
+                offset.Execute(bands, delta);
+                ClipperLib::Clipper clipper;
+                clipper.AddPaths(bands, ClipperLib::ptSubject, true);
+                clipper.AddPaths(pieces, ClipperLib::ptSubject, true);
+                clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+            }
+        })) {
         tree.Clear();
     }
     recursive(

@@ -14,22 +14,29 @@ namespace Core {
 class PLShape;
 struct PLPathCache;
 
-// The work that the shapes of one frame of a layer may do together: brush draws and the pixels of their pictures,
-// outline points meshed and edge pairs tested counting crossings. A brush takes its share as it is drawn, its mesh
-// built or kept; one that finds too little left is not drawn that frame (its owner logs it), and its mesh is built
-// again the next frame when that is what it lacked.
+// The work that the shapes of one composition frame may do together, however many layers and appearances of them
+// draw in it: brush draws and the pixels of their pictures, outline points meshed (a stroke's with those of the
+// polygons its offset joins), edge pairs tested counting crossings, and outline points that effectors (trims,
+// repeaters) read and write. A brush takes its share as it is
+// drawn, its mesh built or kept; one that finds too little left is not drawn that frame, and its mesh is built again
+// the next frame when that is what it lacked. An effector that finds too little left is not run and the paths it
+// would rewrite are not drawn that frame. What is left out is counted here and logged once by the frame's owner.
 struct PLWorkBudget {
     static constexpr size_t kMaxDraws = 4096;
     static constexpr size_t kMaxPixels = size_t(1) << 30;
     static constexpr size_t kMaxPoints = size_t(1) << 20;
     static constexpr size_t kMaxChecks = size_t(80000000);
+    static constexpr size_t kMaxEffectorPoints = size_t(1) << 23;
 
     size_t draws = kMaxDraws;
     size_t pixels = kMaxPixels;
     size_t points = kMaxPoints;
     size_t checks = kMaxChecks;
+    size_t effectorPoints = kMaxEffectorPoints;
     // Brushes not drawn because too little was left.
     size_t refused = 0;
+    // Effectors not run because too little was left.
+    size_t refusedEffectors = 0;
 };
 
 // One flattened outline of a shape with the transform of its path.
@@ -125,8 +132,8 @@ private:
     static void logRefusal(const char* what, const Crossings& crossings, size_t maxCrossings = kMaxCrossings);
     // The edge tests a count of this build may make: the limit of one build, or less when the budget holds less.
     size_t checkLimit() const;
-    // Takes points outline points from the budget before a build; false (the build refused for want of budget)
-    // when fewer are left.
+    // Takes points outline points (outlines meshed, or polygons the stroke offset joins) from the budget during a
+    // build; false (the build refused for want of budget) when fewer are left.
     bool takePoints(size_t points);
     // Takes the edge tests of a count from the budget; false when the count was cut short by the budget.
     bool takeChecks(const Crossings& crossings, size_t limit);

@@ -37,6 +37,12 @@ int gradientTypeOf(const PLBrush& brush)
     return gradient != nullptr ? gradient->gradientType() : 0;
 }
 
+bool usesRamp(const PLBrush& brush)
+{
+    const PLGradientPattern* gradient = brush.patternType() == PLPatternGradient ? PLBrushGradient(brush) : nullptr;
+    return gradient != nullptr && gradient->usesRamp();
+}
+
 void bindAgain(RenderLayer* layer)
 {
     std::shared_ptr<GLFrameBufferManager> framebuffers = PassDrawing::frameBuffers(layer);
@@ -70,24 +76,27 @@ PLPainter::~PLPainter()
     unprepare();
 }
 
-std::string PLPainter::ProgramName(int pattern, int gradient, bool depth)
+std::string PLPainter::ProgramName(int pattern, int gradient, bool depth, bool ramp)
 {
     std::string name
         = "PLPainter_" + std::to_string(pattern) + "_" + std::to_string(pattern == PLPatternGradient ? gradient : 1);
+    if (pattern == PLPatternGradient && ramp) {
+        name += "_r";
+    }
     if (depth) {
         name += "_d";
     }
     return name;
 }
 
-bool PLPainter::buildShader(int pattern, int gradient, bool depth)
+bool PLPainter::buildShader(int pattern, int gradient, bool depth, bool ramp)
 {
     std::shared_ptr<GLShaderManager> shaders = shadersOf(mShape);
     if (!shaders) {
         return false;
     }
     const std::shared_ptr<PLPatternShader> source = pattern == PLPatternGradient
-        ? PLPatternShader::CreateShaderByGradient(gradient, depth)
+        ? PLPatternShader::CreateShaderByGradient(gradient, depth, ramp)
         : PLPatternShader::CreateShaderByPattern(pattern, depth);
     if (!source) {
         JXLogError("PLPainter: no program for pattern %d gradient %d", pattern, gradient);
@@ -99,7 +108,7 @@ bool PLPainter::buildShader(int pattern, int gradient, bool depth)
     property.fragment = source->getFragmentString();
     property.priority = GLShaderCachePriority2;
     property.attributes = {{"avertex", 0}, {"atcoord", 1}};
-    shaders->addShader(ProgramName(pattern, gradient, depth), property);
+    shaders->addShader(ProgramName(pattern, gradient, depth, ramp), property);
     return true;
 }
 
@@ -129,20 +138,25 @@ void PLPainter::submitShaderData(const PLBrush& brush)
     } else if (brush.patternType() == PLPatternGradient) {
         const PLGradientPattern* gradient = PLBrushGradient(brush);
         if (gradient != nullptr) {
-            std::vector<float> colors;
-            for (const ColorT<float>& c : gradient->colors()) {
-                colors.insert(colors.end(), {c.r, c.g, c.b, c.a});
+            if (gradient->usesRamp()) {
+                uploadRamp(gradient->ramp());
+                shader.setUniformTexture("ramp", GL_TEXTURE_2D, static_cast<int>(mRamp.id), 0);
+            } else {
+                std::vector<float> colors;
+                for (const ColorT<float>& c : gradient->colors()) {
+                    colors.insert(colors.end(), {c.r, c.g, c.b, c.a});
+                }
+                const int numColors = static_cast<int>(gradient->colors().size());
+                const int numOpacities = static_cast<int>(gradient->opacities().size());
+                shader.setUniform4fv("ucolors", colors.data(), numColors);
+                shader.setUniform1fv(
+                    "ucolorStops", gradient->colorStops().data(), static_cast<int>(gradient->colorStops().size()));
+                shader.setUniform1fv("uopacities", gradient->opacities().data(), numOpacities);
+                shader.setUniform1fv("uopacityStops", gradient->opacityStops().data(),
+                    static_cast<int>(gradient->opacityStops().size()));
+                mFrag[7] = static_cast<float>(numColors);
+                mFrag[8] = static_cast<float>(numOpacities);
             }
-            const int numColors = static_cast<int>(gradient->colors().size());
-            const int numOpacities = static_cast<int>(gradient->opacities().size());
-            shader.setUniform4fv("ucolors", colors.data(), numColors);
-            shader.setUniform1fv(
-                "ucolorStops", gradient->colorStops().data(), static_cast<int>(gradient->colorStops().size()));
-            shader.setUniform1fv("uopacities", gradient->opacities().data(), numOpacities);
-            shader.setUniform1fv(
-                "uopacityStops", gradient->opacityStops().data(), static_cast<int>(gradient->opacityStops().size()));
-            mFrag[7] = static_cast<float>(numColors);
-            mFrag[8] = static_cast<float>(numOpacities);
             mFrag[6] *= brush.opacity() / 100.0f;
             switch (gradient->gradientType()) {
             case PLGradientRadial:
@@ -215,12 +229,13 @@ void PLPainter::drawFill()
     }
     const int pattern = brush->patternType();
     const int gradient = gradientTypeOf(*brush);
-    const std::string name = ProgramName(pattern, gradient, mDepth);
+    const bool ramp = usesRamp(*brush);
+    const std::string name = ProgramName(pattern, gradient, mDepth, ramp);
     if (!mProgram || name != mProgramName) {
         mProgramName = name;
         std::shared_ptr<GLShaderManager> shaders = PassDrawing::shaderManager(layer);
         mProgram = shaders ? shaders->getShader(name) : nullptr;
-        if (!mProgram && shaders && buildShader(pattern, gradient, mDepth)) {
+        if (!mProgram && shaders && buildShader(pattern, gradient, mDepth, ramp)) {
             mProgram = shaders->getShader(name);
         }
     }
@@ -378,8 +393,22 @@ void PLPainter::drawParity(const PLBrush& brush, GLGlobalSettings& settings, boo
     settings.disableBlend();
 }
 
+void PLPainter::uploadRamp(const std::vector<float>& ramp)
+{
+    if (mRamp.id != 0 && ramp == mUploadedRamp) {
+        return;
+    }
+    DeleteTexture(mRamp);
+    mUploadedRamp = ramp;
+    mRamp = CreateTextureFloat32(PLGradientPattern::kRampTexels, 1, true,
+        reinterpret_cast<unsigned char*>(mUploadedRamp.data()));
+}
+
 void PLPainter::unprepare()
 {
+    DeleteTexture(mRamp);
+    mRamp = GLTexture();
+    mUploadedRamp.clear();
     mBuffers.release();
     mFringeCount = 0;
     mProgramName.clear();

@@ -1,6 +1,8 @@
 #include "shapes/PLPattern.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/JxSeconds.h"
 #include "core/TimeUnit.h"
@@ -210,9 +212,6 @@ void PLGradientPattern::prepareForTime(const TimeUnit& time)
     mColors.clear();
     mColorStops.clear();
     for (const auto& stop : data.colorStops) {
-        if (mColors.size() == kMaxStops) {
-            break;
-        }
         mColorStops.push_back(static_cast<float>(stop.first) / GradientProperty::kKeyScale);
         mColors.push_back(stop.second);
     }
@@ -223,9 +222,6 @@ void PLGradientPattern::prepareForTime(const TimeUnit& time)
     mOpacities.clear();
     mOpacityStops.clear();
     for (const auto& stop : data.alphaStops) {
-        if (mOpacities.size() == kMaxStops) {
-            break;
-        }
         mOpacityStops.push_back(static_cast<float>(stop.first) / GradientProperty::kKeyScale);
         mOpacities.push_back(stop.second / 100.0f);
     }
@@ -233,8 +229,49 @@ void PLGradientPattern::prepareForTime(const TimeUnit& time)
         mOpacityStops.push_back(0);
         mOpacities.push_back(1);
     }
+    makeRamp();
     if (changed) {
         mMarker.markChanged();
+    }
+}
+
+void PLGradientPattern::makeRamp()
+{
+    if (!usesRamp()) {
+        mRamp.clear();
+        return;
+    }
+    mRamp.assign(static_cast<size_t>(kRampTexels) * 4, 0.0f);
+    // Stops ascend: each texel takes the pair of stops around its position, found by walking along, and mixes
+    // them as the shader's arrays do (clamped, so that positions before the first stop take its value).
+    size_t c = 0;
+    size_t o = 0;
+    const auto mixAt = [](const std::vector<float>& stops, size_t& k, float t) {
+        while (k + 1 < stops.size() && stops[k + 1] < t) {
+            ++k;
+        }
+        if (k + 1 >= stops.size()) {
+            return std::pair<size_t, float>(k, 0.0f);
+        }
+        const float span = stops[k + 1] - stops[k];
+        const float f = span > 0 ? (t - stops[k]) / span : 1.0f;
+        return std::pair<size_t, float>(k, std::min(1.0f, std::max(0.0f, f)));
+    };
+    for (int i = 0; i < kRampTexels; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(kRampTexels - 1);
+        const auto [ck, cf] = mixAt(mColorStops, c, t);
+        const auto [ok, of] = mixAt(mOpacityStops, o, t);
+        const ColorT<float>& a = mColors[ck];
+        const ColorT<float>& b = mColors[std::min(ck + 1, mColors.size() - 1)];
+        const ColorT<float> colour = t <= mColorStops.front() ? mColors.front() : a.lerp(b, cf);
+        const float opacity = t <= mOpacityStops.front()
+            ? mOpacities.front()
+            : mOpacities[ok] + (mOpacities[std::min(ok + 1, mOpacities.size() - 1)] - mOpacities[ok]) * of;
+        float* texel = &mRamp[static_cast<size_t>(i) * 4];
+        texel[0] = colour.r * opacity;
+        texel[1] = colour.g * opacity;
+        texel[2] = colour.b * opacity;
+        texel[3] = colour.a * opacity;
     }
 }
 
@@ -268,6 +305,14 @@ const char kStopMix[] = "vec4 color = ucolors[0];\n"
                         "(uopacityStops[i] - uopacityStops[i - 1]), 0.0, 1.0));\n"
                         "}\n"
                         "color = color * opacity;\n";
+
+// The colour of the ramp at t, its texel centres spanning 0 to 1.
+const char kRampHead[] = "uniform sampler2D ramp;\n"
+                         "uniform mat3 paintMat;\n"
+                         "void main(){\n"
+                         "vec2 pt = (paintMat * vec3(vpos, 1.0)).xy;\n";
+
+const char kRampMix[] = "vec4 color = texture2D(ramp, vec2((clamp(t, 0.0, 1.0) * 1023.0 + 0.5) / 1024.0, 0.5));\n";
 
 const char kLinearT[] = "vec2 r = complexPoint - extent;\n"
                         "float t = dot(complexPoint - pt, r) / (r.x * r.x + r.y * r.y);\n";
@@ -318,7 +363,7 @@ std::string PLPatternShader::VertexSource()
            "position;\n}\n";
 }
 
-std::string PLPatternShader::FragmentSource(PLPatternShaderType type, bool depth)
+std::string PLPatternShader::FragmentSource(PLPatternShaderType type, bool depth, bool ramp)
 {
     std::string s = "varying vec2 vtcoord;\nvarying vec2 vpos;\n";
     if (depth) {
@@ -344,19 +389,19 @@ std::string PLPatternShader::FragmentSource(PLPatternShaderType type, bool depth
         s += "uniform vec4 ucolors[21];\nvoid main(){\nvec4 color = ucolors[0];\n";
         break;
     case PLPatternShaderLinear:
-        s += kStopArrays;
+        s += ramp ? kRampHead : kStopArrays;
         s += kLinearT;
-        s += kStopMix;
+        s += ramp ? kRampMix : kStopMix;
         break;
     case PLPatternShaderSweep:
-        s += kStopArrays;
+        s += ramp ? kRampHead : kStopArrays;
         s += kSweepT;
-        s += kStopMix;
+        s += ramp ? kRampMix : kStopMix;
         break;
     case PLPatternShaderRadial:
-        s += kStopArrays;
+        s += ramp ? kRampHead : kStopArrays;
         s += kRadialT;
-        s += kStopMix;
+        s += ramp ? kRampMix : kStopMix;
         break;
     default:
         s += "uniform sampler2D tex;\nuniform lowp float flip_tex;\n";
@@ -373,8 +418,8 @@ std::string PLPatternShader::FragmentSource(PLPatternShaderType type, bool depth
     return s;
 }
 
-PLPatternShader::PLPatternShader(PLPatternShaderType type, bool depth)
-    : GLShader(VertexSource(), FragmentSource(type, depth), depth ? GLShaderTypeES2AsGLSL3 : GLShaderTypeES2)
+PLPatternShader::PLPatternShader(PLPatternShaderType type, bool depth, bool ramp)
+    : GLShader(VertexSource(), FragmentSource(type, depth, ramp), depth ? GLShaderTypeES2AsGLSL3 : GLShaderTypeES2)
     , mDepth(depth)
     , mShaderType(type)
 {
@@ -382,9 +427,9 @@ PLPatternShader::PLPatternShader(PLPatternShaderType type, bool depth)
     addAttributeBinding("atcoord", 1);
 }
 
-std::shared_ptr<PLPatternShader> PLPatternShader::Create(PLPatternShaderType type, bool depth)
+std::shared_ptr<PLPatternShader> PLPatternShader::Create(PLPatternShaderType type, bool depth, bool ramp)
 {
-    return std::make_shared<PLPatternShader>(type, depth);
+    return std::make_shared<PLPatternShader>(type, depth, ramp);
 }
 
 std::shared_ptr<PLPatternShader> PLPatternShader::CreateShaderByPattern(int pattern, bool depth)
@@ -399,15 +444,15 @@ std::shared_ptr<PLPatternShader> PLPatternShader::CreateShaderByPattern(int patt
     }
 }
 
-std::shared_ptr<PLPatternShader> PLPatternShader::CreateShaderByGradient(int gradient, bool depth)
+std::shared_ptr<PLPatternShader> PLPatternShader::CreateShaderByGradient(int gradient, bool depth, bool ramp)
 {
     switch (gradient) {
     case PLGradientLinear:
-        return Create(PLPatternShaderLinear, depth);
+        return Create(PLPatternShaderLinear, depth, ramp);
     case PLGradientRadial:
-        return Create(PLPatternShaderRadial, depth);
+        return Create(PLPatternShaderRadial, depth, ramp);
     case PLGradientSweep:
-        return Create(PLPatternShaderSweep, depth);
+        return Create(PLPatternShaderSweep, depth, ramp);
     default:
         return nullptr;
     }

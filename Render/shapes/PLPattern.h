@@ -39,11 +39,13 @@ enum PLPatternShaderType {
 };
 
 // Animatable colour and opacity stops with the geometry of a linear, radial or sweep gradient, evaluated at a
-// frame time into plain lists for the shader.
+// frame time into plain lists for the shader. Every stop is drawn: lists longer than the shader's arrays are drawn
+// from a ramp of kRampTexels premultiplied colours sampled along the gradient.
 class PLGradientPattern {
 public:
-    // Entries of each stop array in the shader; longer lists are cut to this many stops.
+    // Entries of each stop array in the shader; a gradient with more colour or opacity stops draws from its ramp.
     static constexpr size_t kMaxStops = 21;
+    static constexpr int kRampTexels = 1024;
 
     static const char* const kColorsMatchName;
     static const char* const kStartMatchName;
@@ -80,6 +82,10 @@ public:
     const std::vector<float>& colorStops() const { return mColorStops; }
     const std::vector<float>& opacities() const { return mOpacities; }
     const std::vector<float>& opacityStops() const { return mOpacityStops; }
+    // Whether the stops are more than the shader's arrays hold; the ramp then holds the gradient: kRampTexels RGBA
+    // colours times opacities at positions 0, 1 / (kRampTexels - 1), ..., 1, as the stop arrays mix them.
+    bool usesRamp() const { return mColors.size() > kMaxStops || mOpacities.size() > kMaxStops; }
+    const std::vector<float>& ramp() const { return mRamp; }
 
     // The streams, in the order a brush files them.
     std::vector<std::shared_ptr<KeyframeStream>> patternStreams() const;
@@ -89,6 +95,8 @@ public:
 
 private:
     std::vector<std::shared_ptr<KeyframeStream>*> streamMembers();
+    // Samples the stops into the ramp when the shader's arrays cannot hold them; empties it otherwise.
+    void makeRamp();
 
     // Files the streams until a brush files them in its own group.
     std::shared_ptr<NamedGroupStream> mStreamGroup;
@@ -110,6 +118,7 @@ private:
     std::vector<float> mColorStops;
     std::vector<float> mOpacities;
     std::vector<float> mOpacityStops;
+    std::vector<float> mRamp;
 };
 
 // A texture mapped onto shape space. Edge type: 0 transparent, 1 clamp, 2 repeat, 3 mirror.
@@ -136,17 +145,18 @@ private:
 // optionally writing the fragment depth to a second colour output "jx_depth".
 class PLPatternShader : public GLShader {
 public:
-    PLPatternShader(PLPatternShaderType type, bool depth);
+    PLPatternShader(PLPatternShaderType type, bool depth, bool ramp = false);
     ~PLPatternShader() override = default;
 
-    static std::shared_ptr<PLPatternShader> Create(PLPatternShaderType type, bool depth);
+    // ramp: a gradient's colour read from the texture "ramp" (PLGradientPattern::ramp) instead of its stop arrays.
+    static std::shared_ptr<PLPatternShader> Create(PLPatternShaderType type, bool depth, bool ramp = false);
     // Solid and image patterns; null for anything else.
     static std::shared_ptr<PLPatternShader> CreateShaderByPattern(int pattern, bool depth);
     // Linear, radial and sweep gradients; null for anything else.
-    static std::shared_ptr<PLPatternShader> CreateShaderByGradient(int gradient, bool depth);
+    static std::shared_ptr<PLPatternShader> CreateShaderByGradient(int gradient, bool depth, bool ramp = false);
 
     static std::string VertexSource();
-    static std::string FragmentSource(PLPatternShaderType type, bool depth);
+    static std::string FragmentSource(PLPatternShaderType type, bool depth, bool ramp = false);
 
     std::string getVertexString() const { return vertexSource(); }
     std::string getFragmentString() const { return fragmentSource(); }

@@ -151,24 +151,41 @@ void PLRepeatEffector::prepareForTime(const TimeUnit& time)
         mTransform.position.y - ax * sx * n - ay * sy * c);
 }
 
+int PLRepeatEffector::copiesMade(size_t outlines) const
+{
+    const int copies = std::min(std::max(mCopies, 0), kMaxCopies);
+    if (outlines > 0 && outlines * static_cast<size_t>(copies) > kMaxOutlines) {
+        return static_cast<int>(std::max<size_t>(kMaxOutlines / outlines, 1));
+    }
+    return copies;
+}
+
+size_t PLRepeatEffector::workPoints() const
+{
+    size_t outlines = 0;
+    for (const std::shared_ptr<PLPath>& path : mPaths) {
+        outlines += static_cast<const PLPath&>(*path).pathCaches().size();
+    }
+    return outlinePoints() * (static_cast<size_t>(copiesMade(outlines)) + 1);
+}
+
 void PLRepeatEffector::runEffector()
 {
-    int copies = std::min(std::max(mCopies, 0), kMaxCopies);
     std::vector<std::shared_ptr<PLPathCache>> collected;
     for (const std::shared_ptr<PLPath>& path : mPaths) {
         for (const std::shared_ptr<PLPathCache>& c : path->pathCaches()) {
             collected.push_back(c);
         }
     }
-    if (!collected.empty() && collected.size() * static_cast<size_t>(copies) > kMaxOutlines) {
-        const int allowed = static_cast<int>(std::max<size_t>(kMaxOutlines / collected.size(), 1));
-        const size_t asked = collected.size() * static_cast<size_t>(copies);
-        if (asked != mLoggedOutlineCut) {
-            mLoggedOutlineCut = asked;
-            JXLogError("PLRepeatEffector: %d copies of %zu outlines are above %zu outlines; %d copies made", copies,
-                collected.size(), kMaxOutlines, allowed);
+    const int asked = std::min(std::max(mCopies, 0), kMaxCopies);
+    const int copies = copiesMade(collected.size());
+    if (copies < asked) {
+        const size_t outlines = collected.size() * static_cast<size_t>(asked);
+        if (outlines != mLoggedOutlineCut) {
+            mLoggedOutlineCut = outlines;
+            JXLogError("PLRepeatEffector: %d copies of %zu outlines are above %zu outlines; %d copies made", asked,
+                collected.size(), kMaxOutlines, copies);
         }
-        copies = allowed;
     }
     std::vector<std::shared_ptr<PLPathCache>> result;
     if (copies >= 1 && !collected.empty()) {

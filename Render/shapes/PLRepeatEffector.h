@@ -32,6 +32,8 @@ public:
     // Loads every stream and rebuilds the step; marks nothing changed.
     void prepareForTime(const TimeUnit& time) override;
     void runEffector() override;
+    // The points of every copy made and of the outlines repeated.
+    size_t workPoints() const override;
 
     int copies() const { return mCopies; }
     int offset() const { return mOffset; }
@@ -72,6 +74,8 @@ public:
     };
 
 private:
+    // The copies made of outlines outlines: the copies value within 0 to kMaxCopies, cut to stay within kMaxOutlines.
+    int copiesMade(size_t outlines) const;
     static const StreamTable<PLRepeatEffector>& streamTable();
     static const StreamTable<Transform>& transformTable();
     void addTransformGroup();

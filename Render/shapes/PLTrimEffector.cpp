@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "core/JxSeconds.h"
 #include "core/TimeUnit.h"
@@ -226,27 +227,54 @@ void PLTrimEffector::prepareForTime(const TimeUnit& time)
     }
 }
 
-void PLTrimEffector::runEffector()
+PLTrimEffector::Cut PLTrimEffector::cut(double& shiftedStart, double& shiftedEnd) const
 {
     const float s = clampUnitF(static_cast<float>(mStart));
     const float e = clampUnitF(static_cast<float>(mEnd));
     if (s == e) {
-        for (const std::shared_ptr<PLPath>& path : mPaths) {
-            path->pathCaches().clear();
-            path->markChanged();
-        }
-        return;
+        return Cut::kNothing;
     }
     const double lo = std::min(s, e);
     const double hi = std::max(s, e);
     const double offset = std::isfinite(mOffset) ? mOffset : 0.0;
     const double x = offset / 360 + lo;
-    double shiftedStart = x - std::trunc(x);
+    shiftedStart = x - std::trunc(x);
     if (shiftedStart < 0) {
         shiftedStart += 1;
     }
-    const double shiftedEnd = (hi - lo) + shiftedStart;
+    shiftedEnd = (hi - lo) + shiftedStart;
     if (shiftedStart == 0 && std::min(shiftedEnd, 1.0) == 1) {
+        return Cut::kWhole;
+    }
+    return shiftedEnd > 1 ? Cut::kTwoRanges : Cut::kOneRange;
+}
+
+size_t PLTrimEffector::workPoints() const
+{
+    double start = 0;
+    double end = 1;
+    switch (cut(start, end)) {
+    case Cut::kNothing:
+    case Cut::kWhole:
+        return 0;
+    case Cut::kOneRange:
+        return outlinePoints();
+    case Cut::kTwoRanges:
+        return 2 * outlinePoints();
+    }
+    return 0;
+}
+
+void PLTrimEffector::runEffector()
+{
+    double shiftedStart = 0;
+    double shiftedEnd = 1;
+    const Cut kind = cut(shiftedStart, shiftedEnd);
+    if (kind == Cut::kNothing) {
+        dropPaths();
+        return;
+    }
+    if (kind == Cut::kWhole) {
         return;
     }
 
@@ -405,19 +433,23 @@ void PLTrimEffector::trimPaths(const std::vector<std::shared_ptr<PLPathCache>>& 
 void PLTrimEffector::distribute(const std::vector<std::shared_ptr<PLPathCache>>& outlines,
     const std::vector<PLPath*>& outPaths, const std::vector<std::shared_ptr<PLPathCache>>& outOutlines)
 {
+    // The results of each path in their order, found in one pass: a walk per path cost paths x outlines.
+    std::unordered_map<const PLPath*, std::vector<std::shared_ptr<PLPathCache>>> results;
+    for (const std::shared_ptr<PLPathCache>& c : outlines) {
+        results.emplace(c->path, std::vector<std::shared_ptr<PLPathCache>>());
+    }
+    for (size_t i = 0; i < outOutlines.size(); ++i) {
+        const auto found = results.find(outPaths[i]);
+        if (found != results.end()) {
+            found->second.push_back(outOutlines[i]);
+        }
+    }
     for (const std::shared_ptr<PLPath>& path : mPaths) {
-        const bool hadInput = std::any_of(outlines.begin(), outlines.end(),
-            [&](const std::shared_ptr<PLPathCache>& c) { return c->path == path.get(); });
-        if (!hadInput) {
+        const auto found = results.find(path.get());
+        if (found == results.end()) {
             continue;
         }
-        std::vector<std::shared_ptr<PLPathCache>>& caches = path->pathCaches();
-        caches.clear();
-        for (size_t i = 0; i < outOutlines.size(); ++i) {
-            if (outPaths[i] == path.get()) {
-                caches.push_back(outOutlines[i]);
-            }
-        }
+        path->pathCaches() = found->second;
         path->markChanged();
     }
 }

@@ -48,6 +48,7 @@ public:
     std::shared_ptr<PLEffector> copy() const override;
     void prepareForTime(const TimeUnit& time) override;
     void runEffector() override;
+    size_t workPoints() const override;
 
     // Simultaneous mode: every outline of one path cut by itself, over one range or two.
     void trimPath(
@@ -76,6 +77,10 @@ public:
     const std::shared_ptr<KeyframeStream>& typeStream() const { return mTypeStream; }
 
 private:
+    enum class Cut { kNothing, kWhole, kOneRange, kTwoRanges };
+    // What the values ask for: nothing kept, the whole kept, or the outlines cut to one range or two (from
+    // shiftedStart to 1 and from 0 to shiftedEnd - 1) of the length fractions from shiftedStart to shiftedEnd.
+    Cut cut(double& shiftedStart, double& shiftedEnd) const;
     static const StreamTable<PLTrimEffector>& streamTable();
     // Hands the results to their paths after emptying every path that had an input outline.
     void distribute(const std::vector<std::shared_ptr<PLPathCache>>& outlines, const std::vector<PLPath*>& outPaths,

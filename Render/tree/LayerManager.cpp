@@ -163,7 +163,10 @@ void LayerManager::updateGroupIndex(LayerGroupType group, int delta)
 
 void LayerManager::resetGroup()
 {
-    mGroupEnds.clear();
+    // Every end to 0, each group's entry kept once made: a reset in a teardown allocates nothing.
+    for (auto& entry : mGroupEnds) {
+        entry.second = 0;
+    }
     for (int group = LayerGroupLowest; group <= LayerGroupOverlay; ++group) {
         mGroupEnds[group] = 0;
     }

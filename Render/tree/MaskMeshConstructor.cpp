@@ -6,6 +6,7 @@
 #include <map>
 
 #include "core/corelog.h"
+#include "core/geometry/ClipperCall.h"
 #include "shapes/PLFlatten.h"
 #include "shapes/PLMeshConstruct.h"
 #include "shapes/PLPath.h"
@@ -22,6 +23,8 @@ const double kMaxUnits = 1e15;
 const float kMinExpansion = 0.1f;
 const double kMiterLimit = 4.0;
 const double kArcTolerance = 250.0;
+// The arc tolerance is at least this share of the offset, which bounds the steps of a round join.
+const double kMinArcShare = 1e-4;
 
 ClipperLib::cInt toUnits(double pixels)
 {
@@ -55,11 +58,35 @@ ClipperLib::PolyFillType fillType(int fillRule)
 // The contour's area under the fill rule as contours whose even-odd area it is.
 ClipperLib::Paths enclosed(const ClipperLib::Path& contour, int fillRule)
 {
-    ClipperLib::Clipper unite;
-    unite.AddPath(contour, ClipperLib::ptSubject, true);
     ClipperLib::Paths united;
-    unite.Execute(ClipperLib::ctUnion, united, fillType(fillRule), fillType(fillRule));
+    ClipperCall("MaskMeshConstructor: a mask outline", [&] {
+        ClipperLib::Clipper unite;
+        unite.AddPath(contour, ClipperLib::ptSubject, true);
+        unite.Execute(ClipperLib::ctUnion, united, fillType(fillRule), fillType(fillRule));
+    });
     return united;
+}
+
+void clearOutput(ClipperLib::Paths& out)
+{
+    out.clear();
+}
+
+void clearOutput(ClipperLib::PolyTree& out)
+{
+    out.Clear();
+}
+
+// The union of paths under rule into out (paths or a tree; empty when the clipper refuses them).
+template <class Out> void unitedInto(const ClipperLib::Paths& paths, ClipperLib::PolyFillType rule, Out& out)
+{
+    if (!ClipperCall("MaskMeshConstructor: mask regions", [&] {
+            ClipperLib::Clipper unite;
+            unite.AddPaths(paths, ClipperLib::ptSubject, true);
+            unite.Execute(ClipperLib::ctUnion, out, rule, rule);
+        })) {
+        clearOutput(out);
+    }
 }
 
 // The polygons the offset of the paths by delta (clipper units) joins, one side of closed polygons as the offset
@@ -90,11 +117,15 @@ constexpr double kCoverageSteps = 1024.0;
 
 ClipperLib::Paths clipped(const ClipperLib::Paths& subject, const ClipperLib::Paths& clip, ClipperLib::ClipType type)
 {
-    ClipperLib::Clipper clipper;
-    clipper.AddPaths(subject, ClipperLib::ptSubject, true);
-    clipper.AddPaths(clip, ClipperLib::ptClip, true);
     ClipperLib::Paths out;
-    clipper.Execute(type, out, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
+    if (!ClipperCall("MaskMeshConstructor: mask regions", [&] {
+            ClipperLib::Clipper clipper;
+            clipper.AddPaths(subject, ClipperLib::ptSubject, true);
+            clipper.AddPaths(clip, ClipperLib::ptClip, true);
+            clipper.Execute(type, out, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
+        })) {
+        out.clear();
+    }
     return out;
 }
 
@@ -160,16 +191,23 @@ void MaskMeshConstructor::clipFill(
     const ClipperLib::Path outer = paths.size() > 1 ? flattenToUnits(*paths.front()) : ClipperLib::Path();
     // Its area: what the outline encloses under the fill rule, grown or shrunk.
     ClipperLib::Paths area;
-    if (!withinBudget(mask, graded)) {
+    if (!(std::fabs(expansion) <= kMaxExpansion)) {
+        char why[160];
+        std::snprintf(why, sizeof(why), "the mask expansion %g is not finite or beyond %g pixels",
+            static_cast<double>(expansion), kMaxExpansion);
+        refuse(why);
+    } else if (!withinBudget(mask, graded)) {
         // Covers nothing.
     } else if (offset && (paths.size() == 1 || mask.size() > 2)) {
         const ClipperLib::EndType type = endType(*paths.back());
         const ClipperLib::Paths united = enclosed(mask, fillRule);
         const double delta = static_cast<double>(expansion) * kScale;
         if (offsetWithinBudget(rawOffset(united, type, delta))) {
-            ClipperLib::ClipperOffset grow(kMiterLimit, kArcTolerance);
-            grow.AddPaths(united, PLTypeConverter::ConvertJoinStyleToClipper(PLLineJoinRound), type);
-            grow.Execute(area, delta);
+            ClipperCall("MaskMeshConstructor: a grown or shrunk mask", [&] {
+                ClipperLib::ClipperOffset grow(kMiterLimit, std::max(kArcTolerance, std::fabs(delta) * kMinArcShare));
+                grow.AddPaths(united, PLTypeConverter::ConvertJoinStyleToClipper(PLLineJoinRound), type);
+                grow.Execute(area, delta);
+            });
         }
     } else if (mask.size() > 2) {
         if (evenOdd) {
@@ -186,27 +224,32 @@ void MaskMeshConstructor::clipFill(
             area.push_back(outer);
         }
         // Even-odd union of the rectangle and the mask: the rectangle minus the mask.
-        ClipperLib::Clipper unite;
-        unite.AddPaths(area, ClipperLib::ptSubject, true);
-        unite.Execute(ClipperLib::ctUnion, contours, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
+        unitedInto(area, ClipperLib::pftEvenOdd, contours);
     }
 
     if (graded) {
         combineGraded(contours, mode, a);
         return;
     }
-    mClipper.AddPaths(contours, mCombinedCount == 0 ? ClipperLib::ptSubject : ClipperLib::ptClip, true);
-    mResult.Clear();
     const ClipperLib::ClipType type = mCombinedCount == 0
         ? ClipperLib::ctUnion
         : static_cast<ClipperLib::ClipType>(TypeConverter::ConvertMaskModeToClipType(mode));
-    mClipper.Execute(type, mResult, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
-    ++mCombinedCount;
-
     ClipperLib::Paths running;
     ClipperLib::ClosedPathsFromPolyTree(mResult, running);
-    mClipper.Clear();
-    mClipper.AddPaths(running, ClipperLib::ptSubject, true);
+    mResult.Clear();
+    // The running result holds what the masks before combined to; refused, the mask combines as covering nothing.
+    if (!ClipperCall("MaskMeshConstructor: a mask", [&] {
+            ClipperLib::Clipper combine;
+            combine.AddPaths(running, ClipperLib::ptSubject, true);
+            combine.AddPaths(contours, mCombinedCount == 0 ? ClipperLib::ptSubject : ClipperLib::ptClip, true);
+            combine.Execute(type, mResult, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
+        })) {
+        mResult.Clear();
+        if (type != ClipperLib::ctIntersection) {
+            unitedInto(running, ClipperLib::pftEvenOdd, mResult);
+        }
+    }
+    ++mCombinedCount;
 }
 
 void MaskMeshConstructor::refuse(const char* why)
@@ -314,32 +357,29 @@ void MaskMeshConstructor::combineGraded(const ClipperLib::Paths& mask, int mode,
     put(clipped(mask, covered, ClipperLib::ctDifference), combinedCoverage(mode, 0.0, opacity));
 
     mRegions.clear();
-    ClipperLib::Clipper all;
+    ClipperLib::Paths all;
     for (const auto& [steps, pieces] : bySteps) {
         Region region{{}, static_cast<double>(steps) / kCoverageSteps};
         // The pieces do not overlap: their union joins those that touch.
-        ClipperLib::Clipper unite;
-        unite.AddPaths(pieces, ClipperLib::ptSubject, true);
-        unite.Execute(ClipperLib::ctUnion, region.area, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-        all.AddPaths(region.area, ClipperLib::ptSubject, true);
+        unitedInto(pieces, ClipperLib::pftNonZero, region.area);
+        all.insert(all.end(), region.area.begin(), region.area.end());
         mRegions.push_back(std::move(region));
     }
     mResult.Clear();
-    all.Execute(ClipperLib::ctUnion, mResult, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    unitedInto(all, ClipperLib::pftNonZero, mResult);
     ++mCombinedCount;
-    mClipper.Clear();
 }
 
 void MaskMeshConstructor::constructGraded()
 {
     // Regions rise in coverage; level j is the union of regions j and up.
     for (size_t j = 0; j < mRegions.size(); ++j) {
-        ClipperLib::Clipper unite;
+        ClipperLib::Paths above;
         for (size_t k = j; k < mRegions.size(); ++k) {
-            unite.AddPaths(mRegions[k].area, ClipperLib::ptSubject, true);
+            above.insert(above.end(), mRegions[k].area.begin(), mRegions[k].area.end());
         }
         ClipperLib::PolyTree tree;
-        unite.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+        unitedInto(above, ClipperLib::pftNonZero, tree);
         Level level;
         level.alpha = static_cast<float>(mRegions[j].coverage);
         level.fringeFirst = static_cast<int>(fringeVertices().size());
@@ -380,7 +420,6 @@ void MaskMeshConstructor::reset()
 
 void MaskMeshConstructor::clear()
 {
-    mClipper.Clear();
     mResult.Clear();
     mCombinedCount = 0;
     mGraded = false;

@@ -45,6 +45,8 @@ public:
 
     // Outline points of a less than opaque mask and the regions it is combined with.
     static constexpr size_t kMaxGradedPoints = 8192;
+    // Expansions (pixels, growing or shrinking) beyond this, or not finite, are refused: the mask covers nothing.
+    static constexpr double kMaxExpansion = 1e5;
 
     MaskMeshConstructor();
     ~MaskMeshConstructor() override;
@@ -98,7 +100,6 @@ private:
     void constructGraded();
 
     int mCombinedCount = 0;
-    ClipperLib::Clipper mClipper;
     ClipperLib::PolyTree mResult;
     float mFringeWidth = 1.0f;
     bool mAntiAlias = true;

@@ -129,6 +129,13 @@ public:
     const std::map<int, std::shared_ptr<RenderLayerStyle>>& layerStyles() const { return mStyles; }
     const std::shared_ptr<NamedGroupStream>& layerStylesGroup() const { return mLayerStylesGroup; }
 
+    // The texture this layer draws unchanged over the whole of comp, its composition: its source's video frame
+    // when the layer is 2-D, in normal mode at full opacity, without masks, effects, styles, matte or background,
+    // and placed so that each of the frame's pixels falls on one of the composition's target (the same size, no
+    // scale, rotation or offset). Drawn onto the composition's empty target the frame would be copied as it is.
+    // Null otherwise. Call once the layer's frame is prepared. opaque (when given): whether every pixel of the
+    // picture is known to be opaque.
+    std::shared_ptr<GLTexture> plainPicture(RenderComp* comp, bool* opaque = nullptr);
     // Whether the layer has masks that take part and are enabled.
     bool hasMask() const;
     const std::shared_ptr<MaskGroup>& maskGroup() const { return mMaskGroup; }

@@ -222,6 +222,41 @@ void RenderAVLayer::endFrame()
     mMatteTexture.reset();
 }
 
+std::shared_ptr<GLTexture> RenderAVLayer::plainPicture(RenderComp* comp, bool* opaque)
+{
+    if (opaque != nullptr) {
+        *opaque = false;
+    }
+    if (comp == nullptr || parentComp() == nullptr || parentComp()->realRenderComp() != comp || mSource == nullptr
+        || !mSource->showsPlainVideoFrames() || is3D() || isAdjustmentLayer() || isCollapse() || hasMask()
+        || numValidEffects() != 0 || numValidLayerStyle() != 0 || matteType() != kMatteNone
+        || blendMode() != BlendNormal || compositeBackgroundEnabled() || getCurrentAlpha() != 1.0f
+        || comp->isMatteOfAnotherLayer(this) || solidSwatch()) {
+        return nullptr;
+    }
+    const std::shared_ptr<GLTexture> picture = mSource->glTexture();
+    const std::shared_ptr<GLGlobalSettings> settings = glGlobalSettings();
+    if (!picture || picture->id == 0 || (settings && picture->id == settings->emptyTexture().id)
+        || picture->mipmap != 0) {
+        return nullptr;
+    }
+    // The frame, the layer and the composition are one size, and the layer is placed where it starts.
+    const int w = comp->width(true);
+    const int h = comp->height(true);
+    if (picture->width != w || picture->height != h || width(false) != comp->width(false)
+        || height(false) != comp->height(false) || convertByResolutionRatio(width(false)) != w
+        || convertByResolutionRatio(height(false)) != h) {
+        return nullptr;
+    }
+    if (!getCurrentWorldAETransformWithLocal().isIdentity()) {
+        return nullptr;
+    }
+    if (opaque != nullptr) {
+        *opaque = mSource->plainVideoFrameOpaque();
+    }
+    return picture;
+}
+
 bool RenderAVLayer::drawSelf(const std::shared_ptr<GLTexture>& target, const TimeUnit& time)
 {
     std::shared_ptr<GLFrameBufferManager> framebuffers = frameBufferManager();

@@ -866,6 +866,8 @@ bool RenderComp::drawSelf(const std::shared_ptr<GLTexture>&, const TimeUnit& t)
         return false;
     }
     mDestination->setTexture(nullptr);
+    mPlainPicture = false;
+    mPlainPictureOpaque = false;
     if (mRenderWindowOverride.initialContentTexture) {
         mDestinationTexture = mRenderWindowOverride.initialContentTexture;
         mRenderWindowOverride.initialContentTexture.reset();
@@ -895,6 +897,8 @@ bool RenderComp::drawSelf(const std::shared_ptr<GLTexture>&, const TimeUnit& t)
         ~Drawing() { drawing = false; }
     } drawing{mDrawing};
     const WorldTransformFrame::Scope keepWorldTransforms;
+    // Every shape layer of the frame, nested compositions included, shares one work budget.
+    const RenderShapeLayer::FrameWork shapeWork(mShapeWorkLogged);
     if (mOitBlend && settings->glVersion() != nullptr && *settings->glVersion() <= 2) {
         mOitBlend = false;
     }
@@ -949,6 +953,9 @@ void RenderComp::layersReserve(RenderComp* comp, DrawList& list, const TimeUnit&
             continue;
         }
         if (!av->is3D() || av->isAdjustmentLayer() || av->break3DDepthTest()) {
+            if (comp == this && list.empty() && showPlainPicture(av, layers, index, t)) {
+                continue;
+            }
             prepareShapesAhead(layers, index, t);
             drawLayers(list, av, t);
             list.clear();
@@ -983,7 +990,46 @@ void RenderComp::prepareShapesAhead(const std::vector<RenderLayer*>& layers, siz
     }
 }
 
-bool RenderComp::drawOne(RenderLayer* layer, const TimeUnit& t, bool clearDepth)
+bool RenderComp::plainPictureIsOutput() const
+{
+    const ColorT<float>& background = mOutputPass->backgroundColor();
+    const bool clearBackground = background.r == 0 && background.g == 0 && background.b == 0 && background.a == 0;
+    return mPlainPicture && (mPlainPictureOpaque || clearBackground) && mDestinationTexture
+        && mOutputPass->flip() == mDestinationTexture->flipped && mDestinationTexture->width == mDestination->width()
+        && mDestinationTexture->height == mDestination->height();
+}
+
+bool RenderComp::showPlainPicture(
+    RenderAVLayer* layer, const std::vector<RenderLayer*>& layers, size_t index, const TimeUnit& t)
+{
+    std::shared_ptr<GLGlobalSettings> settings = glGlobalSettings();
+    if (!CompositingRoad::direct() || !settings || !mDestination || mDestinationTextureOwn || !mDestinationTexture
+        || mDestinationTexture->id != settings->emptyTexture().id || !shouldDrawFlipVerticalPass()
+        || mOutputPass == nullptr || mOutputPass->useCustomOutputDestination()
+        || layer->kind() != RenderLayer::kKindAV || layer->is3D() || layer->isAdjustmentLayer()) {
+        return false;
+    }
+    for (size_t later = index + 1; later < layers.size(); ++later) {
+        if (layers[later]->enabled() && layers[later]->visibleAtCurrentTime()) {
+            return false;
+        }
+    }
+    layer->prepareForFrame(t);
+    bool opaque = false;
+    std::shared_ptr<GLTexture> picture = layer->plainPicture(this, &opaque);
+    if (!picture) {
+        drawOne(layer, t, false, true);
+        return true;
+    }
+    // The output pass reads the picture as it would read the copy: same pixels, its orientation from the flag.
+    mDestinationTexture = std::move(picture);
+    mDestinationTextureOwn = false;
+    mPlainPicture = true;
+    mPlainPictureOpaque = opaque;
+    return true;
+}
+
+bool RenderComp::drawOne(RenderLayer* layer, const TimeUnit& t, bool clearDepth, bool prepared)
 {
     // An adjustment layer with nothing to do, or with nothing below it yet, is skipped.
     if (layer->isAdjustmentLayer() && (layer->numValidEffects() == 0 || !mDestinationTexture)) {
@@ -1002,7 +1048,11 @@ bool RenderComp::drawOne(RenderLayer* layer, const TimeUnit& t, bool clearDepth)
     if (auto* av = dynamic_cast<RenderAVLayer*>(layer)) {
         av->useOITLastDepthTexture(0, 0);
     }
-    layer->draw(mDestinationTexture, t);
+    if (prepared) {
+        layer->drawSelf(mDestinationTexture, t);
+    } else {
+        layer->draw(mDestinationTexture, t);
+    }
     mDestinationTexture = mDestination->texture();
     mDestinationTextureOwn = true;
     return true;
@@ -1174,6 +1224,16 @@ void RenderComp::drawOutput()
     FullScreenRenderPass* pass = mOutputPass;
     const TimeUnit now = currentLocalTime();
     if (!pass->useCustomOutputDestination()) {
+        if (plainPictureIsOutput()) {
+            // The pass would copy the picture as it is: in its own row order, over a background it hides (or a
+            // transparent one). A view of it, flagged as the pass's target is, stands for that copy.
+            auto view = std::make_shared<GLTexture>(*mDestinationTexture);
+            view->flipped = false;
+            mDestination->setTexture(view);
+            framebuffers->popDestination();
+            mDestinationTexture = view;
+            return;
+        }
         pass->setJustCopy(false);
         mDestination->setTexture(generateTexture(mDestination->width(), mDestination->height()));
         // The pass clears to the background itself.

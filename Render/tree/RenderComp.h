@@ -296,8 +296,17 @@ protected:
 
 private:
     void init(const std::string& name, bool output, bool flipVertical, unsigned outputTexture, int outputFramebuffer);
-    // False when the layer is skipped.
-    bool drawOne(RenderLayer* layer, const TimeUnit& t, bool clearDepth);
+    // False when the layer is skipped. A prepared layer is not prepared for the frame again.
+    bool drawOne(RenderLayer* layer, const TimeUnit& t, bool clearDepth, bool prepared = false);
+    // On the direct road, the last visible layer of a composition that has drawn nothing yet, when it is a plain
+    // picture (RenderAVLayer::plainPicture) and the output pass puts the composition's picture into a target of
+    // its own: that picture becomes the composition's, and the copy of it into the composition's target is not
+    // drawn. Otherwise the layer is drawn as usual. False when the layer is not such a candidate (nothing done).
+    bool showPlainPicture(RenderAVLayer* layer, const std::vector<RenderLayer*>& layers, size_t index,
+        const TimeUnit& t);
+    // Whether the output pass, drawing the plain picture shown, would copy it unchanged: opaque or over a clear
+    // background, not flipped, at the target's size.
+    bool plainPictureIsOutput() const;
     // Whether the layer can blend straight into the composition's target: a plain 2-D layer in normal mode
     // whose drawing reads nothing of the picture below.
     static bool blendsInPlace(RenderLayer* layer);
@@ -318,6 +327,9 @@ private:
     static void rescaleStream(const std::shared_ptr<KeyframeStream>& stream, float sx, float sy);
 
     bool mDrawToTextureFirst = false;
+    // This frame's picture is a plain layer's (showPlainPicture), opaque or not.
+    bool mPlainPicture = false;
+    bool mPlainPictureOpaque = false;
     bool mContentDirty = true;
     int mMainComp = 0;
     double mCompFrameRate = 30.0;
@@ -336,6 +348,8 @@ private:
     float mFootprintLastMax = 0;
     // Set while the composition's target is refused by the texture budget, so that the refusal is logged once.
     bool mBudgetRefused = false;
+    // Whether a frame of this composition left shapes out for want of shape work, logged, and none fitted since.
+    bool mShapeWorkLogged = false;
     bool mOitBlend = false;
     RenderLayer* mCurrentOwner = nullptr;
     std::string mSourceKey;

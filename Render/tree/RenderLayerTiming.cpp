@@ -160,7 +160,9 @@ TimeUnit RenderLayer::localTimeToSourceTime(const TimeUnit& local)
         return TimeUnit(source, frameRateForTimes(local));
     }
     if (hasTimeRemapping()) {
-        const double source = mTimeRemap->progress(JxSeconds2Milli(local.seconds()))->number();
+        // At the local time itself, not its millisecond, and blended in double precision: the source frame shown
+        // is the one the time lands on.
+        const double source = mTimeRemap->numberAt(local.seconds() * 1000.0);
         return TimeUnit(source, frameRateForTimes(local));
     }
     return local;

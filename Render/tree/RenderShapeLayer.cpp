@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "core/Unique.h"
 #include "core/corelog.h"
@@ -24,6 +25,81 @@ namespace NQVideoEngine {
 namespace Core {
 
 const char* const RenderShapeLayer::kRootContentsMatchName = "ADBE Root Vectors Group";
+
+namespace {
+
+// The shape work of the frame open on this thread.
+struct FrameState {
+    int depth = 0;
+    PLWorkBudget budget;
+    // Preparations that left something out, and the layer of the first.
+    size_t preparationsCut = 0;
+    std::string firstLayer;
+    // The flag of the frame's owner.
+    bool* logged = nullptr;
+};
+
+FrameState& frameState()
+{
+    thread_local FrameState state;
+    return state;
+}
+
+} // namespace
+
+RenderShapeLayer::FrameWork::FrameWork(bool& logged)
+{
+    FrameState& state = frameState();
+    if (state.depth++ == 0) {
+        state.budget = PLWorkBudget();
+        state.preparationsCut = 0;
+        state.firstLayer.clear();
+        state.logged = &logged;
+    }
+}
+
+RenderShapeLayer::FrameWork::~FrameWork()
+{
+    FrameState& state = frameState();
+    if (--state.depth > 0) {
+        return;
+    }
+    const PLWorkBudget& b = state.budget;
+    bool& logged = *state.logged;
+    state.logged = nullptr;
+    if (b.refused + b.refusedEffectors == 0) {
+        logged = false;
+        return;
+    }
+    if (logged) {
+        return;
+    }
+    logged = true;
+    // The frame may be ending on a failed allocation: the log line must not end the process.
+    try {
+        JXLogWarn("RenderShapeLayer: the shapes of this frame take more than its budget (%zu brush draws of %zu "
+                  "pixels, %zu outline points, %zu edge tests, %zu effector points): %zu brushes and %zu trims or "
+                  "repeaters in %zu layer drawings, the first of layer %s, are not drawn",
+            PLWorkBudget::kMaxDraws, PLWorkBudget::kMaxPixels, PLWorkBudget::kMaxPoints, PLWorkBudget::kMaxChecks,
+            PLWorkBudget::kMaxEffectorPoints, b.refused, b.refusedEffectors, state.preparationsCut,
+            state.firstLayer.c_str());
+    } catch (...) {
+    }
+}
+
+PLWorkBudget* RenderShapeLayer::FrameWork::budget()
+{
+    FrameState& state = frameState();
+    return state.depth > 0 ? &state.budget : nullptr;
+}
+
+void RenderShapeLayer::noteLeftOut() const
+{
+    FrameState& state = frameState();
+    if (state.preparationsCut++ == 0) {
+        state.firstLayer = layerID();
+    }
+}
 
 RenderShapeLayer::RenderShapeLayer(RenderComp* comp)
     : RenderAVLayer(comp, kKindShape)
@@ -138,10 +214,12 @@ void RenderShapeLayer::prepareForFrame(const TimeUnit& time)
         mMVP = realComp->compOrthoProjectionMatrix() * getCurrentWorldAETransformWithLocal();
     }
 
+    const FrameWork frameWork(mOverBudgetLogged);
+    PLWorkBudget& budget = *FrameWork::budget();
+    const size_t leftOutBefore = budget.refused + budget.refusedEffectors;
     destination->save();
-    mRootGroup->prepareForTime(local);
+    mRootGroup->prepareForTime(local, &budget);
     mCollect = PLGroup::ShapeCollectData();
-    PLWorkBudget budget;
     mCollect.budget = &budget;
     mContentArea = RectT<int>();
     std::shared_ptr<GLTexture> tex;
@@ -180,13 +258,10 @@ void RenderShapeLayer::prepareForFrame(const TimeUnit& time)
     }
     destination->restore();
     mCollect.budget = nullptr;
-    if (budget.refused > 0 && mOverBudget == 0) {
-        JXLogWarn("RenderShapeLayer: the shapes of layer %s take more than a frame's budget (%zu brush draws of "
-                  "%zu pixels, %zu outline points, %zu edge tests): %zu brushes are not drawn",
-            layerID().c_str(), PLWorkBudget::kMaxDraws, PLWorkBudget::kMaxPixels, PLWorkBudget::kMaxPoints,
-            PLWorkBudget::kMaxChecks, budget.refused);
+    mOverBudget = budget.refused + budget.refusedEffectors - leftOutBefore;
+    if (mOverBudget > 0) {
+        noteLeftOut();
     }
-    mOverBudget = budget.refused;
     mRootGroup->handleChanged();
     if (AVSource* source = attachedSource()) {
         source->setSize(Vec2i(width(false), height(false)));

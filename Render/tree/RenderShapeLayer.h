@@ -5,17 +5,33 @@
 #include "core/Mat4T.h"
 #include "gl/GLTexture.h"
 #include "shapes/PLGroup.h"
+#include "shapes/PLMeshConstruct.h"
 #include "tree/RenderAVLayer.h"
 
 namespace NQVideoEngine {
 namespace Core {
 
 // A vector shape layer: its shape tree is drawn in composition space with the layer's model-view-projection
-// matrix into a texture that its own texture source hands to the AV layer's compositing. Each frame's shapes share
-// one PLWorkBudget: brushes past it are not drawn, logged once until a frame fits it again.
+// matrix into a texture that its own texture source hands to the AV layer's compositing. Every shape layer drawn in
+// one composition frame, each appearance of it in nested compositions included, takes its work from one
+// PLWorkBudget (FrameWork): brushes and effectors past it are not drawn, logged once until a frame fits it again.
 class RenderShapeLayer : public RenderAVLayer {
 public:
     static const char* const kRootContentsMatchName;
+
+    // The shape work of one composition frame on this thread: the outermost scope open makes a fresh budget, and
+    // when it closes logs what the frame left out, once until a frame of its owner fits again (logged is the owner's
+    // flag: a frame was logged and none has fitted since). A shape layer prepared outside any scope is a frame of
+    // its own.
+    class FrameWork {
+    public:
+        explicit FrameWork(bool& logged);
+        ~FrameWork();
+        FrameWork(const FrameWork&) = delete;
+        FrameWork& operator=(const FrameWork&) = delete;
+        // The budget of the frame open on this thread; null outside any.
+        static PLWorkBudget* budget();
+    };
 
     explicit RenderShapeLayer(RenderComp* comp);
     // A copy with a deep copy of the shape tree and a texture source of its own.
@@ -40,7 +56,7 @@ public:
     bool preparedAhead() const { return mPreparedAhead; }
     // Pixels of the picture the last preparation made.
     long long picturePixels() const;
-    // The brushes the last preparation left undrawn for want of budget.
+    // The brushes and effectors the last preparation left undrawn for want of budget.
     size_t brushesOverBudget() const { return mOverBudget; }
 
     const std::shared_ptr<PLGroup>& rootGroup() const { return mRootGroup; }
@@ -50,6 +66,8 @@ public:
 
 private:
     void attachOwnSource();
+    // Counts a preparation of this layer that left something out in the frame's record.
+    void noteLeftOut() const;
     void releaseGL();
     void placeMasks(RenderComp* realComp, bool adjustment) override;
     Mat4T<float> placedContentTransform(RenderComp* realComp) const override;
@@ -66,6 +84,8 @@ private:
     bool mPreparedAhead = false;
     double mPreparedAheadAt = 0;
     size_t mOverBudget = 0;
+    // FrameWork's flag for the frames this layer is prepared in alone.
+    bool mOverBudgetLogged = false;
 };
 
 } // namespace Core

@@ -2335,5 +2335,101 @@
         <source>%1 could not be written (%2)</source>
         <translation>%1 无法写入（%2）</translation>
     </message>
+    <message>
+        <source>The web service sent no profile.</source>
+        <translation>网络服务没有返回个人资料。</translation>
+    </message>
+    <message>
+        <source>The profile&apos;s name is not text.</source>
+        <translation>个人资料中的名字不是文本。</translation>
+    </message>
+    <message>
+        <source>The profile has no name with a visible character.</source>
+        <translation>个人资料中没有含可见字符的名字。</translation>
+    </message>
+    <message>
+        <source>The profile&apos;s company is not text.</source>
+        <translation>个人资料中的公司不是文本。</translation>
+    </message>
+    <message>
+        <source>The profile&apos;s avatar address is not text of at most 2048 characters.</source>
+        <translation>个人资料中的头像地址不是最多 2048 个字符的文本。</translation>
+    </message>
+    <message>
+        <source>The profile&apos;s sex is not one of the form&apos;s values.</source>
+        <translation>个人资料中的性别不是表单中的选项。</translation>
+    </message>
+    <message>
+        <source>The web service could not be reached.</source>
+        <translation>无法连接网络服务。</translation>
+    </message>
+    <message>
+        <source>The web service refused the sign-in&apos;s profile. Error Code: </source>
+        <translation>网络服务拒绝了此次登录的个人资料。错误码：</translation>
+    </message>
+    <message>
+        <source>The web service accepted the sign-in but sent no token.</source>
+        <translation>网络服务接受了登录，但没有返回令牌。</translation>
+    </message>
+    <message>
+        <source>The nickname has no visible character, please enter another one!</source>
+        <translation>昵称没有可见字符，请输入其他昵称！</translation>
+    </message>
+    <message>
+        <source>The profile was changed, but the reply&apos;s profile cannot be shown:</source>
+        <translation>个人资料已修改，但回复中的个人资料无法显示：</translation>
+    </message>
+    <message>
+        <source>The avatar could not be uploaded: the web service gave no upload token.</source>
+        <translation>头像无法上传：网络服务没有提供上传令牌。</translation>
+    </message>
+    <message>
+        <source>The avatar address is not set or is not https, so the avatar was not taken over.</source>
+        <translation>头像地址未设置或不是 https，因此头像未被采用。</translation>
+    </message>
+    <message>
+        <source>the export folder %1 does not exist</source>
+        <translation>导出文件夹“%1”不存在</translation>
+    </message>
+    <message>
+        <source>the export folder %1 is not a folder</source>
+        <translation>导出文件夹“%1”不是文件夹</translation>
+    </message>
+    <message>
+        <source>the export folder %1 is not writable (%2)</source>
+        <translation>导出文件夹“%1”不可写（%2）</translation>
+    </message>
+    <message>
+        <source>no scratch folder could be made beside or inside %1 (%2)</source>
+        <translation>无法在“%1”旁边或其中创建临时文件夹（%2）</translation>
+    </message>
+    <message>
+        <source>no room for the previous contents of %1 in the scratch folder</source>
+        <translation>临时文件夹中没有空间存放“%1”原有的内容</translation>
+    </message>
+    <message>
+        <source>%1 could not be moved into %2 (%3)</source>
+        <translation>“%1”无法移入“%2”（%3）</translation>
+    </message>
+    <message>
+        <source>%1 could not be replaced (%2)</source>
+        <translation>“%1”无法替换（%2）</translation>
+    </message>
+    <message>
+        <source>the export was stopped</source>
+        <translation>导出已被中止</translation>
+    </message>
+    <message>
+        <source>the process is being stopped</source>
+        <translation>进程正在停止</translation>
+    </message>
+    <message>
+        <source>the template was not written</source>
+        <translation>模板未能写入</translation>
+    </message>
+    <message>
+        <source>The new language is used for what opens from now on; the windows already open change at the next start.</source>
+        <translation>新语言将用于此后打开的内容；已打开的窗口在下次启动后更改。</translation>
+    </message>
 </context>
 </TS>

@@ -15,6 +15,7 @@
 #include "Model/DOM.h"
 #include "Model/DocumentFolders.h"
 #include "Model/DocumentModel.h"
+#include "Model/HeldNumbers.h"
 #include "Model/LayerModel.h"
 #include "core/corelog.h"
 #include "media/FFVideoReader.h"
@@ -234,10 +235,8 @@ AEGP_LayerH AssetEditorDataModel::FirstHostLayer(SPBasicSuite* suite, const Asse
     if (layers.empty()) {
         return nullptr;
     }
-    BaseLayerModel* first = layers.front();
-    CompModel* comp = first->getComp();
     AEGP_LayerH layer = nullptr;
-    DOM::GetLayerFromID(suite, &layer, first->aeID(), comp ? comp->aeID() : -1);
+    DOM::GetHostLayer(suite, layers.front(), &layer);
     return layer;
 }
 
@@ -518,15 +517,15 @@ void AssetEditorTextDataModel::toJson(DOM* dom, JsonWriter& writer, bool preview
     writer.Key("size");
     writer.Int(text.fontSize);
     writer.Key("line_height");
-    writer.Int(static_cast<int>(text.leading));
+    writer.Int(HeldInteger("text leading", text.leading, -kMaxTextPixels, kMaxTextPixels));
     writer.Key("character_space");
-    writer.Int(static_cast<int>(text.tracking));
+    writer.Int(HeldInteger("text tracking", text.tracking, -kMaxTextPixels, kMaxTextPixels));
     writer.Key("apply_fill");
     writer.Bool(text.applyFill);
     WriteString(writer, "fill", text.fillColor.name());
     WriteString(writer, "stroke", text.strokeColor.name());
     writer.Key("width");
-    writer.Int(static_cast<int>(text.strokeWidth));
+    writer.Int(HeldInteger("text stroke width", text.strokeWidth, 0, kMaxTextPixels));
     writer.Key("strokeOverFill");
     writer.Bool(text.strokeOverFill);
     writer.Key("strokeStyleAll");

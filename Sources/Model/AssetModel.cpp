@@ -456,8 +456,7 @@ void AssetModel::setToEditable(bool editable, bool loadFromHost)
     const int pluginId = hostPluginId();
     AEGP_LayerH layer = nullptr;
     for (BaseLayerModel* model : mRelatedLayers) {
-        CompModel* comp = model->getComp();
-        if (DOM::GetLayerFromID(pica, &layer, model->aeID(), comp ? comp->aeID() : -1) && layer) {
+        if (DOM::GetHostLayer(pica, model, &layer) && layer) {
             break;
         }
     }

@@ -290,6 +290,17 @@ std::vector<double> AssetsBin::sampleSourceTimes(AEGP_LayerH layer, BaseLayerMod
     if (type == AEGP_ObjectType_TEXT) {
         return {0.0, layerModel->duration() / ratio};
     }
+    // Without the host's remap the layer plays its source from its in to its out point.
+    const auto unremapped = [&] {
+        if (asset->isAnimAsset()) {
+            return std::vector<double>{std::fabs((layerModel->inPoint() - layerModel->startTime()) / ratio),
+                std::fabs((layerModel->outPoint() - layerModel->startTime()) / ratio)};
+        }
+        return std::vector<double>{0.0, layerModel->duration() / ratio};
+    };
+    if (!LayerModel::IsTimeRemapped(pica, plugin, layer)) {
+        return unremapped();
+    }
     SuiteScoper<AEGP_DynamicStreamSuite5> dynamic(pica, kAEGPDynamicStreamSuite, 5);
     SuiteScoper<AEGP_StreamSuite9> streams(pica, kAEGPStreamSuite, 9);
     SuiteScoper<AEGP_KeyframeSuite4> keys(pica, kAEGPKeyframeSuite, 4);
@@ -321,6 +332,8 @@ std::vector<double> AssetsBin::sampleSourceTimes(AEGP_LayerH layer, BaseLayerMod
         A_Boolean canVary = false, expression = false;
         streams->AEGP_CanVaryOverTime(remap, &canVary);
         streams->AEGP_GetExpressionState(plugin, remap, &expression);
+        A_long count = 0;
+        keys->AEGP_GetStreamNumKFs(remap, &count);
         if (canVary && expression) {
             const long long frames
                 = frameSeconds > 0 ? static_cast<long long>(std::ceil((inSeconds + lengthSeconds) / frameSeconds - 0.001)) : -1;
@@ -331,44 +344,37 @@ std::vector<double> AssetsBin::sampleSourceTimes(AEGP_LayerH layer, BaseLayerMod
                     valueAt(value);
                 }
             }
-        } else {
-            A_long count = 0;
-            keys->AEGP_GetStreamNumKFs(remap, &count);
-            if (count > 0) {
-                bool before = false, after = false;
-                for (A_long index = 0; index < count; ++index) {
-                    A_Time time = {0, 1};
-                    keys->AEGP_GetKeyframeTime(remap, index, AEGP_LTimeMode_CompTime, &time);
-                    const double t = time.scale ? static_cast<double>(time.value) / time.scale : 0.0;
-                    if (t < start) {
-                        before = true;
-                    } else if (t > end) {
-                        after = true;
-                    } else {
-                        AEGP_StreamValue2 result = {};
-                        if (keys->AEGP_GetNewKeyframeValue(plugin, remap, index, &result) == A_Err_NONE) {
-                            samples.push_back(result.val.one_d);
-                            streams->AEGP_DisposeStreamValue(&result);
-                        }
+        } else if (count > 0) {
+            bool before = false, after = false;
+            for (A_long index = 0; index < count; ++index) {
+                A_Time time = {0, 1};
+                keys->AEGP_GetKeyframeTime(remap, index, AEGP_LTimeMode_CompTime, &time);
+                const double t = time.scale ? static_cast<double>(time.value) / time.scale : 0.0;
+                if (t < start) {
+                    before = true;
+                } else if (t > end) {
+                    after = true;
+                } else {
+                    AEGP_StreamValue2 result = {};
+                    if (keys->AEGP_GetNewKeyframeValue(plugin, remap, index, &result) == A_Err_NONE) {
+                        samples.push_back(result.val.one_d);
+                        streams->AEGP_DisposeStreamValue(&result);
                     }
                 }
-                if (before) {
-                    valueAt(static_cast<A_long>(std::trunc(start * scale)));
-                }
-                if (after) {
-                    valueAt(static_cast<A_long>(std::trunc(end * scale)));
-                }
-            } else if (count == 0) {
-                if (asset->isAnimAsset()) {
-                    samples.push_back(std::fabs((layerModel->inPoint() - layerModel->startTime()) / ratio));
-                    samples.push_back(std::fabs((layerModel->outPoint() - layerModel->startTime()) / ratio));
-                } else {
-                    samples.push_back(0.0);
-                    samples.push_back(layerModel->duration() / ratio);
-                }
             }
+            if (before) {
+                valueAt(static_cast<A_long>(std::trunc(start * scale)));
+            }
+            if (after) {
+                valueAt(static_cast<A_long>(std::trunc(end * scale)));
+            }
+        } else if (count == 0) {
+            // Switched on without keys: the remap holds its one value (a freeze).
+            valueAt(static_cast<A_long>(std::trunc(start * scale)));
         }
         streams->AEGP_DisposeStream(remap);
+    } else {
+        samples = unremapped();
     }
     streams->AEGP_DisposeStream(root);
     return samples;

@@ -138,7 +138,7 @@ void CompModel::updateLayerRelationships(SPBasicSuite* suite)
 {
     for (BaseLayerModel* layer : mLayers) {
         AEGP_LayerH host = nullptr;
-        if (DOM::GetLayerFromID(suite, &host, layer->aeID(), -1)) {
+        if (DOM::GetHostLayer(suite, layer, &host)) {
             SuiteScoper<AEGP_LayerSuite13> layers(suite, kAEGPLayerSuite, 13);
             AEGP_LayerH parent = nullptr;
             layers->AEGP_GetLayerParent(host, &parent);

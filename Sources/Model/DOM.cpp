@@ -326,7 +326,7 @@ int DOM::maxDurationForAsset(const QString& assetKey) const
 bool DOM::AssetIsImage(CompModel* comp, const QString& prefix, AssetsBin* bin) const
 {
     static const QStringList kImages = {"png", "jpg", "jpeg", "bmp", "jp2", "j2k", "gif"};
-    std::map<int, BaseLayerModel*> layers;
+    std::map<LayerKey, BaseLayerModel*> layers;
     getCompAllLayers(comp, layers);
     for (const auto& entry : layers) {
         const AssetModel* asset = bin ? bin->getAsset(entry.second->asset()) : nullptr;
@@ -340,7 +340,7 @@ bool DOM::AssetIsImage(CompModel* comp, const QString& prefix, AssetsBin* bin) c
 
 bool DOM::AssetIsText(CompModel* comp, BaseLayerModel*& layer, AssetsBin* bin) const
 {
-    std::map<int, BaseLayerModel*> layers;
+    std::map<LayerKey, BaseLayerModel*> layers;
     getCompAllLayers(comp, layers);
     for (const auto& entry : layers) {
         const AssetModel* asset = bin ? bin->getAsset(entry.second->asset()) : nullptr;
@@ -357,7 +357,7 @@ int DOM::TextLayerNum(AssetsBin* bin) const
 {
     int count = 0;
     for (CompModel* comp : comps()) {
-        std::map<int, BaseLayerModel*> layers;
+        std::map<LayerKey, BaseLayerModel*> layers;
         getCompAllLayers(comp, layers);
         for (const auto& entry : layers) {
             const AssetModel* asset = bin ? bin->getAsset(entry.second->asset()) : nullptr;
@@ -374,7 +374,7 @@ bool DOM::TextHaveAnimation(SPBasicSuite* suite, int pluginId, BaseLayerModel* l
         return false;
     }
     AEGP_LayerH host = nullptr;
-    if (!GetLayerFromID(suite, &host, layer->aeID(), layer->getComp() ? layer->getComp()->aeID() : -1)) {
+    if (!GetHostLayer(suite, layer, &host)) {
         return false;
     }
     SuiteScoper<AEGP_DynamicStreamSuite5> dynamic(suite, kAEGPDynamicStreamSuite, 5);
@@ -412,7 +412,7 @@ std::vector<CompModel*> DOM::comps() const
     return list;
 }
 
-void DOM::getCompAllLayers(CompModel* comp, std::map<int, BaseLayerModel*>& out) const
+void DOM::getCompAllLayers(CompModel* comp, std::map<LayerKey, BaseLayerModel*>& out) const
 {
     // A composition shown again adds no layer: each is walked once, however often it is shown.
     std::set<const CompModel*> walked;
@@ -430,7 +430,7 @@ void DOM::getCompAllLayers(CompModel* comp, std::map<int, BaseLayerModel*>& out)
             continue;
         }
         BaseLayerModel* layer = current->layers()[index++];
-        out.emplace(layer->aeID(), layer);
+        out.emplace(LayerKey(current->aeID(), layer->aeID()), layer);
         if (AssetModel* asset = CompositionAsset(layer, layer->assetsBin())) {
             enter(this->comp(asset->getName()));
         }
@@ -624,6 +624,12 @@ bool DOM::GetCompFromID(SPBasicSuite* suite, AEGP_CompH* out, int itemId)
     comps->AEGP_GetCompFromItem(item, &comp);
     *out = comp;
     return comp != nullptr;
+}
+
+bool DOM::GetHostLayer(SPBasicSuite* suite, BaseLayerModel* layer, AEGP_LayerH* out)
+{
+    *out = nullptr;
+    return layer && GetLayerFromID(suite, out, layer->aeID(), layer->getComp() ? layer->getComp()->aeID() : -1);
 }
 
 bool DOM::GetLayerFromID(SPBasicSuite* suite, AEGP_LayerH* out, int layerId, int compId)
@@ -866,7 +872,7 @@ QString DOM::compUsedAsDynamicSupportLayer(CompModel* comp, const QString& role)
     if (!comp || !mMainComp) {
         return QString();
     }
-    std::map<int, BaseLayerModel*> layers;
+    std::map<LayerKey, BaseLayerModel*> layers;
     getCompAllLayers(mMainComp, layers);
     for (const auto& entry : layers) {
         BaseLayerModel* layer = entry.second;

@@ -100,8 +100,10 @@ public:
     // The layer shows text and its host layer has a text animator.
     static bool TextHaveAnimation(SPBasicSuite* suite, int pluginId, BaseLayerModel* layer, AssetsBin* bin);
 
-    // Every layer reached from comp, depth first, by host layer id; the first layer met keeps an id.
-    void getCompAllLayers(CompModel* comp, std::map<int, BaseLayerModel*>& out) const;
+    // A layer by its composition's host id and its own: a host's layer ids are unique within a composition only.
+    using LayerKey = std::pair<int, int>;
+    // Every layer reached from comp, each composition walked once, by composition and layer id.
+    void getCompAllLayers(CompModel* comp, std::map<LayerKey, BaseLayerModel*>& out) const;
     // Stores on every layer reached from comp the time it starts inside the main composition.
     void initAllLayerInPoint(CompModel* comp, AssetsBin* bin, BaseLayerModel* parent);
 
@@ -204,6 +206,8 @@ public:
     static bool GetCompFromID(SPBasicSuite* suite, AEGP_CompH* out, int itemId);
     // compId < 0 searches every composition in the host's order.
     static bool GetLayerFromID(SPBasicSuite* suite, AEGP_LayerH* out, int layerId, int compId);
+    // The host layer of a layer model, in the model's own composition (every composition when it has none).
+    static bool GetHostLayer(SPBasicSuite* suite, BaseLayerModel* layer, AEGP_LayerH* out);
 
     static QString ItemNameFromID(int id) { return QString::number(id); }
     // Replaces every occurrence of from, never searching the inserted text again.

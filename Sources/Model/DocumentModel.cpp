@@ -471,7 +471,7 @@ void DocumentModel::SynchronizeLayersUIKeyAndExtraData(class DOM* target, class 
     if (!target || !source || !target->mainComp() || !source->mainComp()) {
         return;
     }
-    std::map<int, BaseLayerModel*> targets, sources;
+    std::map<DOM::LayerKey, BaseLayerModel*> targets, sources;
     target->getCompAllLayers(target->mainComp(), targets);
     source->getCompAllLayers(source->mainComp(), sources);
     for (const auto& entry : targets) {

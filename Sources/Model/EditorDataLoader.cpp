@@ -174,11 +174,11 @@ bool ReadOldAssetObject(AssetsBin* bin, BaseLayerModel* layer, const QJsonObject
     return true;
 }
 
-// The host layer of a layer model, searched in every composition; null when the host has none.
+// The host layer of a layer model, in its composition; null when the host has none.
 AEGP_LayerH HostLayer(SPBasicSuite* suite, BaseLayerModel* layer)
 {
     AEGP_LayerH handle = nullptr;
-    DOM::GetLayerFromID(suite, &handle, layer->aeID(), -1);
+    DOM::GetHostLayer(suite, layer, &handle);
     return handle;
 }
 
@@ -317,8 +317,8 @@ QString Document(AssetsBin* bin, DOM* dom, SPBasicSuite* suite, FileBin* files)
     for (CompModel* comp : dom->comps()) {
         for (BaseLayerModel* layer : comp->layers()) {
             if (!layer->getUIKey().isEmpty() || !layer->getExtraData().isEmpty()) {
-                layers.append(QJsonObject{{"JX_AE_ID", layer->aeID()}, {"JX_COMP_UIKEY", layer->getUIKey()},
-                    {"JX_COMP_EXTRA_DATA", layer->getExtraData()}});
+                layers.append(QJsonObject{{"JX_AE_ID", layer->aeID()}, {"JX_COMP_ID", comp->aeID()},
+                    {"JX_COMP_UIKEY", layer->getUIKey()}, {"JX_COMP_EXTRA_DATA", layer->getExtraData()}});
             }
         }
     }
@@ -409,6 +409,9 @@ void AssetEditorMarkerData::apply(SPBasicSuite* suite, int pluginId, std::vector
 void LayerEditorMarkerData::apply(SPBasicSuite*, int, std::vector<CompModel*>& comps)
 {
     for (CompModel* comp : comps) {
+        if (compID >= 0 && comp->aeID() != compID) {
+            continue;
+        }
         for (BaseLayerModel* layer : comp->layers()) {
             if (layer->aeID() == aeID) {
                 layer->setUIKey(uiKey);
@@ -591,6 +594,8 @@ bool EditorDataLoader::LoadNewStyleLayerMarkers(AssetsBin* bin, DOM* dom, const 
         }
         auto record = std::make_unique<LayerEditorMarkerData>();
         record->aeID = IntMember(entry, "JX_AE_ID");
+        // Data saved before it named the composition is every layer's of that id.
+        record->compID = entry.contains("JX_COMP_ID") ? IntMember(entry, "JX_COMP_ID") : -1;
         record->uiKey = entry.value("JX_COMP_UIKEY").toString();
         record->extraData = entry.value("JX_COMP_EXTRA_DATA").toString();
         layers.push_back(record.release());
@@ -648,6 +653,7 @@ bool EditorDataLoader::LoadOldStyleLayerMarkers(AssetsBin* bin, DOM*, BaseLayerM
     }
     auto record = std::make_unique<LayerEditorMarkerData>();
     record->aeID = layer->aeID();
+    record->compID = layer->getComp() ? layer->getComp()->aeID() : -1;
     record->uiKey = object.value("JX_COMP_UIKEY").toString();
     record->extraData = object.value("JX_COMP_EXTRA_DATA").toString();
     layers.push_back(record.release());

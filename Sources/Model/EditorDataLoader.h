@@ -90,10 +90,12 @@ public:
 class LayerEditorMarkerData {
 public:
     int aeID = 0;
+    int compID = -1; // the host id of the layer's composition; -1: every composition (data saved without one)
     QString uiKey;
     QString extraData;
 
-    // Every layer model of those host ids in comps gets the UI key and extra data.
+    // The layer model of that host id in its composition (in every one for compID -1) gets the UI key and extra
+    // data.
     void apply(SPBasicSuite* suite, int pluginId, std::vector<CompModel*>& comps);
 };
 

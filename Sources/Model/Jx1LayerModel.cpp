@@ -268,7 +268,7 @@ LayerModel::LayerModel(AssetsBin* bin, DOM* dom, SPBasicSuite* suite, int plugin
         if (mCamera) {
             ReadFocalAnimation(suite, pluginId, layer, !HasFocalAnimation(suite, pluginId, layer), &mZoom);
         }
-        if (asset && (t & kTypeAV) && HasTimeRemapAnimation(suite, pluginId, layer)) {
+        if (asset && (t & kTypeAV) && IsTimeRemapped(suite, pluginId, layer)) {
             mTimeRemapStart = ReadTimeRemapAnimation(suite, pluginId, layer, &mTimeRemap);
         }
     } catch (...) {
@@ -297,7 +297,7 @@ LayerModel::LayerModel(
         loadTimeRange(layers.get());
         const bool animated = HasNormalAnimation(suite, pluginId, layer, is3D);
         ReadNormalAnimation(suite, pluginId, layer, !animated, &mRecords, is3D, false);
-        if (HasTimeRemapAnimation(suite, pluginId, layer)) {
+        if (IsTimeRemapped(suite, pluginId, layer)) {
             mTimeRemapStart = ReadTimeRemapAnimation(suite, pluginId, layer, &mTimeRemap);
         }
     } catch (...) {
@@ -482,7 +482,9 @@ void LayerModel::toJson(JsonWriter& writer, bool toCache)
         if (mTimeRemap.size() == 1) {
             WriteFullPrecision(writer, mTimeRemap[0]);
         } else {
-            WriteDataFile(writer, mDOM, toCache, 6, [&](JsonWriter& data) {
+            // Source times in the shortest form that reads back: cut to six decimals, 1.28 would read 1.279999
+            // and show the frame before.
+            WriteDataFile(writer, mDOM, toCache, kFullPrecision, [&](JsonWriter& data) {
                 data.StartObject();
                 data.Key("index");
                 data.Int(mTimeRemapStart);

@@ -434,27 +434,18 @@ void LayerModel::ReadFocalAnimation(
     }
 }
 
-bool LayerModel::HasTimeRemapAnimation(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer)
+bool LayerModel::IsTimeRemapped(SPBasicSuite* suite, int, AEGP_LayerH layer)
 {
+    // The host's switch decides, whether the remap is keyed, driven by an expression or a static value (a freeze).
     SuiteScoper<AEGP_StreamSuite9> streams(suite, kAEGPStreamSuite, 9);
     A_Boolean legal = false;
     streams->AEGP_IsStreamLegal(layer, AEGP_LayerStream_TIME_REMAP, &legal);
     if (!legal) {
         return false;
     }
-    LayerStream remap(suite, pluginId, layer, AEGP_LayerStream_TIME_REMAP);
-    if (!remap.get()) {
-        return false;
-    }
-    SuiteScoper<AEGP_KeyframeSuite3> keys(suite, kAEGPKeyframeSuite, 3);
-    A_long count = 0;
-    keys->AEGP_GetStreamNumKFs(remap.get(), &count);
-    if (count >= 1) {
-        return true;
-    }
-    A_Boolean expression = false;
-    streams->AEGP_GetExpressionState(pluginId, remap.get(), &expression);
-    return expression != 0;
+    SuiteScoper<AEGP_LayerSuite13> layers(suite, kAEGPLayerSuite, 13);
+    AEGP_LayerFlags flags = 0;
+    return layers->AEGP_GetLayerFlags(layer, &flags) == A_Err_NONE && (flags & AEGP_LayerFlag_TIME_REMAPPING);
 }
 
 int LayerModel::ReadTimeRemapAnimation(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer, std::vector<double>* out)

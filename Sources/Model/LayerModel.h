@@ -137,7 +137,8 @@ public:
     static bool HasFocalAnimation(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer);
     static void ReadFocalAnimation(
         SPBasicSuite* suite, int pluginId, AEGP_LayerH layer, bool onlyFirst, std::vector<double>* out);
-    static bool HasTimeRemapAnimation(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer);
+    // The layer's time-remapping switch is on and the layer has the stream.
+    static bool IsTimeRemapped(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer);
     // Replaces out with the time-remap samples; the first sampled frame.
     static int ReadTimeRemapAnimation(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer, std::vector<double>* out);
 

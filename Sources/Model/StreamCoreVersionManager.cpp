@@ -58,11 +58,11 @@ std::vector<AEGP_LayerH> StreamCoreVersionManager::layers() const
     if (!mDOM || !mDOM->mainComp()) {
         return out;
     }
-    std::map<int, BaseLayerModel*> models;
+    std::map<DOM::LayerKey, BaseLayerModel*> models;
     mDOM->getCompAllLayers(mDOM->mainComp(), models);
     for (const auto& entry : models) {
         AEGP_LayerH layer = nullptr;
-        if (entry.second && DOM::GetLayerFromID(mSuite, &layer, entry.second->aeID(), -1) && layer) {
+        if (entry.second && DOM::GetHostLayer(mSuite, entry.second, &layer) && layer) {
             out.push_back(layer);
         }
     }

@@ -55,7 +55,7 @@ HostText ReadHostText(BaseLayerModel* layer)
     HostText out;
     SPBasicSuite* suite = Fennick::Pica();
     AEGP_LayerH host = nullptr;
-    if (!suite || !DOM::GetLayerFromID(suite, &host, layer->aeID(), -1) || !host) {
+    if (!suite || !DOM::GetHostLayer(suite, layer, &host) || !host) {
         return out;
     }
     try {
@@ -199,7 +199,7 @@ void TemplateCheckManager::addEditSDKVideoTransitionCheck(TemplateValidCheckType
 
 void TemplateCheckManager::addEditSDKFilterCheck(TemplateValidCheckType, DOM* dom, AssetsBin*)
 {
-    std::map<int, BaseLayerModel*> layers;
+    std::map<DOM::LayerKey, BaseLayerModel*> layers;
     dom->getCompAllLayers(dom->mainComp(), layers);
     for (const auto& entry : layers) {
         if (entry.second->hasEffect("JX_Look_Up_Image")) {
@@ -229,7 +229,7 @@ void TemplateCheckManager::addEditSDKTrackAnimationCheck(TemplateValidCheckType,
         return;
     }
     if (!comps.empty()) {
-        std::map<int, BaseLayerModel*> layers;
+        std::map<DOM::LayerKey, BaseLayerModel*> layers;
         dom->getCompAllLayers(comps.front(), layers);
         if (layers.size() != 1) {
             FileModule(new MontageOnlyOneLayerCheckModel(static_cast<int>(layers.size()), comps.front()->modelPath()));
@@ -255,7 +255,7 @@ void TemplateCheckManager::addEditSDKTextBubbleCheck(TemplateValidCheckType, DOM
     bool content = false;
     bool box = false;
     for (CompModel* comp : dom->comps()) {
-        std::map<int, BaseLayerModel*> layers;
+        std::map<DOM::LayerKey, BaseLayerModel*> layers;
         dom->getCompAllLayers(comp, layers);
         for (const auto& entry : layers) {
             if (IsTextLayer(entry.second, bin)) {

@@ -146,7 +146,9 @@ QString TemplateCheckBaseModel::getCauseLayerName() const
     SPBasicSuite* suite = Fennick::Pica();
     try {
         AEGP_LayerH layer = nullptr;
-        if (!suite || !DOM::GetLayerFromID(suite, &layer, LeadingNumber(pieces[1]), -1) || !layer) {
+        // The path names the layer's composition first: a layer id alone is unique only within it.
+        if (!suite || !DOM::GetLayerFromID(suite, &layer, LeadingNumber(pieces[1]), LeadingNumber(pieces[0]))
+            || !layer) {
             return QString();
         }
         return LayerModel::GetLayerName(suite, Fennick::PluginId(), layer);

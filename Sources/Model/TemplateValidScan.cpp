@@ -174,7 +174,7 @@ void CheckDynamicMainComp(SPBasicSuite* suite, int pluginId, CompModel* main)
             continue;
         }
         AEGP_LayerH host = nullptr;
-        if (!music.isEmpty() && DOM::GetLayerFromID(suite, &host, layer->aeID(), -1) && host) {
+        if (!music.isEmpty() && DOM::GetHostLayer(suite, layer, &host) && host) {
             const QVector<QString> files = LayerModel::GetLayerSourceFiles(suite, pluginId, host);
             if (!files.isEmpty() && files.front() == music) {
                 continue;
@@ -324,7 +324,7 @@ void TemplateValidCheck::CheckLayerForValidation(
     const std::string path = layer->modelPath();
     try {
         AEGP_LayerH host = nullptr;
-        if (!DOM::GetLayerFromID(suite, &host, layer->aeID(), -1) || !host) {
+        if (!DOM::GetHostLayer(suite, layer, &host) || !host) {
             return;
         }
         SuiteScoper<AEGP_LayerSuite13> layers(suite, kAEGPLayerSuite, 13);

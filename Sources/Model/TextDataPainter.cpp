@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPen>
 
+#include "Model/HeldNumbers.h"
 #include "Model/TextLayerData.h"
 
 namespace NQVideoEngine {
@@ -18,8 +19,8 @@ TextPainterObject::TextPainterObject(TextLayerData* data, QGraphicsItem* parent)
     if (data == nullptr || data->text.isEmpty() || data->font.isEmpty())
         return;
     mBrush = new QBrush(data->fillColor, Qt::SolidPattern);
-    mPen = new QPen(QBrush(data->strokeColor), static_cast<int>(data->strokeWidth), Qt::SolidLine, Qt::FlatCap,
-        Qt::MiterJoin);
+    mPen = new QPen(QBrush(data->strokeColor), HeldInteger("text stroke width", data->strokeWidth, 0, kMaxTextPixels),
+        Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
 }
 
 TextPainterObject::~TextPainterObject()

@@ -16,6 +16,7 @@
 #include "Helper/SuiteScoper.h"
 #include "Model/DOM.h"
 #include "Model/DocumentModel.h"
+#include "Model/HeldNumbers.h"
 #include "Model/MaskPathModel.h"
 #include "core/corelog.h"
 
@@ -90,11 +91,12 @@ bool Number(const rapidjson::Value& object, const char* key, double* out)
     return true;
 }
 
-void Float(const rapidjson::Value& object, const char* key, float* out)
+// A number of the script's object held within low .. high (a value that is not finite leaves the field).
+void Float(const rapidjson::Value& object, const char* key, double low, double high, float* out)
 {
     double value = 0;
     if (Number(object, key, &value)) {
-        *out = static_cast<float>(value);
+        *out = static_cast<float>(HeldNumber(key, value, low, high, *out));
     }
 }
 
@@ -219,8 +221,10 @@ private:
 QRect Corners(const A_FloatRect& rect)
 {
     QRect bounds;
-    bounds.setCoords(static_cast<int>(std::floor(rect.left)), static_cast<int>(std::floor(rect.top)),
-        static_cast<int>(std::ceil(rect.right)), static_cast<int>(std::ceil(rect.bottom)));
+    const auto corner
+        = [](double value) { return HeldInteger("text bounds", value, -kMaxTextCoordinate, kMaxTextCoordinate); };
+    bounds.setCoords(corner(std::floor(rect.left)), corner(std::floor(rect.top)), corner(std::ceil(rect.right)),
+        corner(std::ceil(rect.bottom)));
     return bounds;
 }
 
@@ -355,21 +359,21 @@ void TextDocument::loadValue(SPBasicSuite* suite, int pluginId, AEGP_LayerH laye
     Local8Bit(json, "fontLocation", &fontLocation);
     double size = 0;
     if (Number(json, "fontSize", &size)) {
-        fontSize = static_cast<uint16_t>(static_cast<int>(size));
+        fontSize = static_cast<uint16_t>(HeldInteger("fontSize", size, 0, kMaxTextPixels, fontSize));
     }
     Bool(json, "applyFill", &applyFill);
     Color(json, "fill", &fillColor);
     Color(json, "stroke", &strokeColor);
-    Float(json, "strokeWidth", &strokeWidth);
+    Float(json, "strokeWidth", 0, kMaxTextPixels, &strokeWidth);
     Bool(json, "strokeOverFill", &strokeOverFill);
     double order = 1;
     if (layer && RenderOrderValue(suite, pluginId, layer, compTime, &order)) {
         renderOrderFlag = order != 1;
     }
-    Float(json, "baselineShift", &baselineShift);
+    Float(json, "baselineShift", -kMaxTextPixels, kMaxTextPixels, &baselineShift);
     Int(json, "align", &alignment);
-    Float(json, "characterSpace", &tracking);
-    Float(json, "leading", &leading);
+    Float(json, "characterSpace", -kMaxTextPixels, kMaxTextPixels, &tracking);
+    Float(json, "leading", -kMaxTextPixels, kMaxTextPixels, &leading);
     Bool(json, "fauxBold", &fauxBold);
     Bool(json, "fauxItalic", &fauxItalic);
     Int(json, "direction", &direction);
@@ -396,10 +400,13 @@ void TextDocument::loadValue(SPBasicSuite* suite, int pluginId, AEGP_LayerH laye
         bounds = Corners(rect);
     } else {
         const double top = boxPosition.y - baselineShift;
-        bounds.setCoords(static_cast<int>(std::floor(std::min(sourceRect.left, boxPosition.x))),
-            static_cast<int>(std::floor(std::min(sourceRect.top, top))),
-            static_cast<int>(std::ceil(std::max(boxPosition.x + boxSize.width, sourceRect.left + sourceRect.width))),
-            static_cast<int>(std::ceil(std::max(top + boxSize.height, sourceRect.top + sourceRect.height))));
+        const auto corner = [](double value) {
+            return HeldInteger("text box bounds", value, -kMaxTextCoordinate, kMaxTextCoordinate);
+        };
+        bounds.setCoords(corner(std::floor(std::min(sourceRect.left, boxPosition.x))),
+            corner(std::floor(std::min(sourceRect.top, top))),
+            corner(std::ceil(std::max(boxPosition.x + boxSize.width, sourceRect.left + sourceRect.width))),
+            corner(std::ceil(std::max(top + boxSize.height, sourceRect.top + sourceRect.height))));
     }
 }
 
@@ -451,14 +458,16 @@ void TextDocument::toJson(JsonWriter& writer)
     WriteJsonString(writer, fontStyle);
     writer.Key("fm");
     WriteJsonString(writer, fontFamily);
+    // The export carries no font file, and the engine reads a named one from the template's folder: the font is
+    // found by its names above, and no file is named that the engine would look for in vain.
     writer.Key("ff");
-    WriteJsonString(writer, TextDocument::FontFileName(fontLocation));
+    WriteJsonString(writer, QString());
     writer.Key("s");
     writer.Int(fontSize);
     writer.Key("lh");
-    writer.Int(static_cast<int>(leading));
+    writer.Int(HeldInteger("text leading", leading, -kMaxTextPixels, kMaxTextPixels));
     writer.Key("cs");
-    writer.Int(static_cast<int>(tracking));
+    writer.Int(HeldInteger("text tracking", tracking, -kMaxTextPixels, kMaxTextPixels));
     writer.Key("af");
     writer.Bool(applyFill);
     writer.Key("fi");
@@ -483,10 +492,10 @@ void TextDocument::toJson(JsonWriter& writer)
     writer.Int(boxText ? 1 : 0);
     writer.Key("bx");
     writer.StartArray();
-    writer.Int(static_cast<int>(std::floor(boxPosition.x)));
-    writer.Int(static_cast<int>(std::floor(boxPosition.y)));
-    writer.Int(static_cast<int>(std::ceil(boxSize.width)));
-    writer.Int(static_cast<int>(std::ceil(boxSize.height)));
+    writer.Int(HeldInteger("text box x", std::floor(boxPosition.x), -kMaxTextCoordinate, kMaxTextCoordinate));
+    writer.Int(HeldInteger("text box y", std::floor(boxPosition.y), -kMaxTextCoordinate, kMaxTextCoordinate));
+    writer.Int(HeldInteger("text box width", std::ceil(boxSize.width), -1, kMaxTextPixels));
+    writer.Int(HeldInteger("text box height", std::ceil(boxSize.height), -1, kMaxTextPixels));
     writer.EndArray();
     writer.EndObject();
 }

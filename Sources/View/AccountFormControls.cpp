@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include "Model/NetworkUtils.h"
+#include "View/ProfileCheck.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
@@ -26,6 +27,8 @@ namespace {
 
 // Set on a form while its request runs.
 const char* const kRequestPendingProperty = "nqRequestPending";
+// The most of a reply's own message a box shows.
+constexpr int kMaxServiceMessageLength = 300;
 
 } // namespace
 
@@ -209,6 +212,12 @@ int ReplyCode(const QJsonObject& reply)
     }
     const double value = code.toDouble();
     return value == static_cast<double>(code.toInt(-1)) ? code.toInt(-1) : -1;
+}
+
+QString ServiceMessage(const QJsonObject& reply)
+{
+    const QString message = reply.value(QStringLiteral("errormsg")).toString();
+    return HasVisibleCharacter(message) ? "\n" + ShortenedForDisplay(message, kMaxServiceMessageLength) : QString();
 }
 
 QLabel* MakeAccountLogo(QWidget* form)

@@ -90,6 +90,8 @@ bool SendCodeRequest(QWidget* form, CountDownButton* button, const QString& path
 bool CodeRequestAccepted(QWidget* form, CountDownButton* button, int code);
 // errno of a reply; -1 (a failure) when it is missing or not an integer.
 int ReplyCode(const QJsonObject& reply);
+// The reply's own "errormsg" on a line of its own (at most 300 units), or nothing when it gives none.
+QString ServiceMessage(const QJsonObject& reply);
 
 // The width a field needs to show its placeholder whole: the text, its margins and the field's frame.
 int PlaceholderWidth(const QLineEdit* field);

@@ -23,6 +23,7 @@
 #include "Model/AssetModel.h"
 #include "View/AssetBinAccess.h"
 #include "View/AssetTables.h"
+#include "View/HostNameText.h"
 #include "View/StyleSheet.h"
 #include "View/WidgetFit.h"
 #include "core/corelog.h"
@@ -203,7 +204,7 @@ void AssetGroupTreeWidgetItem::applyContent()
 void AssetGroupTreeWidgetItem::updateText()
 {
     if (!mIsGroup) {
-        setContentText(mAsset ? mAsset->getDisplayName() : QString());
+        setContentText(mAsset ? ShownHostName(mAsset->getDisplayName()) : QString());
         return;
     }
     // Assets edited as images count as images, every other as text.

@@ -1,5 +1,7 @@
 #include "View/AssetTables.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDrag>
 #include <QHeaderView>
@@ -7,11 +9,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QtEndian>
 
 #include "Fennick.h"
 #include "Model/AssetModel.h"
 #include "View/AssetBinAccess.h"
+#include "View/HostNameText.h"
 #include "View/StyleSheet.h"
 #include "View/UIKeyInputDialog.h"
 #include "View/WidgetFit.h"
@@ -26,6 +30,47 @@ QString Tr(const char* text)
     return QCoreApplication::translate("Language", text);
 }
 
+// The least width of the name column, so that names show beside their icon.
+constexpr int kNameColumnWidth = 90;
+
+// The name column takes the width the other columns do not need, so that a wide table shows long names whole;
+// the last column, stretched, keeps at least what its title needs.
+void FitNameColumn(QTableView* table)
+{
+    QHeaderView* header = table->horizontalHeader();
+    if (header->count() < 2) {
+        return;
+    }
+    // The stretched last column keeps its title and a margin more.
+    int others = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    for (int i = 1; i < header->count(); ++i) {
+        others += i == header->count() - 1 ? header->sectionSizeHint(i) : header->sectionSize(i);
+    }
+    header->resizeSection(0, std::max(kNameColumnWidth, table->viewport()->width() - others));
+}
+
+// Fits the name column whenever the table's viewport changes size.
+class NameColumnFit : public QObject {
+public:
+    explicit NameColumnFit(QTableView* table)
+        : QObject(table)
+        , mTable(table)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize) {
+            FitNameColumn(mTable);
+        }
+        return false;
+    }
+
+private:
+    QTableView* mTable;
+};
+
 // The settings both tables share; the UI-key table leaves the context menu alone, scrolls sideways and
 // does not drag.
 void SetUpTable(QTableWidget* table, bool dragSource)
@@ -39,6 +84,7 @@ void SetUpTable(QTableWidget* table, bool dragSource)
     table->setHorizontalScrollBarPolicy(dragSource ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     table->horizontalHeader()->setStretchLastSection(true);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    table->viewport()->installEventFilter(new NameColumnFit(table));
     table->verticalHeader()->setDefaultSectionSize(26);
     table->verticalHeader()->hide();
     table->setDragEnabled(dragSource);
@@ -49,15 +95,12 @@ void SetUpTable(QTableWidget* table, bool dragSource)
 
 AssetExplorerItem* NameItem(AssetModel* asset)
 {
-    auto* item = new AssetExplorerItem(asset->getDisplayName(), 0);
+    auto* item = new AssetExplorerItem(ShownHostName(asset->getDisplayName()), 0);
     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
     item->setIcon(asset->assetIcon());
     item->asset = asset;
     return item;
 }
-
-// The least width of the name column, so that names show beside their icon.
-constexpr int kNameColumnWidth = 90;
 
 // Clears the rows and sets the headers; the assets to list, one per row.
 std::vector<AssetModel*> ResetRows(QTableWidget* table, const QStringList& headers, AssetBinAccess* access)
@@ -67,6 +110,7 @@ std::vector<AssetModel*> ResetRows(QTableWidget* table, const QStringList& heade
     for (int column = 0; column < headers.size(); ++column)
         table->setColumnWidth(column, column == 0 ? kNameColumnWidth : 0);
     FitHeaderSections(table, kNameColumnWidth);
+    FitNameColumn(table);
     table->clearContents();
     auto assets = access ? access->sortedAssets() : std::vector<AssetModel*>();
     table->setRowCount(static_cast<int>(assets.size()));

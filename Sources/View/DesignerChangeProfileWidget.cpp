@@ -28,6 +28,7 @@
 #include "Model/GlobalSettingModel.h"
 #include "Model/NetworkUtils.h"
 #include "View/AccountFormControls.h"
+#include "View/ProfileCheck.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
@@ -55,6 +56,9 @@ DesignerChangeProfileWidget::DesignerChangeProfileWidget(QWidget* parent)
     mSex->addItems({AccountTr("Male"), AccountTr("Female"), AccountTr("Secert")});
     mCompany = new QLineEdit(this);
     mCompany->setPlaceholderText(AccountTr("Company Name(Optional)"));
+    // No longer than the sign-in's profile check takes them whole.
+    LimitProfileField(mNickname);
+    LimitProfileField(mCompany);
     // The three fields line up, 170 wide or as wide as the widest hint or choice needs.
     const int fieldWidth = std::max({170, PlaceholderWidth(mNickname), PlaceholderWidth(mCompany),
         mSex->minimumSizeHint().width()});
@@ -169,6 +173,11 @@ void DesignerChangeProfileWidget::clearWidget()
 
 void DesignerChangeProfileWidget::sendChangeProfile()
 {
+    if (!mNickname->text().isEmpty() && !HasVisibleCharacter(mNickname->text())) {
+        ShowAccountBox(this, QMessageBox::Warning, "Change Profile",
+            AccountTr("The nickname has no visible character, please enter another one!"));
+        return;
+    }
     QMap<QString, QVariant> parameters;
     if (!mNickname->text().isEmpty()) {
         parameters.insert(QStringLiteral("user_name"), mNickname->text());
@@ -204,8 +213,17 @@ void DesignerChangeProfileWidget::sendChangeProfileCallback(QJsonObject json)
     if (!DesignerModel::Current()->isValid()) {
         return;
     }
-    DesignerModel::UpdateModel(
-        json.value(QStringLiteral("data")).toObject().value(QStringLiteral("user_info")).toObject());
+    // The reply's profile passes the sign-in's check, or the model keeps what it had.
+    const QJsonValue info = json.value(QStringLiteral("data")).toObject().value(QStringLiteral("user_info"));
+    if (!info.isUndefined()) {
+        const CheckedProfile profile = CheckProfile(info, false);
+        if (!profile.usable) {
+            ShowAccountBox(this, QMessageBox::Warning, "Change Profile",
+                AccountTr("The profile was changed, but the reply's profile cannot be shown:") + "\n" + profile.why);
+            return;
+        }
+        DesignerModel::UpdateModel(profile.info);
+    }
     emit profileUpdated();
 }
 
@@ -295,6 +313,11 @@ void DesignerChangeProfileWidget::getUploadTokenCallback(QJsonObject json)
     const QJsonValue data = json.value(QStringLiteral("data"));
     if (!data.isString()) {
         closeUploadBox();
+        if (!NetworkUtils::IsClientFailure(json)) {
+            ShowAccountBox(this, QMessageBox::Warning, "Uploading Avatar",
+                AccountTr("The avatar could not be uploaded: the web service gave no upload token.")
+                    + ServiceMessage(json));
+        }
         return;
     }
     if (mUploadManager == nullptr) {
@@ -330,9 +353,17 @@ void DesignerChangeProfileWidget::uploadAvatorFinished(QByteArray retBody)
     }
     const QString key = document.object().value(QStringLiteral("key")).toString();
     const QString base = GlobalSettingModel::StringValue(QString::fromLatin1(kAvatarBaseKey), QString());
-    if (key.isEmpty() || !NetworkUtils::IsSecureUrl(base)) {
-        // Without a stored object or a public https address there is no avatar to point at.
-        qWarning() << "Avatar not taken over: no key in the storage reply or no https avatar base address";
+    // Without a stored object or a public https address there is no avatar to point at.
+    if (key.isEmpty()) {
+        qWarning() << "Avatar not taken over: no key in the storage reply";
+        ShowAccountBox(this, QMessageBox::Warning, "Uploading Avatar",
+            AccountTr("The avatar could not be uploaded, please try again later."));
+        return;
+    }
+    if (!NetworkUtils::IsSecureUrl(base)) {
+        qWarning() << "Avatar not taken over: no https avatar base address";
+        ShowAccountBox(this, QMessageBox::Warning, "Uploading Avatar",
+            AccountTr("The avatar address is not set or is not https, so the avatar was not taken over."));
         return;
     }
     mAvatarAddress = base + key;

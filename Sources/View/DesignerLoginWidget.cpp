@@ -1,7 +1,5 @@
 #include "View/DesignerLoginWidget.h"
 
-#include <cmath>
-
 #include <QDateTime>
 #include <QFile>
 #include <QHBoxLayout>
@@ -17,6 +15,7 @@
 #include "Model/DesignerModel.h"
 #include "Model/NetworkUtils.h"
 #include "View/AccountFormControls.h"
+#include "View/ProfileCheck.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
@@ -25,35 +24,6 @@ namespace {
 
 // Ticks of the heartbeat in this process; never reset.
 int gHeartbeats = 0;
-
-// The longest name the banner shows beside its icons and the longest company the profile form takes, in
-// characters; the longest avatar address.
-constexpr int kMaxProfileNameLength = 64;
-constexpr int kMaxProfileCompanyLength = 64;
-constexpr int kMaxAvatarAddressLength = 2048;
-
-// A text member: a string of at most maxLength characters, not blank when required; absent only when optional.
-bool UsableText(const QJsonObject& info, const char* key, int maxLength, bool required)
-{
-    const QJsonValue value = info.value(QLatin1String(key));
-    if (value.isUndefined()) {
-        return !required;
-    }
-    const QString text = value.toString();
-    return value.isString() && text.size() <= maxLength && (!required || !text.trimmed().isEmpty());
-}
-
-// The profile the window shows: a name the banner can show, and of the optional members an avatar address and a
-// company that are strings of a usable length, and a sex that is one of the profile form's values (0 for none).
-bool UsableProfile(const QJsonObject& info)
-{
-    const QJsonValue sex = info.value(QStringLiteral("user_sex"));
-    const double value = sex.toDouble(-1);
-    const bool sexUsable = sex.isUndefined() || (value >= 0 && value <= 3 && value == std::floor(value));
-    return UsableText(info, "user_name", kMaxProfileNameLength, true)
-        && UsableText(info, "user_avatar", kMaxAvatarAddressLength, false)
-        && UsableText(info, "user_company", kMaxProfileCompanyLength, false) && sexUsable;
-}
 
 } // namespace
 
@@ -147,49 +117,68 @@ void DesignerLoginWidget::sendLogin()
 }
 
 void DesignerLoginWidget::requestProfile(
-    const QString& token, const std::function<void(const QJsonObject&, int, bool)>& done)
+    const QString& token, const std::function<void(const QJsonObject&, const QString&, bool)>& done)
 {
     const QMap<QString, QVariant> parameters{{QStringLiteral("token"), token}};
     SendAccountRequest(this, QStringLiteral("/web/user/login_info"), parameters, [done](const QJsonObject& json) {
-        const QJsonValue info = json.value(QStringLiteral("data")).toObject().value(QStringLiteral("info"));
-        // A reply without a profile the window can show is not an accepted token.
+        if (NetworkUtils::IsClientFailure(json)) {
+            done(QJsonObject(), AccountTr("The web service could not be reached."), true);
+            return;
+        }
         const int code = ReplyCode(json);
-        const bool usable = info.isObject() && UsableProfile(info.toObject());
-        done(info.toObject(), code == 0 && !usable ? -1 : code, NetworkUtils::IsClientFailure(json));
+        if (code != 0) {
+            done(QJsonObject(),
+                AccountTr("The web service refused the sign-in's profile. Error Code: ") + QString::number(code)
+                    + ServiceMessage(json),
+                false);
+            return;
+        }
+        // A reply without a profile the window can show is not an accepted token.
+        const CheckedProfile profile
+            = CheckProfile(json.value(QStringLiteral("data")).toObject().value(QStringLiteral("info")), true);
+        done(profile.info, profile.usable ? QString() : profile.why, false);
     });
+}
+
+void DesignerLoginWidget::signIn(const QString& token, const QString& account, const QJsonObject& info)
+{
+    DesignerModel* designer = DesignerModel::Current();
+    designer->token = token;
+    designer->email = account;
+    DesignerModel::UpdateModel(info);
+    emit loginFinished(true);
 }
 
 void DesignerLoginWidget::sendLoginCallback(QJsonObject json)
 {
-    const QString token = json.value(QStringLiteral("data")).toObject().value(QStringLiteral("token")).toString();
-    int code = ReplyCode(json);
-    if (code == 0 && token.isEmpty()) {
-        // Success without a token is no sign-in.
-        code = 40065;
-    }
     if (NetworkUtils::IsClientFailure(json)) {
         // The client's network prompt names the failure.
         return;
     }
+    const QString token = json.value(QStringLiteral("data")).toObject().value(QStringLiteral("token")).toString();
+    const int code = ReplyCode(json);
     switch (code) {
     case 0: {
+        if (token.isEmpty()) {
+            // Success without a token is no sign-in.
+            ShowAccountBox(this, QMessageBox::Information, "Login Failed",
+                AccountTr("Login failed, please try again!") + "\n"
+                    + AccountTr("The web service accepted the sign-in but sent no token."));
+            return;
+        }
         // Signed in once the token gives a profile: the same rule as the sign-in with a kept token. The
         // password is not kept once it has been sent.
         const QString account = WithoutWhitespace(mAccount->text());
-        requestProfile(token, [this, token, account](const QJsonObject& info, int profileCode, bool prompted) {
-            if (profileCode != 0) {
-                traceLogin(QStringLiteral("sendLogin profile refused errno=%1").arg(profileCode));
+        requestProfile(token, [this, token, account](const QJsonObject& info, const QString& why, bool prompted) {
+            if (!why.isEmpty()) {
+                traceLogin(QStringLiteral("sendLogin profile refused: %1").arg(why));
                 if (!prompted) {
-                    ShowAccountBox(
-                        this, QMessageBox::Information, "Login Failed", AccountTr("Login failed, please try again!"));
+                    ShowAccountBox(this, QMessageBox::Information, "Login Failed",
+                        AccountTr("Login failed, please try again!") + "\n" + why);
                 }
                 return;
             }
-            DesignerModel* designer = DesignerModel::Current();
-            designer->token = token;
-            designer->email = account;
-            DesignerModel::UpdateModel(info);
-            emit loginFinished(true);
+            signIn(token, account, info);
         });
         return;
     }
@@ -201,7 +190,8 @@ void DesignerLoginWidget::sendLoginCallback(QJsonObject json)
         ShowAccountBox(this, QMessageBox::Information, "Wrong Password", AccountTr("Wrong password, please check!"));
         return;
     case 40065:
-        ShowAccountBox(this, QMessageBox::Information, "Login Failed", AccountTr("Login failed, please try again!"));
+        ShowAccountBox(this, QMessageBox::Information, "Login Failed",
+            AccountTr("Login failed, please try again!") + ServiceMessage(json));
         return;
     case 40080:
         ShowAccountBox(this, QMessageBox::Information, "Wrong Mobile Phone Number",
@@ -215,7 +205,7 @@ void DesignerLoginWidget::sendLoginCallback(QJsonObject json)
         return;
     default:
         ShowAccountBox(this, QMessageBox::Information, "Error",
-            AccountTr("There is a problem logging in. Error Code: ") + QString::number(code));
+            AccountTr("There is a problem logging in. Error Code: ") + QString::number(code) + ServiceMessage(json));
         return;
     }
 }
@@ -239,16 +229,13 @@ void DesignerLoginWidget::autoLogin()
     if (!token.isEmpty()) {
         // The token of an earlier session stands in for the password that is never stored.
         traceLogin("autoLogin stored token");
-        requestProfile(token, [this, token, account](const QJsonObject& info, int code, bool) {
-            if (code != 0) {
-                traceLogin(QStringLiteral("autoLogin stored token refused errno=%1").arg(code));
+        requestProfile(token, [this, token, account](const QJsonObject& info, const QString& why, bool) {
+            if (!why.isEmpty()) {
+                // The form stays for a sign-in by hand, which shows the reason when it is the profile's.
+                traceLogin(QStringLiteral("autoLogin stored token refused: %1").arg(why));
                 return;
             }
-            DesignerModel* designer = DesignerModel::Current();
-            designer->token = token;
-            designer->email = account;
-            DesignerModel::UpdateModel(info);
-            emit loginFinished(true);
+            signIn(token, account, info);
         });
     } else {
         sendLogin();

@@ -53,9 +53,12 @@ public slots:
     void sendLogin();
 
 private:
-    // Asks for the profile with token; done runs with the reply's "info", its errno (-1 also for errno 0 without
-    // an "info" object: no accepted token) and whether the client has already prompted for the failure.
-    void requestProfile(const QString& token, const std::function<void(const QJsonObject&, int, bool)>& done);
+    // Asks for the profile with token; done runs with the checked profile, why it was refused (empty when it was
+    // taken: a refused profile is no accepted token) and whether the client has already prompted for the failure.
+    void requestProfile(
+        const QString& token, const std::function<void(const QJsonObject&, const QString&, bool)>& done);
+    // The designer signed in with token and the checked profile.
+    void signIn(const QString& token, const QString& account, const QJsonObject& info);
 
     QLineEdit* mAccount;
     QLineEdit* mPassword;

@@ -15,6 +15,7 @@
 #include "Model/AssetModel.h"
 #include "Model/AssetsBin.h"
 #include "Model/CompModel.h"
+#include "View/HostNameText.h"
 #include "View/StyleSheet.h"
 #include "View/UIKeyInputDialog.h"
 #include "View/WidgetFit.h"
@@ -197,7 +198,7 @@ void SetLayerIdentityCells(QTableWidget* table, int row, BaseLayerModel* layer)
     number->setFlags(number->flags() & ~Qt::ItemIsEditable);
     table->setItem(row, 0, number);
 
-    auto* name = new TimelineLayerItem(layer->displayName(), 0);
+    auto* name = new TimelineLayerItem(ShownHostName(layer->displayName()), 0);
     name->setFlags(name->flags() & ~Qt::ItemIsEditable);
     name->layer = layer;
     if (layer->usedAsMatte())

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "Model/DocumentModel.h"
+#include "View/HostNameText.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
@@ -70,6 +71,17 @@ const char* const kPhrases[] = {
     QT_TR_NOOP("%1 '%2' of %3 x %4 pixels needs %5 MiB of texture, above the budget of %6 MiB"),
     QT_TR_NOOP("composition"),
     QT_TR_NOOP("solid"),
+    // The export folder's and the scratch folder's (ExportScratch), the system's reason kept as it is.
+    QT_TR_NOOP("the export folder %1 does not exist"),
+    QT_TR_NOOP("the export folder %1 is not a folder"),
+    QT_TR_NOOP("the export folder %1 is not writable (%2)"),
+    QT_TR_NOOP("no scratch folder could be made beside or inside %1 (%2)"),
+    QT_TR_NOOP("no room for the previous contents of %1 in the scratch folder"),
+    QT_TR_NOOP("%1 could not be moved into %2 (%3)"),
+    QT_TR_NOOP("%1 could not be replaced (%2)"),
+    QT_TR_NOOP("the export was stopped"),
+    QT_TR_NOOP("the process is being stopped"),
+    QT_TR_NOOP("the template was not written"),
     // The file bin's own, which the phrases above wrap.
     QT_TR_NOOP("%1 could not be created (%2)"),
     QT_TR_NOOP("%1 could not be written (%2)"),
@@ -123,7 +135,8 @@ QString Translated(const QString& text, bool* read)
             const QString part = match.captured(static_cast<int>(i) + 1);
             bool phraseOfItsOwn = false;
             const QString shown = Translated(part, &phraseOfItsOwn);
-            arguments[phrase.order[i] - 1] = phraseOfItsOwn ? shown : part;
+            // A name of the host's project changes the order of nothing around it.
+            arguments[phrase.order[i] - 1] = phraseOfItsOwn ? shown : ShownHostName(part);
         }
         QString out = QCoreApplication::translate("Language", phrase.source);
         // Filled in one pass, so that a name holding "%2" stays as it is.
@@ -156,7 +169,6 @@ QString TranslatedRefusal(const QString& reason)
 QString ExportFailureText(const char* failure)
 {
     const QString text = QCoreApplication::translate("Language", failure);
-    // The export's other reasons (its folder's) are in the log.
     bool refusal = false;
     QString reason = Translated(DocumentModel::Current()->exportError(), &refusal);
     if (!refusal) {

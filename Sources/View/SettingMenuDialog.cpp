@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "Fennick.h"
 #include "Model/GlobalSettingModel.h"
 #include "Model/TemplateValidCheck.h"
 #include "View/GeneralSettingPanel.h"
@@ -54,13 +55,10 @@ BasicSettingWidget::BasicSettingWidget(QWidget*)
 
     generalPanel = new GeneralSettingPanel(Tr("General Settings"), QString(), true, false);
     auto* languageForm = new QFormLayout();
+    // The choice is stored when the dialog is confirmed (SettingMenuDialog::setSettings).
     languageComboBox = new QComboBox(this);
     languageComboBox->addItems({Tr("Follow System"), Tr("Chinese"), Tr("English")});
     languageComboBox->setCurrentIndex(StoredInt(kLanguageKey, 0));
-    QObject::connect(languageComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int index) {
-        GlobalSettingModel::SetValue(QString::fromLatin1(kLanguageKey), index);
-        Information(this, Tr("Change Language"), Tr("You need to restart AE to make new language take effect."));
-    });
     languageForm->addRow(Tr("UI Language"), languageComboBox);
     generalPanel->contentLayout->addLayout(languageForm, 0);
 
@@ -111,6 +109,7 @@ QCheckBox* BasicSettingWidget::addOptionRow(
 
 void BasicSettingWidget::loadStored()
 {
+    languageComboBox->setCurrentIndex(StoredInt(kLanguageKey, 0));
     renderAttrNum = StoredInt(kRenderAttrKey, 0);
     jxAttrNum = StoredInt(kJXAttrKey, 2) | 2;
     oitCheckBox->setChecked((renderAttrNum & 1) != 0);
@@ -205,6 +204,15 @@ void SettingMenuDialog::componentInitialize()
 
 void SettingMenuDialog::setSettings()
 {
+    const int language = basicSettingWidget->languageComboBox->currentIndex();
+    if (language != StoredInt(kLanguageKey, 0)) {
+        GlobalSettingModel::SetValue(QString::fromLatin1(kLanguageKey), language);
+        // Menus, pages and dialogs made from now on are in the new language; those open keep theirs.
+        Fennick::InstallTranslators();
+        Information(this, Tr("Change Language"),
+            Tr("The new language is used for what opens from now on; the windows already open change at the next "
+               "start."));
+    }
     Information(this, Tr("Point Box"), Tr("Settings will take effect after reloading"));
     GlobalSettingModel::SetValue(QString::fromLatin1(kRenderAttrKey), basicSettingWidget->getRenderAttrNum());
     GlobalSettingModel::SetValue(QString::fromLatin1(kJXAttrKey), basicSettingWidget->getJXAttrNum());

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "Fennick.h"
+#include "View/HostNameText.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
@@ -174,13 +175,13 @@ void TemplateValidationDialog::fillTable(QTableWidget* table, const std::vector<
         title->setForeground(titleColor);
         table->setItem(row, 0, title);
         table->setItem(row, 1, Cell(record->getWarnString()));
-        table->setItem(row, 2, Cell(record->getCauseItemName()));
+        table->setItem(row, 2, Cell(ShownHostName(record->getCauseItemName())));
         int column = 3;
         if (cause >= kCauseLayer) {
-            table->setItem(row, column++, Cell(record->getCauseLayerName()));
+            table->setItem(row, column++, Cell(ShownHostName(record->getCauseLayerName())));
         }
         if (cause == kCauseEffect) {
-            table->setItem(row, column++, Cell(record->getCauseEffectName()));
+            table->setItem(row, column++, Cell(ShownHostName(record->getCauseEffectName())));
         }
         auto* show = new QPushButton(Tr("Show"), table);
         const std::string path = record->causePath;

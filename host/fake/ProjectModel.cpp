@@ -27,8 +27,8 @@ namespace {
 
 const QStringList kItemTypes = {"comp", "footage", "solid", "folder"};
 const QStringList kObjectTypes = {"av", "text", "shape", "camera", "light"};
-const QStringList kLayerFlags = {
-    "video", "audio", "effects", "locked", "shy", "guide", "adjustment", "3d", "collapse", "null", "auto_orient"};
+const QStringList kLayerFlags = {"video", "audio", "effects", "locked", "shy", "guide", "adjustment", "3d", "collapse",
+    "null", "auto_orient", "time_remap"};
 // What the host gives a new layer: video and effects on.
 const QStringList kNewLayerFlags = {"video", "effects"};
 const QStringList kItemFlags = {"video", "audio", "still"};
@@ -278,6 +278,26 @@ void CompleteTransformGroup(const Item& comp, const Item* source, Layer* layer)
         node.value = leaf.value;
         children.push_back(node);
     }
+}
+
+// A host gives every layer that shows footage with time or a composition a time-remap stream, switched on or
+// not; a fixture that writes none gets it after its own nodes, which keep their indices.
+void CompleteTimeRemap(const Item* source, Layer* layer)
+{
+    const bool timed
+        = source && (source->type == "comp" || (source->type == "footage" && !source->itemFlags.contains("still")));
+    std::vector<StreamNode>& root = layer->streams.children;
+    if (layer->objectType != "av" || !timed || std::any_of(root.begin(), root.end(), [](const StreamNode& node) {
+            return node.matchName == "ADBE Time Remapping";
+        })) {
+        return;
+    }
+    StreamNode remap;
+    remap.matchName = "ADBE Time Remapping";
+    remap.name = "Time Remap";
+    remap.type = 5;
+    remap.value = {0};
+    root.push_back(remap);
 }
 
 class Reader {
@@ -857,7 +877,10 @@ public:
         }
         int frameValue = 0;
         unsigned frameScale = 0;
-        FrameDuration(comp->frameRate, &frameValue, &frameScale);
+        if (!FrameDuration(comp->frameRate, &frameValue, &frameScale)) {
+            return fail(
+                where, QString("a frame rate of %1 has no frame duration a host time holds").arg(comp->frameRate));
+        }
         const double limit = 2147483647.0;
         // Room for layers and samples past the end: twice the duration and a second.
         comp->timeScale = (comp->duration * 2 + 1) * FakeTimeScale <= limit ? FakeTimeScale : frameScale;
@@ -1070,20 +1093,34 @@ static QString ContainmentCycle(const Project& project)
     return QString();
 }
 
-void FrameDuration(double rate, int* value, unsigned* scale)
+bool FrameDuration(double rate, int* value, unsigned* scale)
 {
+    const double largestScale = 4294967295.0;
+    const double largestValue = 2147483647.0;
+    if (!(rate > 0) || !std::isfinite(rate)) {
+        return false;
+    }
     const double whole = std::round(rate);
     const double ntsc = std::round(rate * 1.001);
+    double v = 1000;
+    double s = std::round(rate * 1000);
     if (std::fabs(rate - whole) < 1e-9) {
-        *value = 1;
-        *scale = static_cast<unsigned>(whole);
-    } else if (std::fabs(rate * 1.001 - ntsc) < 1e-3) {
-        *value = 1001;
-        *scale = static_cast<unsigned>(ntsc * 1000);
-    } else {
-        *value = 1000;
-        *scale = static_cast<unsigned>(std::lround(rate * 1000));
+        v = 1;
+        s = whole;
+    } else if (ntsc >= 1 && std::fabs(rate * 1.001 - ntsc) < 1e-3) {
+        v = 1001;
+        s = ntsc * 1000;
+    } else if (s < 1) {
+        // Slower than a thousandth of a frame a second: whole seconds a frame.
+        v = std::round(1 / rate);
+        s = 1;
     }
+    if (!(s >= 1 && s <= largestScale && v >= 1 && v <= largestValue)) {
+        return false;
+    }
+    *value = static_cast<int>(v);
+    *scale = static_cast<unsigned>(s);
+    return true;
 }
 
 const Item* Project::item(int id) const
@@ -1257,6 +1294,7 @@ bool ParseProjectFixture(const QByteArray& json, const QString& baseFolder, Proj
     for (Item& item : result.items) {
         for (Layer& layer : item.comp.layers) {
             CompleteTransformGroup(item, result.item(layer.sourceItem), &layer);
+            CompleteTimeRemap(result.item(layer.sourceItem), &layer);
         }
     }
     *project = std::move(result);

@@ -182,8 +182,10 @@ struct Project {
 constexpr unsigned FakeTimeScale = 1000000;
 
 // A frame rate's frame duration as a host gives it: {1, rate} for a whole rate, {1001, 1000 x N} for the
-// rates a little below a whole N (23.976, 29.97, 59.94), else {1000, rate x 1000}.
-void FrameDuration(double rate, int* value, unsigned* scale);
+// rates a little below a whole N (23.976, 29.97, 59.94), {1000, rate x 1000} for others down to a thousandth of a
+// frame a second and {1 / rate, 1} below. False, with nothing given, for a rate that no 32-bit frame duration
+// holds (not positive, not finite, above 2^32 - 1 or below 1 / (2^31 - 1) frames a second).
+bool FrameDuration(double rate, int* value, unsigned* scale);
 
 // False with a message naming the offending field on malformed input.
 bool ReadProjectFixture(const QString& file, Project* project, QString* error);

@@ -53,3 +53,39 @@ TEST(JsonTextTest, TextThatCannotBeHeldGivesFalseAndNothing)
     EXPECT_EQ(run.signal, 0) << "ended by signal";
     EXPECT_EQ(run.status, 0);
 }
+
+// A part written as a text of its own inside another (a variant, a track, an attribute in an edit's document) that
+// could not be held came back empty and was taken into the outer text, which was written as whole: the document
+// lost the part and the save reported success. The outer text now fails too, naming both.
+TEST(JsonTextTest, APartThatCannotBeHeldFailsTheWholeText)
+{
+    if (const char* reason = nqtest::addressLimitUnsupported()) {
+        GTEST_SKIP() << reason;
+    }
+    const std::string controls(32u << 20, '\x01');
+    const nqtest::LimitedRun run = nqtest::runWithRoom(64u << 20, [&]() {
+        std::string out = "stale";
+        bool written = true;
+        testing::internal::CaptureStdout();
+        try {
+            written = writeJsonText(out, "edit", [&](JsonTextWriter& w) {
+                w.StartArray();
+                w.Int(1);
+                const std::string part = jsonText("part", [&](JsonTextWriter& inner) { writeControls(inner, controls); });
+                w.String(part.data(), static_cast<rapidjson::SizeType>(part.size()));
+                w.EndArray();
+            });
+        } catch (...) {
+            return 6; // the failure left the outer text
+        }
+        const std::string log = testing::internal::GetCapturedStdout();
+        if (written) {
+            return 3;
+        }
+        const bool named = log.find("part: no room to write its JSON text") != std::string::npos
+            && log.find("edit: no room to write its JSON text") != std::string::npos;
+        return out.empty() && named && jsonTextsOpen() == 0 ? 0 : 5;
+    });
+    EXPECT_EQ(run.signal, 0) << "ended by signal";
+    EXPECT_EQ(run.status, 0);
+}

@@ -42,7 +42,8 @@ inline bool writeText(const std::string& path, const std::string& text)
 // Media made once per process with the ffmpeg command line:
 // "rgb.mp4" 2 s of 320x240 red, green and blue at 30 fps with a 440 Hz tone; "rotated.mp4" the same marked
 // as rotated by 90 degrees; "pic.png" 64x48; "anim.gif" 40x30, 5 frames at 10 fps; "tone.wav" 1 s of
-// 44.1 kHz stereo.
+// 44.1 kHz stereo; "scene.mp4" 2 s of 640x360 moving test pattern at 30 fps with a 440 Hz tone, "bars.mp4" 2 s of
+// 640x360 colour bars with a 660 Hz tone.
 inline std::string media(const std::string& name)
 {
     static std::map<std::string, std::string> made;
@@ -70,6 +71,11 @@ inline std::string media(const std::string& name)
         command = quiet + "-f lavfi -i color=c=green:s=40x30:r=10 -frames:v 5 '" + out + "'";
     } else if (name == "tone.wav") {
         command = quiet + "-f lavfi -i sine=frequency=440:sample_rate=44100 -ac 2 -t 1 '" + out + "'";
+    } else if (name == "scene.mp4" || name == "bars.mp4") {
+        const bool scene = name == "scene.mp4";
+        command = quiet + "-f lavfi -i '" + (scene ? "testsrc2" : "smptebars") + "=s=640x360:r=30:d=2' "
+            + "-f lavfi -i sine=frequency=" + (scene ? "440" : "660") + ":sample_rate=44100:duration=2 "
+            + "-c:v libx264 -preset veryfast -g 30 -pix_fmt yuv420p -c:a aac -shortest '" + out + "'";
     } else if (name == "tone.m4a") {
         command = quiet + "-f lavfi -i sine=frequency=440:sample_rate=44100 -t 1 -c:a aac '" + out + "'";
     }

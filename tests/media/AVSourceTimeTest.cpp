@@ -91,6 +91,18 @@ TEST(AVSourceTime, VideoMediaTimes)
     }
 }
 
+// A media time within a millionth of a frame under a frame's start is at that frame (the reader would show the
+// frame before); one a hundred-thousandth of a frame under is not moved.
+TEST(AVSourceTime, ATimeAHairShortOfAFrameLandsOnIt)
+{
+    auto source = videoSource("time-landing", 10, 25);
+    ASSERT_TRUE(source->isValid());
+    const double frame53 = 53 / 25.0;
+    EXPECT_EQ(position(*source, nullptr, frame53 - 1e-9), frame53);
+    EXPECT_EQ(position(*source, nullptr, frame53 + 1e-9), frame53);
+    EXPECT_EQ(position(*source, nullptr, frame53 - 4e-7), frame53 - 4e-7);
+}
+
 TEST(AVSourceTime, DurationAndRateOfAClippedVideo)
 {
     auto source = videoSource("duration-clip", 10, 25);

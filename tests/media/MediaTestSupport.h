@@ -35,6 +35,9 @@ const rapidjson::Value* streamOfType(const rapidjson::Document& info, const char
 // Decodes the first video stream of a file into raw frames of the given pixel format.
 std::vector<uint8_t> decodeRaw(const std::string& path, const std::string& pixelFormat, const std::string& extra = "");
 
+// Decodes the first audio stream of a file into raw 32-bit float samples, interleaved.
+std::vector<uint8_t> decodeAudioRaw(const std::string& path);
+
 std::vector<uint8_t> readBytes(const std::string& path);
 bool writeBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 

@@ -266,33 +266,39 @@ TEST(PluginSignIn, ReplyCodesShowTheirInformationBoxes)
 }
 
 // One rule for both sign-ins: a token is taken only with the profile it gives. A profile reply without a valid
-// "info" (a name the banner can show; an avatar address, company and sex of the types and sizes the window takes)
-// signs nobody in, by hand (one box, or only the network prompt when the transport failed) or with the token kept
-// from an earlier session.
+// "info" (a name with a visible character; an avatar address, company and sex of the types and sizes the window
+// takes) signs nobody in, by hand (one box saying why, or only the network prompt when the transport failed) or
+// with the token kept from an earlier session.
 TEST(PluginSignIn, AProfileReplyWithoutAValidInfoSignsNobodyInByHandOrWithTheKeptToken)
 {
     const auto info = [](const std::string& members) { return R"({"errno":0,"data":{"info":{)" + members + "}}}"; };
-    const std::string longName = R"("user_name":")" + std::string(100000, 'A') + "\"";
+    const std::string noProfile = "The web service sent no profile.";
+    const std::string noName = "The profile has no name with a visible character.";
     const struct {
         const char* name;
         int status;
         std::string body;
-        bool loginFailedBox; // else only the network prompt
+        std::string why; // after "Login failed, please try again!"; empty: only the network prompt
     } cases[] = {
-        {"server failure", 500, "", false},
-        {"success without info", 200, R"({"errno":0,"data":{}})", true},
-        {"info that is no object", 200, R"({"errno":0,"data":{"info":"Ana"}})", true},
-        {"refused token", 200, R"({"errno":40010})", true},
-        {"info without a name", 200, info(""), true},
-        {"a name that is a number", 200, info(R"("user_name":5)"), true},
-        {"a blank name", 200, info(R"("user_name":" \t ")"), true},
-        {"a name of 100,000 characters", 200, info(longName), true},
-        {"a name one character longer than the banner shows", 200,
-            info(R"("user_name":")" + std::string(65, 'n') + "\""), true},
-        {"an avatar address that is no string", 200, info(R"("user_name":"Ana","user_avatar":7)"), true},
-        {"a company of 100,000 characters", 200,
-            info(R"("user_name":"Ana","user_company":")" + std::string(100000, 'c') + "\""), true},
-        {"a sex that is no value of the form", 200, info(R"("user_name":"Ana","user_sex":"2")"), true},
+        {"server failure", 500, "", ""},
+        {"success without info", 200, R"({"errno":0,"data":{}})", noProfile},
+        {"info that is no object", 200, R"({"errno":0,"data":{"info":"Ana"}})", noProfile},
+        {"refused token", 200, R"({"errno":40010,"errormsg":"token revoked"})",
+            "The web service refused the sign-in's profile. Error Code: 40010\ntoken revoked"},
+        {"info without a name", 200, info(""), noName},
+        {"a name that is a number", 200, info(R"("user_name":5)"), "The profile's name is not text."},
+        {"a blank name", 200, info(R"("user_name":" \t ")"), noName},
+        {"a name of three zero-width spaces", 200, info(R"("user_name":"\u200b\u200b\u200b")"), noName},
+        {"a name of direction marks and a joiner", 200, info(R"("user_name":"\u200e\u200f\u2060\ufeff")"), noName},
+        {"an avatar address that is no string", 200, info(R"("user_name":"Ana","user_avatar":7)"),
+            "The profile's avatar address is not text of at most 2048 characters."},
+        {"an avatar address of 2049 characters", 200,
+            info(R"("user_name":"Ana","user_avatar":")" + std::string(2049, 'a') + "\""),
+            "The profile's avatar address is not text of at most 2048 characters."},
+        {"a company that is no string", 200, info(R"("user_name":"Ana","user_company":[])"),
+            "The profile's company is not text."},
+        {"a sex that is no value of the form", 200, info(R"("user_name":"Ana","user_sex":"2")"),
+            "The profile's sex is not one of the form's values."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -324,11 +330,13 @@ TEST(PluginSignIn, AProfileReplyWithoutAValidInfoSignsNobodyInByHandOrWithTheKep
             for (const auto& box : boxes.boxes()) {
                 shown << box.title + ": " + box.text;
             }
-            EXPECT_EQ(
-                shown, c.loginFailedBox ? QStringList{"Login Failed: Login failed, please try again!"} : QStringList())
+            EXPECT_EQ(shown,
+                c.why.empty()
+                    ? QStringList()
+                    : QStringList{"Login Failed: Login failed, please try again!\n" + QString::fromStdString(c.why)})
                 << shown.join("; ").toStdString();
             EXPECT_EQ(
-                service.prompts, c.loginFailedBox ? QStringList() : QStringList{"Unable to connect to remote server."});
+                service.prompts, c.why.empty() ? QStringList{"Unable to connect to remote server."} : QStringList());
 
             // The same reply to the kept token of an earlier session.
             DesignerModel::Current()->email = "ana@example.com";
@@ -343,6 +351,63 @@ TEST(PluginSignIn, AProfileReplyWithoutAValidInfoSignsNobodyInByHandOrWithTheKep
             Settle();
             EXPECT_EQ(finished, 0);
             EXPECT_TRUE(DesignerModel::Current()->token.isEmpty());
+            DesignerModel::SetKeyring(nullptr);
+        });
+    }
+}
+
+// A name or company longer than the banner and the profile form show is no fault of the sign-in: by hand and with
+// the kept token the designer signs in, with the text cut at a character boundary to 64 units ending in "…".
+TEST(PluginSignIn, AStoredNameLongerThanTheBannerShowsSignsInShortenedForDisplay)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x8E\xAC"); // U+1F3AC, two units
+    const struct {
+        const char* name;
+        QString stored;
+        QString shown;
+    } cases[] = {
+        {"117 letters", QString(117, 'n'), QString(63, 'n') + QChar(0x2026)},
+        {"65 letters", QString(65, 'n'), QString(63, 'n') + QChar(0x2026)},
+        {"100,000 letters", QString(100000, 'n'), QString(63, 'n') + QChar(0x2026)},
+        {"Chinese characters", QString::fromUtf8("标题").repeated(40),
+            QString::fromUtf8("标题").repeated(31) + QString::fromUtf8("标") + QChar(0x2026)},
+        {"emoji of two units each", emoji.repeated(40), emoji.repeated(31) + QChar(0x2026)},
+        {"words with a space at the cut", QString("a").repeated(62) + " b" + QString(20, 'c'),
+            QString("a").repeated(62) + QChar(0x2026)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunInChild([&c](const QString& temp) {
+            Service service(temp);
+            FakeKeyring keyring;
+            DesignerModel::SetKeyring(&keyring);
+            MessageBoxCatcher boxes;
+            service.answer("/web/user/login", 0, QJsonObject{{"token", "t-long"}});
+            service.answer("/web/user/login_info", 0,
+                QJsonObject{{"info", QJsonObject{{"user_name", c.stored}, {"user_company", c.stored}}}});
+            int finished = 0;
+            for (bool kept : {false, true}) {
+                DesignerModel::Current()->userName.clear();
+                DesignerModel::Current()->token.clear();
+                DesignerLoginWidget form;
+                QObject::connect(&form, &DesignerLoginWidget::loginFinished, [&](bool ok) { finished += ok ? 1 : 0; });
+                if (kept) {
+                    form.autoLogin();
+                } else {
+                    form.accountField()->setText("ana@example.com");
+                    form.passwordField()->setText("pw");
+                    form.sendLogin();
+                }
+                ASSERT_TRUE(ProcessEventsUntil([&] { return finished == (kept ? 2 : 1) || !boxes.boxes().empty(); }))
+                    << kept;
+                ASSERT_TRUE(boxes.boxes().empty()) << boxes.boxes()[0].text.toStdString();
+                EXPECT_EQ(DesignerModel::Current()->userName, c.shown) << kept;
+                EXPECT_EQ(DesignerModel::Current()->userCompany, c.shown) << kept;
+                EXPECT_LE(DesignerModel::Current()->userName.size(), 64);
+                if (!kept) {
+                    ASSERT_TRUE(DesignerModel::SaveDesignerData());
+                }
+            }
             DesignerModel::SetKeyring(nullptr);
         });
     }
@@ -485,7 +550,9 @@ TEST(PluginSignIn, StoredAccountFillsTheFormAndTheKeptTokenSignsInByItself)
         Settle();
         EXPECT_EQ(again_finished, 0);
         EXPECT_TRUE(DesignerModel::Current()->token.isEmpty());
-        EXPECT_TRUE(LoginTraceMessages().contains("autoLogin stored token refused errno=40010"));
+        EXPECT_TRUE(LoginTraceMessages().contains(
+            "autoLogin stored token refused: The web service refused the sign-in's profile. Error Code: 40010"))
+            << LoginTraceMessages().join("\n").toStdString();
         DesignerModel::SetKeyring(nullptr);
     });
 }
@@ -933,6 +1000,116 @@ TEST(PluginProfile, ChangeSendsOnlyFilledFieldsAndARefusedChangeIsNotReportedAsS
         EXPECT_EQ(updated, 2) << "an accepted change without user_info still reports";
         EXPECT_EQ(DesignerModel::Current()->userName, "Bo");
     });
+}
+
+// The nickname and company fields take as much as the sign-in's profile check does: a name typed longer is cut at
+// 64 as it is typed and the account signs in again with it; a nickname without a visible character is refused
+// before anything is sent, saying why.
+TEST(PluginProfile, ANicknameTheSignInRefusesCannotBeSavedAndOneTooLongIsCutAsItIsTyped)
+{
+    RunInChild([](const QString& temp) {
+        Service service(temp);
+        SignedInDesigner("Ana", "ana@example.com", 1, QString());
+        DesignerChangeProfileWidget form;
+        form.show();
+        int updated = 0;
+        QObject::connect(&form, &DesignerChangeProfileWidget::profileUpdated, [&] { ++updated; });
+        MessageBoxCatcher boxes;
+
+        form.nicknameField()->clear();
+        form.companyField()->clear();
+        QTest::keyClicks(form.nicknameField(), QString(117, 'n'));
+        QTest::keyClicks(form.companyField(), QString(70, 'c'));
+        EXPECT_EQ(form.nicknameField()->text(), QString(64, 'n'));
+        EXPECT_EQ(form.companyField()->text(), QString(64, 'c'));
+        // The service keeps what it was sent and gives it back on the next sign-in.
+        service.answer("/web/userinfo/setting", 0,
+            QJsonObject{
+                {"user_info", QJsonObject{{"user_name", QString(64, 'n')}, {"user_company", QString(64, 'c')}}}});
+        QPushButton* change = nullptr;
+        for (QPushButton* button : form.findChildren<QPushButton*>()) {
+            change = button->text() == "Change Profile" ? button : change;
+        }
+        ASSERT_NE(change, nullptr);
+        QTest::mouseClick(change, Qt::LeftButton);
+        ASSERT_TRUE(ProcessEventsUntil([&] { return updated > 0; }));
+        const QJsonObject sent = service.body("/web/userinfo/setting");
+        EXPECT_EQ(sent.value("user_name").toString(), QString(64, 'n'));
+        EXPECT_EQ(sent.value("user_company").toString(), QString(64, 'c'));
+        EXPECT_EQ(DesignerModel::Current()->userName, QString(64, 'n'));
+
+        DesignerModel::ClearDesignerData();
+        service.answer("/web/user/login", 0, QJsonObject{{"token", "t-2"}});
+        service.answer("/web/user/login_info", 0,
+            QJsonObject{{"info",
+                QJsonObject{{"user_name", sent.value("user_name")}, {"user_company", sent.value("user_company")}}}});
+        DesignerLoginWidget login;
+        bool signedIn = false;
+        QObject::connect(&login, &DesignerLoginWidget::loginFinished, [&](bool ok) { signedIn = ok; });
+        login.accountField()->setText("ana@example.com");
+        login.passwordField()->setText("pw");
+        login.sendLogin();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return signedIn || !boxes.boxes().empty(); }));
+        EXPECT_TRUE(boxes.boxes().empty()) << boxes.boxes()[0].text.toStdString();
+        EXPECT_EQ(DesignerModel::Current()->userName, QString(64, 'n'));
+
+        SignedInDesigner("Ana", "ana@example.com", 1, QString());
+        const int requests = service.stand.count("/web/userinfo/setting");
+        for (const QString& blank : {QString(3, QChar(0x200B)), QString("\u2060 \u200D")}) {
+            boxes.clear();
+            form.nicknameField()->setText(blank);
+            form.sendChangeProfile();
+            ASSERT_EQ(boxes.boxes().size(), 1u);
+            EXPECT_EQ(boxes.boxes()[0].title, "Change Profile");
+            EXPECT_EQ(boxes.boxes()[0].text, "The nickname has no visible character, please enter another one!");
+        }
+        Settle();
+        EXPECT_EQ(service.stand.count("/web/userinfo/setting"), requests) << "nothing was sent";
+    });
+}
+
+// The reply to a profile change goes through the sign-in's check: a profile it refuses leaves the model as it was
+// and says why; a name longer than the banner shows is shortened.
+TEST(PluginProfile, TheChangesReplyIsCheckedAsTheSignInsIs)
+{
+    const struct {
+        const char* name;
+        QJsonObject info;
+        QString why; // empty: taken
+        QString userName;
+    } cases[] = {
+        {"a name that is a number", QJsonObject{{"user_name", 5}}, "The profile's name is not text.", "Ana"},
+        {"a zero-width name", QJsonObject{{"user_name", QString(3, QChar(0x200B))}},
+            "The profile has no name with a visible character.", "Ana"},
+        {"a sex of 9", QJsonObject{{"user_name", "Bo"}, {"user_sex", 9}},
+            "The profile's sex is not one of the form's values.", "Ana"},
+        {"a name of 117 characters", QJsonObject{{"user_name", QString(117, 'n')}}, QString(),
+            QString(63, 'n') + QChar(0x2026)},
+        {"no name", QJsonObject{{"user_sex", 2}}, QString(), "Ana"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunInChild([&c](const QString&) {
+            PluginTest::MakeApplication();
+            SignedInDesigner("Ana", "ana@example.com", 1, QString());
+            DesignerChangeProfileWidget form;
+            int updated = 0;
+            QObject::connect(&form, &DesignerChangeProfileWidget::profileUpdated, [&] { ++updated; });
+            MessageBoxCatcher boxes;
+            form.sendChangeProfileCallback(QJsonObject{{"errno", 0}, {"data", QJsonObject{{"user_info", c.info}}}});
+            EXPECT_EQ(DesignerModel::Current()->userName, c.userName);
+            if (c.why.isEmpty()) {
+                EXPECT_TRUE(boxes.boxes().empty());
+                EXPECT_EQ(updated, 1);
+                return;
+            }
+            EXPECT_EQ(updated, 0);
+            ASSERT_EQ(boxes.boxes().size(), 1u);
+            EXPECT_EQ(
+                boxes.boxes()[0].text, "The profile was changed, but the reply's profile cannot be shown:\n" + c.why);
+            EXPECT_EQ(DesignerModel::Current()->userSex, 1);
+        });
+    }
 }
 
 TEST(PluginProfile, AvatarUploadSendsThreePartsAndTheReturnedKeyGivesTheAddress)

@@ -113,6 +113,8 @@ TEST_F(PluginAssetDuration, LayersGiveTheSourceTimesTheyShow)
             R"({"range":[{"id":24,"time":[0.866,1.333]}],"duration_o":0,"duration":40})"},
         {"negative stretch measures from the out to the in point", "clip.mp4", 25, 6, -4, -1,
             R"({"range":[{"id":25,"time":[2.0,6.0]}],"duration_o":0,"duration":180})"},
+        {"a remap switched on without keys holds its static value", "clip.mp4", 27, 0, 4, 1,
+            R"({"range":[{"id":27,"time":[1.5,1.5]}],"duration_o":0,"duration":45})"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,16 +142,19 @@ TEST_F(PluginAssetDuration, WithoutOptionBitEightOnlyTheDurationIsWritten)
     });
 }
 
-TEST_F(PluginAssetDuration, LayersWithoutSamplesOrHostLayerAreLeftOut)
+// A layer whose fixture writes no remap node has the one a host gives every footage layer, switched off: it shows
+// its source from its in to its out point. A layer the host does not hold is left out.
+TEST_F(PluginAssetDuration, AnUnwrittenRemapPlaysTheLayersRangeAndALayerNotInTheProjectIsLeftOut)
 {
     PluginTest::RunInChild([&](const QString&) {
         useMain(1);
         dom.setExportOptions(8);
         AssetModel* shown = asset("clip.mp4");
-        layer(26, "ak1", 0, 9); // no time-remap stream
+        layer(26, "ak1", 0, 9); // no time-remap node written
         layer(21, "ak1", 1, 2);
         layer(77, "ak1", 0, 9); // not in the project
-        EXPECT_EQ(durations(shown), R"({"range":[{"id":21,"time":[1.0,3.0]}],"duration_o":0,"duration":90})");
+        EXPECT_EQ(durations(shown),
+            R"({"range":[{"id":26,"time":[0.0,9.0]},{"id":21,"time":[1.0,3.0]}],"duration_o":0,"duration":270})");
         expectReleased();
     });
 }

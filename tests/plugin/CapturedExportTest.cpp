@@ -182,6 +182,175 @@ TEST(PluginCapturedExport, AClipShownByTwoCompositionsThroughLayersOfOneIdHasThe
     });
 }
 
+// A footage layer whose fixture writes no time-remap node has the one a host gives it, switched off: the clip shown
+// plainly for 3 s lasts 75 frames of 25 fps in both documents; shown by the main composition up to 1.2 s of its source
+// through a remap and by a precomposition plainly for 1.5 s, it lasts 38 (37.5 rounded up), not the main layer's 30.
+TEST(PluginCapturedExport, AnEditableClipWrittenWithoutARemapNodeHasTheDurationItShows)
+{
+    const auto plain = [](int id, double duration) {
+        return QJsonObject{{"id", id}, {"name", "Clip"}, {"duration", duration}, {"source_item", 3}};
+    };
+    const QJsonObject precomp{{"id", 4}, {"name", "Inner"}, {"type", "comp"}, {"width", 320}, {"height", 180},
+        {"comp", QJsonObject{{"frame_rate", 25}, {"duration", 4}, {"layers", QJsonArray{plain(12, 1.5)}}}}};
+    const QJsonObject shown{{"id", 13}, {"name", "Inner"}, {"duration", 4}, {"source_item", 4}};
+    const struct {
+        const char* name;
+        QJsonArray layers;
+        QJsonArray others;
+        int frames;
+    } cases[] = {
+        {"plain", {plain(12, 3)}, {}, 75},
+        {"shared with a remapped layer", {RemappedClipLayer(12, 1.2), shown}, {precomp}, 38},
+    };
+    PluginTest::RunInChild([&](const QString& temp) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const QString folder = temp + "/" + c.name;
+            QDir().mkpath(folder);
+            const QString fixture = ClipProject(folder, c.layers, c.others);
+            std::string output;
+            ASSERT_EQ(PluginTest::HeadlessExport(fixture.toStdString(), (folder + "/out").toStdString(), &output), 0)
+                << output;
+            ExpectEditableDuration(folder + "/out", c.frames);
+        }
+    });
+}
+
+// Writes a project of these items (item 1 active) into folder and exports it headless into folder/out: the host
+// tool's status, with its output.
+int ExportItems(const QString& folder, const QJsonArray& items, std::string* output)
+{
+    QDir().mkpath(folder);
+    const QString fixture = folder + "/project.json";
+    PluginTest::WriteFile(
+        fixture, QJsonDocument(QJsonObject{{"path", "project.aep"}, {"active_item", 1}, {"items", items}}).toJson());
+    return PluginTest::HeadlessExport(fixture.toStdString(), (folder + "/out").toStdString(), output);
+}
+
+// The UI keys of the layers of host id `layer` in every composition of a written document, by composition id (a
+// layer's id is "a" in the newer document, "uuid" in the older one).
+std::map<int, QString> LayerKeys(const QJsonObject& document, int layer)
+{
+    const auto number
+        = [](const QJsonValue& value) { return value.isString() ? value.toString().toInt() : value.toInt(); };
+    std::map<int, QString> keys;
+    for (const QJsonValue& comp : document.value("comps").toArray()) {
+        for (const QJsonValue& entry : comp.toObject().value("layers").toArray()) {
+            const QJsonObject object = entry.toObject();
+            if (number(object.contains("a") ? object.value("a") : object.value("uuid")) == layer) {
+                keys[number(comp.toObject().value("id"))] = object.value("ui_key").toString();
+            }
+        }
+    }
+    return keys;
+}
+
+// Host layer ids are unique per composition: layer 12 of the main composition and layer 12 of the precomposition
+// it shows each keep the UI key the designer gave them, in both documents. Data saved before it named the
+// composition still gives its key to every layer of the id.
+TEST(PluginCapturedExport, LayersOfOneIdInTwoCompositionsKeepTheirOwnUIKeys)
+{
+    const auto solid = [](int id) {
+        return QJsonObject{{"id", id}, {"name", QString("Solid %1").arg(id)}, {"source_item", 5}, {"duration", 2}};
+    };
+    const auto comp = [](int id, const char* name, const QJsonArray& layers) {
+        return QJsonObject{{"id", id}, {"name", name}, {"type", "comp"}, {"width", 160}, {"height", 90},
+            {"comp", QJsonObject{{"frame_rate", 25}, {"duration", 2}, {"layers", layers}}}};
+    };
+    const struct {
+        const char* name;
+        const char* layers; // JX_LAYERS of the designer data
+        std::map<int, QString> keys; // by composition id
+    } cases[] = {
+        {"by composition",
+            R"([{"JX_AE_ID": 12, "JX_COMP_ID": 1, "JX_COMP_UIKEY": "outer", "JX_COMP_EXTRA_DATA": ""},
+                {"JX_AE_ID": 12, "JX_COMP_ID": 4, "JX_COMP_UIKEY": "inner", "JX_COMP_EXTRA_DATA": ""}])",
+            {{1, "outer"}, {4, "inner"}}},
+        {"saved without a composition", R"([{"JX_AE_ID": 12, "JX_COMP_UIKEY": "both", "JX_COMP_EXTRA_DATA": ""}])",
+            {{1, "both"}, {4, "both"}}},
+    };
+    PluginTest::RunInChild([&](const QString& temp) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const QString data = QString(R"({"JX_ASSETS": [], "JX_LAYERS": %1})").arg(c.layers);
+            const QJsonObject shown{{"id", 13}, {"name", "Inner"}, {"source_item", 4}, {"duration", 2}};
+            const QJsonArray items{comp(1, "Main", {solid(12), shown, PluginTest::EditDataHolderLayer(data)}),
+                comp(4, "Inner", {solid(12)}),
+                QJsonObject{{"id", 5}, {"name", "Grey"}, {"type", "solid"}, {"width", 160}, {"height", 90},
+                    {"color", QJsonArray{0.5, 0.5, 0.5}}}};
+            const QString folder = temp + "/" + c.name;
+            std::string output;
+            ASSERT_EQ(ExportItems(folder, items, &output), 0) << output;
+            for (const char* name : {"jx.json", "config.json"}) {
+                SCOPED_TRACE(name);
+                EXPECT_EQ(LayerKeys(ReadJson(folder + "/out/" + name).object(), 12), c.keys);
+            }
+        }
+    });
+}
+
+// Text style numbers past what a text holds are held at the end of their range with a line saying so, never
+// wrapped: a font size of 70,000 was written 4464 and a leading of 1e30 as the int minimum. In range they pass.
+// Bounds of 1e30 are held at a million pixels, and the text's picture, too wide for the engine, is refused.
+TEST(PluginCapturedExport, TextStyleNumbersPastTheirRangeAreHeldWithTheReason)
+{
+    const struct {
+        const char* name;
+        QJsonObject style;
+        const char* written; // the newer document's size, leading and tracking; null: the export is refused
+        std::vector<const char*> logged;
+        QJsonArray maskedBounds; // what the host gives the layer, when not empty
+    } cases[] = {
+        {"in range", {{"fontSize", 72}, {"leading", 80}, {"tracking", 50}}, R"("s":72,"lh":80,"cs":50)", {}},
+        {"font size 70,000", {{"fontSize", 70000}}, R"("s":16384,)",
+            {"fontSize: 70000 lies outside 0 to 16384; held at 16384"}},
+        {"font size 5e9, leading 1e30, tracking -1e30", {{"fontSize", 5e9}, {"leading", 1e30}, {"tracking", -1e30}},
+            R"("s":16384,"lh":16384,"cs":-16384)",
+            {"fontSize: 5e+09 lies outside", "leading: 1e+30 lies outside", "characterSpace: -1e+30 lies outside"}},
+        {"bounds of 1e30", {{"fontSize", 72}}, nullptr,
+            {"text bounds: -1e+30 lies outside -1e+06 to 1e+06", "text bounds: 1e+30 lies outside -1e+06 to 1e+06"},
+            {-1e30, -1e30, 1e30, 1e30}},
+    };
+    PluginTest::RunInChild([&](const QString& temp) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            QJsonObject document{
+                {"fontFamily", "DejaVu Sans"}, {"applyFill", true}, {"fillColor", QJsonArray{1, 0, 0}}};
+            for (auto entry = c.style.begin(); entry != c.style.end(); ++entry) {
+                document.insert(entry.key(), entry.value());
+            }
+            QJsonObject text{{"id", 5}, {"name", "Title"}, {"object_type", "text"}, {"duration", 2},
+                {"streams",
+                    QJsonArray{QJsonObject{{"match_name", "ADBE Text Properties"},
+                        {"children",
+                            QJsonArray{QJsonObject{{"match_name", "ADBE Text Document"}, {"type", 12}, {"value", "Hi"},
+                                {"document", document}}}}}}}};
+            if (!c.maskedBounds.isEmpty()) {
+                text.insert("masked_bounds", c.maskedBounds);
+            }
+            const QJsonArray items{
+                QJsonObject{{"id", 1}, {"name", "Main"}, {"type", "comp"}, {"width", 320}, {"height", 240},
+                    {"comp", QJsonObject{{"frame_rate", 25}, {"duration", 2}, {"layers", QJsonArray{text}}}}}};
+            const QString folder = temp + "/" + c.name;
+            std::string output;
+            const int status = ExportItems(folder, items, &output);
+            if (c.written) {
+                ASSERT_EQ(status, 0) << output;
+                QFile written(folder + "/out/jx.json");
+                ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+                EXPECT_NE(written.readAll().toStdString().find(c.written), std::string::npos) << c.written;
+            } else {
+                EXPECT_NE(status, 0);
+                EXPECT_NE(output.find("the text \"Title\" cannot be exported"), std::string::npos) << output;
+            }
+            for (const char* line : c.logged) {
+                EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
+            }
+            EXPECT_EQ(c.logged.empty(), output.find("lies outside") == std::string::npos) << output;
+        }
+    });
+}
+
 // A text layer of id 5 in the main composition ("Hello", near the top) and one of the same id in a precomposition
 // ("World", near the bottom): each is its own text asset, and both documents draw both texts.
 TEST(PluginCapturedExport, TextLayersOfOneIdInTwoCompositionsKeepTheirOwnTexts)

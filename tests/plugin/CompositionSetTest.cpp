@@ -144,7 +144,9 @@ TEST_F(CompositionSetFixture, InvisibleLayerKeepsItsFinalInPointAndHidesItsPreco
     EXPECT_DOUBLE_EQ(inner->finalIn, -1) << "not visited through an invisible layer";
 }
 
-TEST_F(CompositionSetFixture, LayerIdCollisionKeepsTheOuterLayer)
+// Layer ids are unique within a composition only: layer 1 of the main composition and layer 1 of the
+// precomposition it shows are both listed, each under its composition.
+TEST_F(CompositionSetFixture, LayersOfOneIdInTwoCompositionsAreBothListed)
 {
     main = model(1);
     dom.setMainComp(main);
@@ -152,14 +154,13 @@ TEST_F(CompositionSetFixture, LayerIdCollisionKeepsTheOuterLayer)
     dom.addComp(pre);
     StubLayer* outer = layer(main, 1, "outer");
     StubLayer* holder = layer(main, 2, "holder", compAsset("ak1", pre));
-    layer(pre, 1, "inner");
+    StubLayer* inner = layer(pre, 1, "inner");
     StubLayer* innerOnly = layer(pre, 3, "inner only");
-    std::map<int, BaseLayerModel*> all;
+    std::map<DOM::LayerKey, BaseLayerModel*> all;
     dom.getCompAllLayers(main, all);
-    ASSERT_EQ(all.size(), 3u);
-    EXPECT_EQ(all[1], outer);
-    EXPECT_EQ(all[2], holder);
-    EXPECT_EQ(all[3], innerOnly);
+    const std::map<DOM::LayerKey, BaseLayerModel*> expected{
+        {{1, 1}, outer}, {{1, 2}, holder}, {{2, 1}, inner}, {{2, 3}, innerOnly}};
+    EXPECT_EQ(all, expected);
     all.clear();
     dom.getCompAllLayers(nullptr, all);
     EXPECT_TRUE(all.empty());

@@ -170,7 +170,7 @@ TEST(PluginCoreVersion, DepthAndPathsBoundWhatIsRecorded)
         EXPECT_EQ(everything.matchNames(),
             (std::vector<std::string>{"ADBE AV Layer", "ADBE Effect Parade", "E1", "E1-0001", "E2", "E2-0001",
                 "ADBE Transform Group", "ADBE Anchor Point", "ADBE Position", "ADBE Scale", "ADBE Rotate Z",
-                "ADBE Opacity", "E3", "E3-0001"}));
+                "ADBE Opacity", "ADBE Time Remapping", "E3", "E3-0001"}));
         dom.clear();
         EXPECT_EQ(host.liveStreamRefs(), 0);
     });

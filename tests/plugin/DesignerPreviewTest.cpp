@@ -2,7 +2,10 @@
 // ignored, previewed, played, sought and closed again and again, and loaded again after the host's project
 // changed under an open preview; freed memory is overwritten throughout (Xvfb).
 #include <malloc.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -11,6 +14,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTest>
@@ -23,6 +27,7 @@
 #include "Model/DOM.h"
 #include "Model/DocumentModel.h"
 #include "Model/ZudezodaExtraData.h"
+#include "PlayerTestSupport.h"
 #include "PluginTestSupport.h"
 #include "View/TemplateSDK/GLVideoPlayer.h"
 #include "View/TemplateSDK/NormalTemplateWidget2.h"
@@ -37,23 +42,6 @@ using PluginTest::WorkspaceHost;
 
 namespace {
 
-// Whether the image shows more than one colour in its middle third (a drawn frame, not an empty player).
-bool ShowsAFrame(const QImage& image)
-{
-    if (image.isNull()) {
-        return false;
-    }
-    const QRgb first = image.pixel(image.width() / 2, image.height() / 2);
-    for (int y = image.height() / 3; y < 2 * image.height() / 3; y += 4) {
-        for (int x = image.width() / 3; x < 2 * image.width() / 3; x += 4) {
-            if (image.pixel(x, y) != first) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
 QPushButton* StopButton(const VideoPreview* preview)
 {
     for (QPushButton* button : preview->findChildren<QPushButton*>()) {
@@ -65,18 +53,48 @@ QPushButton* StopButton(const VideoPreview* preview)
     return nullptr;
 }
 
-// Runs body in a child with the plug-in's application on the X display (skipped without one), freed memory
-// overwritten with 165 as MALLOC_PERTURB_=165 does (an AddressSanitizer build checks every access instead).
+// Runs body in a child with the plug-in's application on the X display, freed memory overwritten with 165 as
+// MALLOC_PERTURB_=165 does (an AddressSanitizer build checks every access instead). Without a display or a GL
+// context (checked once the plug-in has made its application) the test fails.
 void RunOnDisplay(const std::function<void(const QString& temp)>& body)
 {
-    if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) {
-        GTEST_SKIP() << "the preview needs an X display";
-    }
+    ASSERT_TRUE(std::getenv("DISPLAY") && *std::getenv("DISPLAY")) << "the preview needs an X display";
     PluginTest::RunInChild([&](const QString& temp) {
         mallopt(M_PERTURB, 165);
         setenv("QT_QPA_PLATFORM", "xcb", 1);
         body(temp);
     });
+}
+
+// The fitted frame's colour at a fraction of the player's width on its middle row.
+QColor ColourAt(const QImage& image, double x)
+{
+    return image.pixelColor(static_cast<int>(x * (image.width() - 1)), image.height() / 2);
+}
+
+// The precomposition's dark grey solid (0.2 of white) fills the frame's sides; the text is in its middle.
+bool ShowsThePrecomposition(const QImage& image)
+{
+    for (double x : {0.05, 0.15, 0.25, 0.75, 0.85, 0.95}) {
+        const QColor c = ColourAt(image, x);
+        if (std::abs(c.red() - 51) > 3 || std::abs(c.green() - 51) > 3 || std::abs(c.blue() - 51) > 3) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The clip's test pattern: the frame's sides are neither the grey solid nor one colour.
+bool ShowsTheClip(const QImage& image)
+{
+    QSet<QRgb> colours;
+    for (int i = 0; i <= 40; ++i) {
+        const QColor c = ColourAt(image, 0.05 + 0.9 * i / 40.0);
+        if (std::abs(c.red() - 51) > 3 || std::abs(c.green() - 51) > 3 || std::abs(c.blue() - 51) > 3) {
+            colours.insert(c.rgb());
+        }
+    }
+    return colours.size() >= 4;
 }
 
 // The designer's project in the host with the plug-in started over it, and the normal template's page shown.
@@ -128,10 +146,12 @@ struct DesignerPage {
 TEST(DesignerProjectPreview, PlayedSoughtAndClosedTwentyTimesWithFreedMemoryOverwritten)
 {
     RunOnDisplay([](const QString& temp) {
-        // The child is given the whole run: twenty rounds of a 1080p preview take long on a loaded machine.
-        alarm(280);
+        // No watchdog of the child's own: twenty rounds of a 1080p preview take minutes on a loaded machine, and
+        // the test's time-out is ctest's.
+        alarm(0);
         DesignerPage designer(temp);
         ASSERT_FALSE(designer.fixture.isEmpty());
+        ASSERT_NO_FATAL_FAILURE(PluginTest::ExpectPlayerGLContext());
         VideoPreview* preview = designer.page->previewDialog();
         GLVideoPlayer* player = preview->player();
         ValidationAnswer ignore(designer.page.get(), true);
@@ -145,17 +165,19 @@ TEST(DesignerProjectPreview, PlayedSoughtAndClosedTwentyTimesWithFreedMemoryOver
             EXPECT_EQ(preview->totalFramesLabel()->text(), "Total frames: 300");
             EXPECT_EQ(preview->frameRateLabel()->text(), "Framerate: 29.97");
 
-            // Into the precomposition, then back before the clip ends; each drawn while paused.
+            // Into the precomposition, then back before the clip ends; each drawn while paused, and shown.
             for (int target : {200 + round, 120 + round}) {
                 preview->startSeekTime();
                 preview->seekFrame(target);
                 ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return designer.lastFrame == target; })) << target;
+                const QImage shown = player->grabFramebuffer();
+                if (target >= 200) {
+                    EXPECT_TRUE(ShowsThePrecomposition(shown)) << "frame " << target;
+                } else {
+                    EXPECT_TRUE(ShowsTheClip(shown)) << "frame " << target;
+                }
+                EXPECT_EQ(preview->currentFrameLabel()->text(), QString("Current frame: %1").arg(target + 1));
                 preview->endSeekTime();
-            }
-            if (round == 0) {
-                preview->togglePlay();
-                EXPECT_TRUE(ShowsAFrame(player->grabFramebuffer())) << "the sought frame is in the player";
-                preview->togglePlay();
             }
             const long playedFrom = designer.lastFrame;
             ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return designer.lastFrame >= playedFrom + 40; }));
@@ -172,53 +194,101 @@ TEST(DesignerProjectPreview, PlayedSoughtAndClosedTwentyTimesWithFreedMemoryOver
     });
 }
 
-// The host's project changes while the preview plays: a layer is deleted, or another project is loaded. The next
-// Load comp closes the preview of the gone document and loads the project as it is now (the streams the plug-in
-// held of the earlier one are released without a crash).
+// The host's project changes while the preview plays: a layer, a composition, the loaded composition or an
+// effect is removed, or another project is loaded. The next Load comp closes the preview of the gone document and
+// loads the project as it is now (the streams the plug-in held of the earlier one are released without a crash),
+// or says why it cannot.
 TEST(DesignerProjectPreview, LoadCompAfterTheHostsProjectChangedClosesThePreviewAndLoadsItAsItIsNow)
 {
+    using HostStandIn::Item;
+    // Removes the item, and as a host does the layers that show it.
+    const auto removeItem = [](HostStandIn::FakeHost& host, int id) {
+        auto& items = host.project().items;
+        for (Item& item : items) {
+            auto& layers = item.comp.layers;
+            layers.erase(std::remove_if(layers.begin(), layers.end(),
+                             [id](const HostStandIn::Layer& layer) { return layer.sourceItem == id; }),
+                layers.end());
+        }
+        items.erase(
+            std::remove_if(items.begin(), items.end(), [id](const Item& item) { return item.id == id; }), items.end());
+    };
     const struct {
         const char* name;
-        bool otherProject;
-    } cases[] = {{"a layer deleted in the host", false}, {"another project loaded in the host", true}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        RunOnDisplay([&c](const QString& temp) {
-            DesignerPage designer(temp);
-            ASSERT_FALSE(designer.fixture.isEmpty());
-            ValidationAnswer ignore(designer.page.get(), true);
-            designer.load();
-            ASSERT_NO_FATAL_FAILURE(designer.preview());
-            VideoPreview* preview = designer.page->previewDialog();
-            if (c.otherProject) {
+        std::function<void(DesignerPage&, const QString& temp)> change;
+        QStringList tabs; // empty: the load is refused
+        size_t mainLayers;
+    } cases[] = {
+        {"a layer deleted in the host",
+            [](DesignerPage& designer, const QString&) {
+                designer.world.deleteLayer(PluginTest::kDesignerMainComp, PluginTest::kDesignerClipLayer);
+            },
+            {"(Main comp)Main Comp 1", "Pre-comp 1"}, 3},
+        {"a composition deleted in the host",
+            [&removeItem](DesignerPage& designer, const QString&) {
+                removeItem(designer.world.host, PluginTest::kDesignerPrecomp);
+            },
+            {"(Main comp)Main Comp 1"}, 3},
+        {"an effect removed in the host",
+            [](DesignerPage& designer, const QString&) {
+                for (Item& item : designer.world.host.project().items) {
+                    for (HostStandIn::Layer& layer : item.comp.layers) {
+                        if (item.id == PluginTest::kDesignerMainComp && layer.id == PluginTest::kDesignerPictureLayer) {
+                            ASSERT_FALSE(layer.streams.children.empty());
+                            layer.streams.children.front().children.clear();
+                        }
+                    }
+                }
+            },
+            {"(Main comp)Main Comp 1", "Pre-comp 1"}, 4},
+        {"the loaded composition deleted in the host",
+            [&removeItem](DesignerPage& designer, const QString&) {
+                removeItem(designer.world.host, PluginTest::kDesignerMainComp);
+            },
+            {}, 0},
+        {"another project loaded in the host",
+            [](DesignerPage& designer, const QString& temp) {
                 QString error;
                 ASSERT_TRUE(
                     designer.world.host.loadProject(QString(NQ_TEST_DATA_DIR) + "/plugin/two_comps.json", &error))
                     << error.toStdString();
                 ASSERT_TRUE(PluginTest::GiveSavedProjectItsFile(designer.world.host, temp + "/other", &error))
                     << error.toStdString();
-            } else {
-                designer.world.deleteLayer(PluginTest::kDesignerMainComp, PluginTest::kDesignerClipLayer);
-            }
+            },
+            {"(Main comp)Main", "Inner"}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunOnDisplay([&c](const QString& temp) {
+            DesignerPage designer(temp);
+            ASSERT_FALSE(designer.fixture.isEmpty());
+            ASSERT_NO_FATAL_FAILURE(PluginTest::ExpectPlayerGLContext());
+            ValidationAnswer ignore(designer.page.get(), true);
+            designer.load();
+            ASSERT_NO_FATAL_FAILURE(designer.preview());
+            VideoPreview* preview = designer.page->previewDialog();
+            ASSERT_NO_FATAL_FAILURE(c.change(designer, temp));
 
             designer.load();
             QApplication::processEvents();
             EXPECT_FALSE(preview->isVisible()) << "no preview of the gone document";
             EXPECT_FALSE(preview->player()->isRendering());
             EXPECT_EQ(preview->config(), nullptr);
-            EXPECT_TRUE(designer.boxes.boxes().empty()) << designer.boxes.boxes()[0].text.toStdString();
-            CompModel* main = DocumentModel::DOM()->mainComp();
-            ASSERT_NE(main, nullptr);
             QStringList tabs;
             for (int i = 0; i < designer.page->compTabs->count(); ++i) {
                 tabs << designer.page->compTabs->tabText(i);
             }
-            if (c.otherProject) {
-                EXPECT_EQ(tabs, QStringList({"(Main comp)Main", "Inner"}));
-                EXPECT_EQ(main->layers().size(), 3u);
-            } else {
-                EXPECT_EQ(tabs, QStringList({"(Main comp)Main Comp 1", "Pre-comp 1"}));
-                EXPECT_EQ(main->layers().size(), 3u) << "the deleted layer is gone";
+            EXPECT_EQ(tabs, c.tabs);
+            if (c.tabs.isEmpty()) {
+                ASSERT_EQ(designer.boxes.boxes().size(), 1u) << "the refused load says why";
+                EXPECT_FALSE(designer.boxes.boxes()[0].text.isEmpty());
+                return;
+            }
+            EXPECT_TRUE(designer.boxes.boxes().empty()) << designer.boxes.boxes()[0].text.toStdString();
+            CompModel* main = DocumentModel::DOM()->mainComp();
+            ASSERT_NE(main, nullptr);
+            EXPECT_EQ(main->layers().size(), c.mainLayers);
+            if (QString(c.name) != "another project loaded in the host") {
                 // The project as it is now previews.
                 ASSERT_NO_FATAL_FAILURE(designer.preview());
                 preview->close();

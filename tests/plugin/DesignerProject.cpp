@@ -42,7 +42,13 @@ const char kProject[] = R"({
        {"id": 2, "name": "Clip 01.mp4", "source_item": 3, "flags": ["video", "audio", "effects"],
         "duration": 5},
        {"id": 3, "name": "Pre-comp 1", "source_item": 2, "in_point": 5, "offset": 5, "duration": 5.01},
-       {"id": 4, "name": "IMG_2043.JPG", "source_item": 4, "duration": 10.01}
+       {"id": 4, "name": "IMG_2043.JPG", "source_item": 4, "flags": ["video", "effects"], "duration": 10.01,
+        "streams": [
+          {"match_name": "ADBE Effect Parade", "grouping": "indexed", "children": [
+            {"match_name": "ADBE Linear Wipe", "name": "Linear Wipe", "grouping": "named", "children": [
+              {"match_name": "ADBE Linear Wipe-0001", "type": 5, "value": 0},
+              {"match_name": "ADBE Linear Wipe-0002", "type": 5, "value": 90},
+              {"match_name": "ADBE Linear Wipe-0003", "type": 5, "value": 0}]}]}]}
      ]}},
     {"id": 2, "name": "Pre-comp 1", "type": "comp", "width": 1920, "height": 1080,
      "comp": {"frame_rate": 23.976, "duration": 5.01, "layers": [

@@ -1,6 +1,7 @@
 // A host project named and sized as designers make them: a 1920 x 1080 composition at 29.97 fps for 10.01 s
 // holding the text layer "标题 Title", a precomposition at 23.976 fps, the phone picture "IMG_2043.JPG" as a
-// wallpaper and the clip "Clip 01.mp4" with sound; the media made by the ffmpeg command line.
+// wallpaper under a linear wipe that wipes nothing, and the clip "Clip 01.mp4" with sound; the media made by the
+// ffmpeg command line.
 #pragma once
 
 #include <QString>

@@ -306,8 +306,8 @@ TEST_F(PluginEditorData, TheDocumentHoldsEditableAssetsAssetsWithKeysLayersWithK
     EXPECT_FALSE(assets[11].contains("JX_GROUP_UIKEY"));
 
     EXPECT_EQ(Json(QJsonObject{{"l", document.value("JX_LAYERS")}}),
-        R"({"l":[{"JX_AE_ID":12,"JX_COMP_EXTRA_DATA":"","JX_COMP_UIKEY":"L12"},)"
-        R"({"JX_AE_ID":21,"JX_COMP_EXTRA_DATA":"inner","JX_COMP_UIKEY":""}]})")
+        R"({"l":[{"JX_AE_ID":12,"JX_COMP_EXTRA_DATA":"","JX_COMP_ID":1,"JX_COMP_UIKEY":"L12"},)"
+        R"({"JX_AE_ID":21,"JX_COMP_EXTRA_DATA":"inner","JX_COMP_ID":2,"JX_COMP_UIKEY":""}]})")
         << "main composition first";
     EXPECT_EQ(Json(QJsonObject{{"g", document.value("JX_GROUPS")}}),
         R"({"g":[{"JX_GROUP_EXTRA_DATA":"","JX_GROUP_HIDDEN":false,"JX_GROUP_SIZE":[320,180]},)"

@@ -8,7 +8,8 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QRegularExpression>
+#include <QSemaphore>
+#include <QWindow>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -331,26 +332,73 @@ TEST(PreviewPlayer, StepBackwardDrawsThePreviousFrameAndNothingAtFrameZero)
         SignalLog& log = rig.log;
         ASSERT_TRUE(rig.playUntil("end 1"));
         player.pauseRendering();
-        // A frame already being drawn when the pause came still finishes (on a loaded machine it can take long).
-        const auto inFlight = [&] {
-            return log.lines.filter(QRegularExpression("^begin ")).size()
-                - log.lines.filter(QRegularExpression("^end ")).size();
-        };
-        ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return inFlight() == 0; }))
+        // A frame already being drawn when the pause came still finishes, and its signals arrive after the pause
+        // (on a loaded machine long after); the frame drawn last is not drawn again, so the steps below start
+        // from frames never drawn: at most frame 2 was.
+        ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return player.pendingRequests() == 0; }))
             << log.lines.join(", ").toStdString();
-        PluginTest::Wait(300);
+        ASSERT_FALSE(log.has("begin 3")) << log.lines.join(", ").toStdString();
         log.lines.clear();
-        player.seekToFrame(3, false);
+        player.seekToFrame(5, false);
         player.stepBackward();
-        ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return log.lines.endsWith("end 2"); }))
+        ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return log.lines.endsWith("end 4"); }))
             << log.lines.join(", ").toStdString();
+        EXPECT_EQ(log.lines, QStringList({"begin 4", "end 4"}));
         player.seekToFrame(0, false);
         player.refreshFrame();
         ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return log.lines.endsWith("end 0"); }));
         log.lines.clear();
         player.stepBackward();
-        PluginTest::Wait(200);
+        player.refreshFrame();
+        // The refresh after the step is answered after it: nothing was drawn for either.
+        const int renders = rig.handler.renders;
+        ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return player.pendingRequests() == 0; }));
+        EXPECT_EQ(rig.handler.renders, renders);
         EXPECT_TRUE(log.lines.isEmpty()) << log.lines.join(", ").toStdString();
+        player.stopRendering();
+    });
+}
+
+namespace {
+
+// Draws its frame in two halves and waits between them, on the render thread, until the GUI thread has drawn the
+// player's window (at most a minute, so that a player that keeps the GUI thread out ends the test).
+class HalvingHandler : public ColourHandler {
+public:
+    void render() override
+    {
+        ColourHandler::render();
+        inFrame = true;
+        painted = guiPainted.tryAcquire(1, 60000);
+        inFrame = false;
+        ColourHandler::render();
+    }
+    QSemaphore guiPainted;
+    std::atomic<bool> inFrame{false};
+    std::atomic<bool> painted{false};
+};
+
+} // namespace
+
+// The GUI thread draws the player and its window while a frame is being drawn: the render thread holds the
+// players' GL lock for its GL calls, not for the frame.
+TEST(PreviewPlayer, TheWindowIsDrawnWhileTheRenderThreadIsInTheMiddleOfAFrame)
+{
+    PluginTest::RunWithDisplay([](const QString&) {
+        HalvingHandler handler;
+        GLVideoPlayer player;
+        Show(player, 160, 90);
+        ASSERT_TRUE(player.startRendering(&handler));
+        ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return handler.inFrame.load(); }));
+        // Paints the player and composes its window at once, each holding the GL lock, while the frame waits.
+        player.repaint();
+        QEvent compose(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(player.windowHandle(), &compose);
+        const bool stillInFrame = handler.inFrame;
+        handler.guiPainted.release();
+        EXPECT_TRUE(stillInFrame) << "the GUI thread waited for the frame";
+        ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return !handler.inFrame && handler.renders >= 2; }));
+        EXPECT_TRUE(handler.painted) << "the frame went on only when the wait for the GUI thread ran out";
         player.stopRendering();
     });
 }

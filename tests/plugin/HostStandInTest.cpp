@@ -163,6 +163,15 @@ TEST(PluginHostFixture, MalformedFixturesAreRefusedWithTheField)
         {"{\"items\": [{\"id\": 1, \"name\": \"a\", \"type\": \"comp\", \"comp\": {\"frame_rate\": 0, \"duration\": "
          "1}}]}",
             "frame_rate must be positive"},
+        {"{\"items\": [{\"id\": 1, \"name\": \"a\", \"type\": \"comp\", \"comp\": {\"frame_rate\": 1e300, "
+         "\"duration\": 1}}]}",
+            "items[0].comp: a frame rate of 1e+300 has no frame duration a host time holds"},
+        {"{\"items\": [{\"id\": 1, \"name\": \"a\", \"type\": \"comp\", \"comp\": {\"frame_rate\": 5e9, "
+         "\"duration\": 1}}]}",
+            "items[0].comp: a frame rate of 5e+09 has no frame duration a host time holds"},
+        {"{\"items\": [{\"id\": 1, \"name\": \"a\", \"type\": \"comp\", \"comp\": {\"frame_rate\": 1e-10, "
+         "\"duration\": 1}}]}",
+            "items[0].comp: a frame rate of 1e-10 has no frame duration a host time holds"},
         {"{\"items\": [{\"id\": 1, \"name\": \"a\", \"type\": \"comp\", \"comp\": {\"frame_rate\": 25, \"duration\": 1,"
          " \"layers\": [{\"id\": 2, \"flags\": [\"video\", \"sparkly\"]}]}}]}",
             "items[0].comp.layers[0]: unknown flag [\"sparkly\"]"},
@@ -203,7 +212,8 @@ TEST(PluginHostFixture, MalformedFixturesAreRefusedWithTheField)
          " \"layers\": [{\"id\": 2, \"source_item\": 3}]}}, {\"id\": 3, \"name\": \"b\", \"type\": \"comp\", \"comp\":"
          " {\"frame_rate\": 25, \"duration\": 1, \"layers\": [{\"id\": 4, \"source_item\": 1}]}}]}",
             "composition 1 contains itself (items 1 > 3 > 1)"},
-        {"{\"items\": [{\"id\": 1, \"name\": \"a\", \"type\": \"comp\", \"comp\": {\"frame_rate\": 25, \"duration\": 100,"
+        {"{\"items\": [{\"id\": 1, \"name\": \"a\", \"type\": \"comp\", \"comp\": {\"frame_rate\": 25, \"duration\": "
+         "100,"
          " \"time_scale\": 100000000}}]}",
             "a duration of 100 s does not fit a 32-bit time at the scale 100000000"},
         {"{\"items\": [{\"id\": 1, \"name\": \"a\", \"type\": \"comp\", \"comp\": {\"frame_rate\": 25, \"duration\": 1,"

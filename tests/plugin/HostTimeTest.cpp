@@ -137,6 +137,9 @@ TEST(PluginHostTime, LongCompositionsAndFractionalRatesAreGivenAsAHostGivesThem)
         {29.97, 3000, {1001, 30000}, 30000},
         {59.94, 1, {1001, 60000}, 1000000},
         {90.3, 1, {1000, 90300}, 1000000},
+        {0.5, 4, {1000, 500}, 1000000},
+        {1e-9, 1, {1000000000, 1}, 1000000},
+        {4294967295.0, 1, {1, 4294967295u}, 1000000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.rate) + " fps, " + std::to_string(c.duration) + " s");
@@ -414,11 +417,11 @@ TEST(PluginReversedLayerExport, BothDocumentsShowTheLayerWhereAndAsTheHostDoes)
     });
 }
 
-// A layer (id 21) of a 320 x 240 composition of 4 s at 10 fps showing a precomposition through a time remap keyed
-// from 0.5 s at layer time 0 to 1.5 s at layer time 2. The precomposition (4 s at 40 fps, so that every source time
-// sampled below is one of its frames) shows a red solid whose opacity runs from 0 at 0 s to 100 % at 2 s: a source
-// time s draws 50 s percent of red.
-QByteArray RemappedPrecomposition(const QJsonObject& timing)
+// A layer (id 21) of a 320 x 240 composition of 4 s at 10 fps showing a precomposition through a time remap: by
+// default keyed from 0.5 s at layer time 0 to 1.5 s at layer time 2, else the given remap node, with the layer's
+// timing and flags. The precomposition (4 s at 40 fps, so that every source time sampled below is one of its frames)
+// shows a red solid whose opacity runs from 0 at 0 s to 100 % at 2 s: a source time s draws 50 s percent of red.
+QByteArray RemappedPrecomposition(const QJsonObject& timing, const QJsonObject& remapNode = {})
 {
     const QJsonArray fade{QJsonObject{{"time", 0}, {"value", 0}}, QJsonObject{{"time", 2}, {"value", 100}}};
     const QJsonObject inner{{"id", 3}, {"name", "Fade"}, {"type", "comp"}, {"width", 320}, {"height", 240},
@@ -428,10 +431,14 @@ QByteArray RemappedPrecomposition(const QJsonObject& timing)
     const QJsonObject solid{
         {"id", 4}, {"name", "Red"}, {"type", "solid"}, {"width", 320}, {"height", 240}, {"color", QJsonArray{1, 0, 0}}};
     const QJsonArray remapKeys{QJsonObject{{"time", 0}, {"value", 0.5}}, QJsonObject{{"time", 2}, {"value", 1.5}}};
+    QJsonObject remap{{"match_name", "ADBE Time Remapping"}, {"type", 5}, {"value", 0}, {"keys", remapKeys}};
+    if (!remapNode.isEmpty()) {
+        remap = remapNode;
+        remap.insert("match_name", "ADBE Time Remapping");
+        remap.insert("type", 5);
+    }
     QJsonObject layer{{"id", 21}, {"name", "Fade"}, {"source_item", 3}, {"flags", QJsonArray{"video"}},
-        {"streams",
-            QJsonArray{
-                QJsonObject{{"match_name", "ADBE Time Remapping"}, {"type", 5}, {"value", 0}, {"keys", remapKeys}}}}};
+        {"streams", QJsonArray{remap}}};
     for (auto entry = timing.begin(); entry != timing.end(); ++entry) {
         layer.insert(entry.key(), entry.value());
     }
@@ -444,33 +451,46 @@ QByteArray RemappedPrecomposition(const QJsonObject& timing)
 
 // Forward, stretched (2x) and reversed (offset 3 s, stretch -1) remapped layers draw, in both documents, the source
 // time the host's remap gives at each composition time, not the layer time: the reversed layer 62.5, 50 and 37.5 %
-// at 1.5, 2 and 2.5 s (its layer times 1.5, 1 and 0.5 s without the remap would give 75, 50 and 25 %). The host
-// turns the layer's time-remapping flag on, as it does while the remap has keys.
+// at 1.5, 2 and 2.5 s (its layer times 1.5, 1 and 0.5 s without the remap would give 75, 50 and 25 %). The host's
+// switch turns the remap on: keyed, or unkeyed with an expression ("time * 0.5") or a static value (a freeze at
+// 1.5 s); a remap node the switch leaves off plays the layer time.
 TEST(PluginRemappedLayerExport, BothDocumentsDrawTheSourceTimeTheRemapGives)
 {
+    const QJsonArray remapped{"video", "time_remap"};
+    const QJsonObject halfSpeed{{"value", 0},
+        {"expression",
+            QJsonObject{{"enabled", true}, {"text", "time * 0.5"},
+                {"values",
+                    QJsonArray{QJsonObject{{"time", 0}, {"value", 0}}, QJsonObject{{"time", 4}, {"value", 2}}}}}}};
     const struct {
         const char* name;
         QJsonObject timing;
+        QJsonObject remap; // empty: keyed from 0.5 s to 1.5 s
+        bool on; // the layer's time-remapping flag
         std::vector<std::pair<double, double>> samples; // composition time, percent of red (-1: hidden)
     } cases[] = {
-        {"forward", {{"duration", 4}}, {{0.5, 37.5}, {1, 50}, {1.5, 62.5}, {3, 75}}},
-        {"stretched", {{"duration", 2}, {"stretch", 2}}, {{0.5, 31.25}, {1, 37.5}, {2, 50}, {3, 62.5}}},
-        {"reversed", {{"in_point", 3}, {"offset", 3}, {"stretch", -1}, {"duration", 2}},
+        {"forward", {{"duration", 4}}, {}, true, {{0.5, 37.5}, {1, 50}, {1.5, 62.5}, {3, 75}}},
+        {"stretched", {{"duration", 2}, {"stretch", 2}}, {}, true, {{0.5, 31.25}, {1, 37.5}, {2, 50}, {3, 62.5}}},
+        {"reversed", {{"in_point", 3}, {"offset", 3}, {"stretch", -1}, {"duration", 2}}, {}, true,
             {{0.5, -1}, {1.5, 62.5}, {2, 50}, {2.5, 37.5}, {3.5, -1}}},
+        {"expression alone", {{"duration", 4}, {"flags", remapped}}, halfSpeed, true, {{1, 25}, {2, 50}, {3, 75}}},
+        {"static value", {{"duration", 4}, {"flags", remapped}}, {{"value", 1.5}}, true,
+            {{0.5, 75}, {2, 75}, {3.5, 75}}},
+        {"switched off", {{"duration", 4}}, {{"value", 1.5}}, false, {{0.5, 25}, {1, 50}, {1.5, 75}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QByteArray project = RemappedPrecomposition(c.timing);
+        const QByteArray project = RemappedPrecomposition(c.timing, c.remap);
         FakeHost host;
         QString error;
         ASSERT_TRUE(HostStandIn::ParseProjectFixture(project, "/tmp", &host.project(), &error)) << error.toStdString();
         HostSuites suites(host);
         AEGP_LayerFlags flags = 0;
         suites.layers->AEGP_GetLayerFlags(host.layerHandle(1, 21), &flags);
-        EXPECT_EQ(flags & AEGP_LayerFlag_TIME_REMAPPING, AEGP_LayerFlag_TIME_REMAPPING);
+        EXPECT_EQ((flags & AEGP_LayerFlag_TIME_REMAPPING) != 0, c.on);
         AEGP_StreamRefH remap = suites.stream(host.layerHandle(1, 21), AEGP_LayerStream_TIME_REMAP);
         for (const auto& sample : c.samples) {
-            if (sample.second >= 0) {
+            if (sample.second >= 0 && c.on) {
                 EXPECT_NEAR(ValueAt(host.pica(), remap, sample.first) * 50, sample.second, 1e-4)
                     << sample.first << " s";
             }

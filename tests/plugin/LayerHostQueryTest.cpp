@@ -168,8 +168,8 @@ TEST_F(LayerQueryFixture, ZoomAndTimeRemap)
     EXPECT_DOUBLE_EQ(zoom[0], 800);
     EXPECT_DOUBLE_EQ(zoom[5], 1000);
 
-    EXPECT_TRUE(LayerModel::HasTimeRemapAnimation(host.pica(), 1, layer(10)));
-    EXPECT_FALSE(LayerModel::HasTimeRemapAnimation(host.pica(), 1, layer(1)));
+    EXPECT_TRUE(LayerModel::IsTimeRemapped(host.pica(), 1, layer(10)));
+    EXPECT_FALSE(LayerModel::IsTimeRemapped(host.pica(), 1, layer(1)));
     std::vector<double> remap = {99};
     EXPECT_EQ(LayerModel::ReadTimeRemapAnimation(host.pica(), 1, layer(10), &remap), 0);
     ASSERT_GE(remap.size(), 25u);

@@ -523,7 +523,7 @@ TEST(ModuleWorkspace, AFailedExportSaysSo)
         ASSERT_EQ(boxes.boxes().size(), 1u);
         EXPECT_EQ(boxes.boxes()[0].icon, QMessageBox::Critical);
         EXPECT_EQ(boxes.boxes()[0].title, "Export");
-        EXPECT_EQ(boxes.boxes()[0].text, "Template export failed");
+        EXPECT_EQ(boxes.boxes()[0].text, "Template export failed\n\nThe export folder " + blocked + " is not a folder");
     });
 }
 

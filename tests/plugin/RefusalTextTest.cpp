@@ -214,6 +214,17 @@ TEST(RefusalText, EveryReasonReadsWholeInChineseWithItsNamesAndFiguresAndStaysAs
             {"uiCopyOnAFullDisk", copyFull, {source, full + "/assets/a3.mov", noSpace}},
             {"uiCopyWithoutAFolder", copyNoFolder, {temp + "/gone/ui/cover.png", noEntry}},
             {"pictureOnAFullDisk", pictureFull, {full + "/title.png", noSpace}},
+            // The export folder's, as the export's scratch folder gives them.
+            {"exportFolderMissing", NQVideoEngine::Fennick::ExportScratch(temp + "/gone").error(), {temp + "/gone"}},
+            {"exportFolderAFile", NQVideoEngine::Fennick::ExportScratch(source).error(), {source}},
+            {"exportFolderReadOnly",
+                "the export folder " + temp + " is not writable (" + QString::fromLocal8Bit(std::strerror(EROFS)) + ")",
+                {temp, QString::fromLocal8Bit(std::strerror(EROFS))}},
+            {"scratchFolder", "no scratch folder could be made beside or inside " + full + " (" + noSpace + ")",
+                {full, noSpace}},
+            {"replaced", full + "/jx.json could not be replaced (" + noSpace + ")", {full + "/jx.json", noSpace}},
+            {"moved", "assets could not be moved into " + full + " (" + noSpace + ")", {"assets", full, noSpace}},
+            {"stopped", "the export was stopped", {}},
         };
         cases.insert(cases.end(), written.begin(), written.end());
         for (const auto& c : cases) {

@@ -650,17 +650,27 @@ void ShowSettingsBoxes(MainDialog* window, WorkspaceHost&, const Check& check)
         check, [window] { window->openSettings(); },
         [](SettingMenuDialog* dialog, const Check& c) {
             QComboBox* language = dialog->basicSetting()->languageComboBox;
-            // The choice is stored at once; the interface shown keeps its language until the host restarts.
+            // Another language confirmed: its box, in that language, then the settings' box; the tour then goes on
+            // in its own language.
             const int shown = Fennick::IsChinese() ? 1 : 2;
-            CheckModal<QMessageBox>(
-                c, [language, shown] { language->setCurrentIndex(3 - shown); },
-                [shown](QMessageBox* box, const Check& inner) {
-                    GlobalSettingModel::SetValue(QStringLiteral("user/UILanguage"), shown);
-                    inner(box, "language");
+            language->setCurrentIndex(3 - shown);
+            int seen = 0;
+            for (const char* title : {"Change Language", "Point Box"}) {
+                AnswerNextDialog([&seen, &c, title](QWidget* modal) {
+                    auto* box = dynamic_cast<QMessageBox*>(modal);
+                    if (!box || box->windowTitle() != QCoreApplication::translate("Language", title))
+                        return false;
+                    ++seen;
+                    QApplication::processEvents();
+                    c(box, title);
+                    box->reject();
+                    return true;
                 });
-            CheckModal<QMessageBox>(
-                c, [dialog] { dialog->confirmButton->click(); },
-                [](QMessageBox* box, const Check& inner) { inner(box, "confirmed"); });
+            }
+            dialog->confirmButton->click();
+            EXPECT_EQ(seen, 2) << "both boxes opened";
+            GlobalSettingModel::SetValue(QStringLiteral("user/UILanguage"), shown);
+            Fennick::InstallTranslators();
         });
 }
 
@@ -742,10 +752,13 @@ void ShowAvatarUpload(MainDialog* window, WorkspaceHost& world, const Check& che
         [&](DesignerAccountDialog* dialog, const Check& c) {
             auto* form = dialog->findChild<DesignerChangeProfileWidget*>();
             ASSERT_NE(form, nullptr);
-            ASSERT_TRUE(form->useAvatarFile(chosen));
-            ASSERT_TRUE(form->uploadBox()->isVisible());
-            c(form->uploadBox(), "uploading");
-            ProcessEventsUntil([form] { return !form->uploadBox()->isVisible(); }, 20000);
+            // The upload the tour's service does not take ends in a box that says why.
+            CheckModal<QMessageBox>(c, [&] {
+                ASSERT_TRUE(form->useAvatarFile(chosen));
+                ASSERT_TRUE(form->uploadBox()->isVisible());
+                c(form->uploadBox(), "uploading");
+                ProcessEventsUntil([form] { return !form->uploadBox()->isVisible(); }, 20000);
+            });
         });
 }
 

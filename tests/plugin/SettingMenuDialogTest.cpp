@@ -20,6 +20,7 @@
 #include "Model/GlobalSettingModel.h"
 #include "Model/TemplateValidCheck.h"
 #include "PluginTestSupport.h"
+#include "TranslationsHelper.h"
 #include "View/MainDialog.h"
 #include "View/MainMenuBar.h"
 #include "View/SettingMenuDialog.h"
@@ -174,25 +175,67 @@ TEST(SettingMenuDialog, CancelCloseAndEscapeRestoreStoredValues)
     }
 }
 
-TEST(SettingMenuDialog, LanguageChangeIsStoredAtOnceAndSurvivesCancel)
+// The language is stored when the dialog is confirmed, never on a mere choice: Cancel, Escape and closing keep
+// the stored one (and show it again). Once confirmed, what is built from then on, the signed-in menus with their
+// Chinese-only entries, is in the chosen language, and the box says that the windows already open change at the
+// next start.
+TEST(SettingMenuDialog, LanguageIsStoredOnlyWhenConfirmedAndWhatIsBuiltThenIsInIt)
 {
     RunInChild([](const QString&) {
         MakeApplication();
+        SettingsSandbox settings;
+        Fennick::InstallTranslators();
         SettingMenuDialog dialog;
         dialog.show();
         MessageBoxCatcher boxes;
-        dialog.basicSetting()->languageComboBox->setCurrentIndex(2);
+        for (const char* way : {"cancel", "escape", "close"}) {
+            SCOPED_TRACE(way);
+            dialog.show();
+            dialog.basicSetting()->languageComboBox->setCurrentIndex(1);
+            EXPECT_TRUE(boxes.boxes().empty()) << "a choice alone asks nothing";
+            if (QString(way) == "cancel") {
+                dialog.cancelButton->click();
+            } else if (QString(way) == "escape") {
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+            } else {
+                EXPECT_TRUE(dialog.close());
+            }
+            EXPECT_FALSE(Store()->contains("user/UILanguage"));
+            EXPECT_EQ(dialog.basicSetting()->languageComboBox->currentIndex(), 0);
+            EXPECT_FALSE(Fennick::IsChinese());
+        }
+        EXPECT_TRUE(boxes.boxes().empty());
+
+        dialog.show();
+        dialog.basicSetting()->languageComboBox->setCurrentIndex(1);
+        dialog.confirmButton->click();
+        EXPECT_EQ(Store()->value("user/UILanguage").toInt(), 1);
+        ASSERT_EQ(boxes.boxes().size(), 2u);
+        // Already in the new language.
+        EXPECT_EQ(boxes.boxes()[0].title, QCoreApplication::translate("Language", "Change Language"));
+        EXPECT_TRUE(PluginTest::ReadsAsChinese(boxes.boxes()[0].title)) << boxes.boxes()[0].title.toStdString();
+        EXPECT_EQ(boxes.boxes()[0].text,
+            QCoreApplication::translate("Language",
+                "The new language is used for what opens from now on; the windows already open change at the "
+                "next start."));
+        MainMenuBar menus;
+        menus.setupMenu(true);
+        QStringList titles;
+        for (QAction* action : menus.actions()) {
+            titles << action->text();
+        }
+        ASSERT_EQ(titles.size(), 5) << titles.join(", ").toStdString() << ": the Chinese menus include the community";
+        for (const QString& title : titles) {
+            EXPECT_TRUE(PluginTest::ReadsAsChinese(title)) << title.toStdString();
+        }
+        // Confirming the language that is stored changes nothing and says nothing about it.
+        boxes.clear();
+        dialog.show();
+        dialog.confirmButton->click();
         ASSERT_EQ(boxes.boxes().size(), 1u);
-        EXPECT_EQ(boxes.boxes()[0].title, "Change Language");
-        EXPECT_EQ(boxes.boxes()[0].text, "You need to restart AE to make new language take effect.");
-        EXPECT_EQ(Store()->value("user/UILanguage").toInt(), 2);
-        dialog.cancelButton->click();
-        EXPECT_EQ(Store()->value("user/UILanguage").toInt(), 2);
-        EXPECT_EQ(dialog.basicSetting()->languageComboBox->currentIndex(), 2);
-        // A new dialog starts with the stored choice.
+        EXPECT_NE(boxes.boxes()[0].title, QCoreApplication::translate("Language", "Change Language"));
         SettingMenuDialog second;
-        EXPECT_EQ(second.basicSetting()->languageComboBox->currentIndex(), 2);
-        EXPECT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(second.basicSetting()->languageComboBox->currentIndex(), 1);
     });
 }
 

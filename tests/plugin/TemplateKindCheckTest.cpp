@@ -59,6 +59,8 @@ const std::vector<KindCase> kCases = {
     {"transition placeholders split over two compositions", 2, 1024, 1, 1, false, "", {}, {}},
     {"a transition without placeholders", 1, 1024, 1, 1, false, "", {"24 1", "25 1"}, {24, 25}},
     {"a filter module without the look-up effect", 1, 1024, 2, 0, false, "", {"22 1"}, {22}},
+    {"a filter module whose look-up effect is on a precomposition's layer of a main layer's id", 9, 1024, 2, 0, false,
+        "", {}, {}},
     {"a video effect with its placeholder", 3, 1024, 3, 0, false, "", {}, {}},
     {"a track animation of two layers", 5, 1024, 5, 1, false, "", {"33 5"}, {33}},
     {"a track animation of several compositions", 2, 1024, 5, 1, false, "", {"33 2"}, {33}},

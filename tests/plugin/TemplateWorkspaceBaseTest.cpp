@@ -241,7 +241,10 @@ TEST(TemplateWorkspaceBase, ExportValidatesWithTheChosenSupportAndReportsItsOutc
                 ASSERT_EQ(boxes.boxes().size(), 1u);
                 EXPECT_EQ(boxes.boxes()[0].icon, c.written ? QMessageBox::Information : QMessageBox::Critical);
                 EXPECT_EQ(boxes.boxes()[0].title, c.boxTitle);
-                EXPECT_EQ(boxes.boxes()[0].text, c.boxText);
+                // A refused folder is named with the reason.
+                EXPECT_EQ(boxes.boxes()[0].text,
+                    c.missingFolder ? QString(c.boxText) + "\n\nThe export folder " + folder + " does not exist"
+                                    : QString(c.boxText));
             } else {
                 EXPECT_TRUE(boxes.boxes().empty());
             }

@@ -14,7 +14,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -492,5 +494,67 @@ TEST(TemplateWorkspaces, OnlyTheNormalPagesExplorerFollowsTheEditorsGroupChanges
             emit assets->assetEditor->assetModelGroupIndexChanged();
             EXPECT_EQ(table->item(row, 1)->text(), kind == kTemplateNormal ? "1" : "None");
         }
+    });
+}
+
+// Names as designers and files give them: a main composition's name of 150 characters, a layer whose name holds a
+// right-to-left override, and a solid named as a phone names its pictures. At 1,280 px both compositions' tabs
+// are in view, the long one shortened and whole in its tool tip; the layer's name reads as it is stored, set apart
+// from what is around it; at 3,840 px the asset's name shows whole.
+TEST(TemplateWorkspaces, LongAndRightToLeftHostNamesShowInTheirOwnOrderAndWholeWhereThereIsRoom)
+{
+    RunInChild([](const QString& temp) {
+        WorkspaceHost world(temp, PluginTest::kCleanComp);
+        const QString longName = "Main composition " + QString("final v2 ").repeated(15) + "end";
+        const QString asset = "IMG_2043.JPG";
+        for (HostStandIn::Item& item : world.host.project().items) {
+            if (item.id == PluginTest::kCleanComp) {
+                item.name = longName;
+                item.comp.layers.front().name = QString::fromUtf8("Title \u202Egnp.exe");
+            } else if (item.name == "Red") {
+                item.name = asset;
+            }
+        }
+        std::unique_ptr<TemplateWorkspaceWidget> page(MakePage(kTemplateNormal));
+        page->resize(1280, 800);
+        page->show();
+        ASSERT_TRUE(PluginTest::WaitExposed(page.get()));
+        LoadPage(world, page.get());
+        QApplication::processEvents();
+
+        QTabWidget* tabs = page->compTabs;
+        ASSERT_EQ(tabs->count(), 2);
+        EXPECT_EQ(tabs->tabText(1), "Inner");
+        EXPECT_EQ(tabs->tabToolTip(0), longName) << "the whole name";
+        QTabBar* bar = tabs->tabBar();
+        EXPECT_LE(bar->tabRect(1).right(), tabs->width()) << "the precomposition's tab is in view, whole";
+        EXPECT_LT(bar->tabRect(0).width(), tabs->width() / 2) << "the long name is shortened";
+        EXPECT_TRUE(tabs->tabText(0).startsWith("(Main comp)Main composition final v2"))
+            << tabs->tabText(0).toStdString();
+
+        auto* explorer = qobject_cast<LayerExplorer*>(tabs->widget(0));
+        ASSERT_NE(explorer, nullptr);
+        QStringList layerNames;
+        for (QTableWidget* table : explorer->findChildren<QTableWidget*>()) {
+            for (int row = 0; row < table->rowCount(); ++row) {
+                if (QTableWidgetItem* item = table->item(row, 1)) {
+                    layerNames << item->text();
+                }
+            }
+        }
+        EXPECT_TRUE(layerNames.contains(QString::fromUtf8("\u2068Title gnp.exe\u2069")))
+            << layerNames.join(", ").toStdString();
+
+        page->resize(3840, 1200);
+        QApplication::processEvents();
+        auto* assets = page->findChild<AssetTableWidget*>();
+        ASSERT_NE(assets, nullptr);
+        int row = -1;
+        for (int r = 0; r < assets->rowCount(); ++r) {
+            row = assets->item(r, 0) && assets->item(r, 0)->text() == asset ? r : row;
+        }
+        ASSERT_GE(row, 0);
+        EXPECT_GE(assets->columnWidth(0), assets->sizeHintForIndex(assets->model()->index(row, 0)).width())
+            << "the asset's name is not cut";
     });
 }

@@ -173,7 +173,8 @@ TEST_F(PluginTextAnimators, TextPropertyFontFileFollowsPreview)
                              R"("fill":"#ff0000","stroke":"#0000ff","width":2.5,"strokeOverFill":true,)"
                              R"("strokeStyleAll":false,"align":0,"direction":0,"faux_bold":false,)"
                              R"("faux_italic":false,"box_text":1,"editSize":[-11,4,101,50]})";
-    EXPECT_EQ(Member(textAnim(kStillText, false), "text_property"), common + R"("font_file":"DejaVuSans.ttf",)" + tail);
+    // The template carries no font file, so it names none; the preview names the host's file for the engine.
+    EXPECT_EQ(Member(textAnim(kStillText, false), "text_property"), common + R"("font_file":"",)" + tail);
     EXPECT_EQ(Member(textAnim(kStillText, true), "text_property"),
         common + R"("font_file":"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf","full_font_path":true,)" + tail);
 }

@@ -128,10 +128,9 @@ TEST(PluginTextDocument, FieldFormsTable)
             "\"Gr\xC3\xBC\xC3\x9F\"", -1},
         {"count never changed stays 100", [](TextDocument& d) { d.text = "a much longer text than that"; }, "m",
             "100", -1},
-        {"font file of a full path", [](TextDocument& d) { d.fontLocation = "/fonts/a/Sans.otf"; }, "ff",
-            "\"Sans.otf\"", -1},
-        {"font file of a host path", [](TextDocument& d) { d.fontLocation = "D:\\f\\Serif.ttc"; }, "ff",
-            "\"Serif.ttc\"", -1},
+        // The export carries no font file: none is named, the font is found by its names.
+        {"font file of a full path", [](TextDocument& d) { d.fontLocation = "/fonts/a/Sans.otf"; }, "ff", "\"\"", -1},
+        {"font file of a host path", [](TextDocument& d) { d.fontLocation = "D:\\f\\Serif.ttc"; }, "ff", "\"\"", -1},
         {"no font location", [](TextDocument&) {}, "ff", "\"\"", -1},
         {"leading truncated", [](TextDocument& d) { d.leading = 14.9f; }, "lh", "14", -1},
         {"negative tracking toward zero", [](TextDocument& d) { d.tracking = -25.5f; }, "cs", "-25", -1},

@@ -83,6 +83,27 @@ std::vector<std::string> Paths(const QStringList& files)
     return out;
 }
 
+// Whether the middle of the picture is the fixture's red solid.
+bool ShowsRed(const QImage& image)
+{
+    if (image.isNull()) {
+        return false;
+    }
+    const QColor middle = image.pixelColor(image.width() / 2, image.height() / 2);
+    return middle.red() > 240 && middle.green() < 16 && middle.blue() < 16;
+}
+
+QPushButton* ButtonNamed(const VideoPreview& preview, const QString& text)
+{
+    for (QPushButton* button : preview.findChildren<QPushButton*>()) {
+        if (button->text() == text) {
+            return button;
+        }
+    }
+    ADD_FAILURE() << "no button " << text.toStdString();
+    return nullptr;
+}
+
 std::vector<std::string> ReplacedFiles(const Config* config)
 {
     std::vector<std::string> out;
@@ -121,22 +142,50 @@ TEST(TemplatePreview, PlaysAThirtyFrameASecondTemplateOfNinetyFramesToItsEnd)
         ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return finished > 0; }));
         EXPECT_EQ(currentAtEnd, QStringList{"Current frame: 90"});
         ASSERT_FALSE(lastFrame.isNull());
-        // The last frame shows the red solid in the middle of the player.
-        const QColor middle = lastFrame.pixelColor(lastFrame.width() / 2, lastFrame.height() / 2);
-        EXPECT_GT(middle.red(), 240);
-        EXPECT_LT(middle.green(), 16);
-        EXPECT_LT(middle.blue(), 16);
+        EXPECT_TRUE(ShowsRed(lastFrame)) << "the last frame shows the red solid";
+        // The end keeps the last frame shown, with its number and the slider on it.
         EXPECT_EQ(preview.playButton()->text(), "Play");
-        EXPECT_EQ(preview.frameSlider()->value(), 0);
+        EXPECT_FALSE(preview.player()->isRendering());
+        EXPECT_TRUE(ShowsRed(preview.player()->grabFramebuffer())) << "the player is not emptied at the end";
+        EXPECT_EQ(preview.currentFrameLabel()->text(), "Current frame: 90");
+        EXPECT_EQ(preview.frameSlider()->value(), 89);
+
+        // A seek after the end draws the frame sought, and the label says so once it is drawn.
+        std::vector<long> drawn;
+        QObject::connect(
+            preview.player(), &GLVideoPlayer::playFrameFinished, [&](long frame) { drawn.push_back(frame); });
+        preview.startSeekTime();
+        preview.seekFrame(42);
+        preview.endSeekTime();
+        ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return !drawn.empty(); }));
+        EXPECT_EQ(drawn, std::vector<long>{42});
+        EXPECT_EQ(preview.currentFrameLabel()->text(), "Current frame: 43");
+        EXPECT_EQ(preview.frameSlider()->value(), 42);
+        EXPECT_TRUE(ShowsRed(preview.player()->grabFramebuffer()));
         EXPECT_FALSE(preview.player()->isRendering());
 
-        // Play starts again from frame 0 with a new render context.
-        std::vector<long> begun;
-        QObject::connect(preview.player(), &GLVideoPlayer::playFrameBegin, [&](long frame) { begun.push_back(frame); });
-        preview.togglePlay();
-        ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return begun.size() >= 2; }));
-        EXPECT_EQ(begun[0], 0);
-        EXPECT_EQ(preview.playButton()->text(), "Pause");
+        // Restart plays from frame 0 (with the engine objects kept), and so does Play after the end.
+        for (bool restartButton : {true, false}) {
+            SCOPED_TRACE(restartButton ? "Restart" : "Play after the end");
+            std::vector<long> begun;
+            const auto connection = QObject::connect(
+                preview.player(), &GLVideoPlayer::playFrameBegin, [&](long frame) { begun.push_back(frame); });
+            if (restartButton) {
+                QTest::mouseClick(ButtonNamed(preview, "Restart"), Qt::LeftButton);
+            } else {
+                finished = 0;
+                ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return finished > 0; }));
+                EXPECT_EQ(preview.playButton()->text(), "Play");
+                begun.clear();
+                preview.togglePlay();
+            }
+            ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return begun.size() >= 2; }));
+            EXPECT_EQ(begun[0], 0);
+            EXPECT_EQ(begun[1], 1);
+            EXPECT_EQ(preview.playButton()->text(), "Pause");
+            EXPECT_TRUE(preview.player()->isRendering());
+            QObject::disconnect(connection);
+        }
         preview.close();
         EXPECT_EQ(preview.config(), nullptr);
         EXPECT_FALSE(preview.player()->isRendering());

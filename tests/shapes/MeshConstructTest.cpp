@@ -685,3 +685,27 @@ TEST(MeshConstruct, BuildsAndKeptMeshesTakeTheirWorkFromTheBudget)
         EXPECT_EQ(refused.vertices().size(), free.vertices().size());
     }
 }
+
+// The clipper's work on a stroke is the offset polygons it joins, several times the outline's points, and was not
+// counted: a frame of many strokes took minutes in the clipper within its budget. A stroke's build now takes its
+// outline's points and those polygons' (a square's 4, and 8 and 12 on its two sides): with one point fewer left it is
+// not made.
+TEST(MeshConstruct, AStrokeTakesThePointsOfThePolygonsItsOffsetJoins)
+{
+    const std::vector<PLPathCache> caches = {square(0, 0, 10)};
+    PLWorkBudget ample;
+    PLMeshConstruct built(nullptr);
+    built.setWorkBudget(&ample);
+    built.clipStroke(strokeAttr(2), outlines(caches), true, 1.0);
+    EXPECT_FALSE(built.refusedForBudget());
+    EXPECT_FALSE(built.vertices().empty());
+    EXPECT_EQ(PLWorkBudget::kMaxPoints - ample.points, 24u);
+
+    PLWorkBudget scarce;
+    scarce.points = 23;
+    PLMeshConstruct refused(nullptr);
+    refused.setWorkBudget(&scarce);
+    refused.clipStroke(strokeAttr(2), outlines(caches), true, 1.0);
+    EXPECT_TRUE(refused.refusedForBudget());
+    EXPECT_TRUE(refused.vertices().empty());
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <set>
 #include <string>
 
@@ -99,7 +101,9 @@ TEST(GradientPattern, RadialFocalPointFollowsHighlightLengthAndAngle)
     }
 }
 
-TEST(GradientPattern, EmptyStopsFallBackAndTooManyStopsAreCutToTheShaderArrays)
+// More stops than the shader's arrays hold were cut to the first 21 without a word (1,000 stops drew the colour of
+// the 21st). Every stop is kept, and such a gradient is drawn from its ramp, which mixes the stops as the arrays do.
+TEST(GradientPattern, EmptyStopsFallBackAndStopsPastTheShaderArraysAreDrawnFromTheRamp)
 {
     PLGradientPattern empty;
     empty.clearStops();
@@ -108,17 +112,48 @@ TEST(GradientPattern, EmptyStopsFallBackAndTooManyStopsAreCutToTheShaderArrays)
     EXPECT_FLOAT_EQ(empty.colors()[0].r, 0);
     EXPECT_FLOAT_EQ(empty.colors()[0].a, 1);
     EXPECT_EQ(empty.opacities(), std::vector<float>{1});
+    EXPECT_FALSE(empty.usesRamp());
 
+    // 41 colour stops from red at 0.1 to blue at 0.9, and opacity 50 % up to 0.5, then 100 %.
     PLGradientPattern many;
+    many.clearStops();
     for (unsigned i = 0; i <= 40; ++i) {
-        many.addColorStop(i * 250, 1, 0, 0);
-        many.addOpacityStop(i * 250, 50);
+        const float f = static_cast<float>(i) / 40;
+        many.addColorStop(1000 + i * 200, 1 - f, 0, f);
     }
+    many.addOpacityStop(5000, 50);
+    many.addOpacityStop(5001, 100);
     many.prepareForTime(kTime);
-    EXPECT_EQ(many.colors().size(), PLGradientPattern::kMaxStops);
-    EXPECT_EQ(many.colorStops().size(), PLGradientPattern::kMaxStops);
-    EXPECT_EQ(many.opacities().size(), PLGradientPattern::kMaxStops);
-    EXPECT_FLOAT_EQ(many.opacities()[0], 0.5f);
+    EXPECT_EQ(many.colors().size(), 41u);
+    EXPECT_EQ(many.colorStops().size(), 41u);
+    ASSERT_TRUE(many.usesRamp());
+    const std::vector<float>& ramp = many.ramp();
+    ASSERT_EQ(ramp.size(), static_cast<size_t>(PLGradientPattern::kRampTexels) * 4);
+    const auto texel = [&](double t) {
+        const size_t i = static_cast<size_t>(std::lround(t * (PLGradientPattern::kRampTexels - 1)));
+        return std::vector<float>(ramp.begin() + 4 * i, ramp.begin() + 4 * i + 4);
+    };
+    struct Case {
+        double t;
+        std::vector<float> premultiplied;
+    } cases[] = {
+        {0.0, {0.5f, 0, 0, 0.5f}}, // before the first stop: its colour
+        {0.3, {0.375f, 0, 0.125f, 0.5f}},
+        {0.7, {0.25f, 0, 0.75f, 1}},
+        {1.0, {0, 0, 1, 1}}, // after the last: its colour
+    };
+    for (const Case& c : cases) {
+        const std::vector<float> got = texel(c.t);
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_NEAR(got[k], c.premultiplied[k], 2e-3) << "t " << c.t << " channel " << k;
+        }
+    }
+    // Back within the arrays, the ramp is given up.
+    many.clearStops();
+    many.addColorStop(0, 1, 1, 1);
+    many.prepareForTime(kTime);
+    EXPECT_FALSE(many.usesRamp());
+    EXPECT_TRUE(many.ramp().empty());
 }
 
 TEST(GradientPattern, AddingAStopDropsColourKeyframesAndAWrongValueEmptiesTheColours)

@@ -12,6 +12,7 @@
 #include "shapes/PLPainter.h"
 #include "shapes/PLRepeatEffector.h"
 #include "shapes/PLShape.h"
+#include "shapes/PLTrimEffector.h"
 #include "support/LogCapture.h"
 
 using namespace NQVideoEngine::Core;
@@ -647,5 +648,63 @@ TEST_F(ShapeDrawTest, MeshSkippedByAnUndrawableBrushIsUploadedWhenTheBrushCanDra
         shape.handleChanged();
         EXPECT_EQ(shape.meshBuilds(), 1) << c.name;
         EXPECT_EQ(pixel(canvas.read(), 16, 8, 8)[3], 255) << c.name << ": the mesh built before is drawn";
+    }
+}
+
+// Trims and repeaters ran outside the frame's budget (a shape layer of many trimmed groups took minutes a frame, a
+// trim of many outlines quadratic time to hand its results back). Each now takes the points it reads and writes
+// from the budget; one that finds too little left is not run and its paths draw nothing that frame, and the next
+// frame with room runs it again.
+TEST(ShapeGroup, EffectorsTakeTheirWorkFromTheBudgetAndLeaveTheirPathsEmptyPastIt)
+{
+    PixelLayer layer(64, 64);
+    struct Case {
+        const char* name;
+        const char* matchName;
+        size_t work; // of 100 squares of 4 points
+    } cases[] = {
+        {"trim to one range", "ADBE Vector Filter - Trim", 400},
+        {"repeater of 3 copies", "ADBE Vector Filter - Repeater", 1600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PLGroup group(&layer);
+        std::vector<std::shared_ptr<PLPath>> paths;
+        for (int i = 0; i < 100; ++i) {
+            paths.push_back(path(box(i % 10 * 6, i / 10 * 6, 4, 4)));
+            group.addPath(paths.back());
+        }
+        std::shared_ptr<PLEffector> effector = PLEffector::Create(c.matchName);
+        if (auto* trim = dynamic_cast<PLTrimEffector*>(effector.get())) {
+            trim->endStream()->setDefaultValue(PropertyValue(50.0));
+        } else if (auto* repeater = dynamic_cast<PLRepeatEffector*>(effector.get())) {
+            repeater->copiesStream()->setDefaultValue(PropertyValue(3.0));
+        }
+        group.addEffector(effector);
+        const auto points = [&] {
+            size_t n = 0;
+            for (const auto& p : paths) {
+                for (const auto& cache : static_cast<const PLPath&>(*p).pathCaches()) {
+                    n += cache->points.size();
+                }
+            }
+            return n;
+        };
+
+        PLWorkBudget scarce;
+        scarce.effectorPoints = c.work - 1;
+        group.prepareForTime(kFrame0, &scarce);
+        EXPECT_EQ(scarce.refusedEffectors, 1u);
+        EXPECT_EQ(scarce.effectorPoints, c.work - 1) << "nothing taken";
+        EXPECT_EQ(points(), 0u) << "the paths draw nothing";
+
+        PLWorkBudget ample;
+        group.prepareForTime(kFrame1, &ample);
+        EXPECT_EQ(ample.refusedEffectors, 0u);
+        EXPECT_EQ(PLWorkBudget::kMaxEffectorPoints - ample.effectorPoints, c.work);
+        const size_t made = points();
+        EXPECT_GT(made, 0u);
+        group.prepareForTime(kFrame0);
+        EXPECT_EQ(points(), made) << "without a budget the effector runs as with room";
     }
 }

@@ -74,6 +74,41 @@ inline std::string strokedCopies(int groups, int copies)
     return strokedLayerTemplate(items);
 }
 
+// A JX2 template of width x height over grey with layers shape layers, each of groups groups, each a 40 x 24
+// rectangle stroked 4 px white; the rectangles of a layer are spread over the whole picture, so that each brush draws
+// a picture of the composition's size.
+inline std::string strokedGroupLayers(int layers, int groups, int width, int height)
+{
+    const std::string size = "[" + std::to_string(width) + ", " + std::to_string(height) + "]";
+    const auto transform = [&](double x, double y) {
+        const std::string at = "[" + std::to_string(x) + ", " + std::to_string(y) + ", 0]";
+        return "{\"m\": \"ADBE Transform Group\", \"g\": 1, \"gs\": [{\"m\": \"ADBE Anchor Point\", \"g\": 0, \"t\": 1, "
+               "\"v\": " + at + "}, {\"m\": \"ADBE Position\", \"g\": 0, \"t\": 1, \"v\": " + at + "}]}";
+    };
+    std::string items;
+    for (int k = 0; k < groups; ++k) {
+        const std::string at = "[" + std::to_string(20 + (k * 37) % std::max(1, width - 40)) + ", "
+            + std::to_string(12 + (k * 53) % std::max(1, height - 24)) + "]";
+        items += std::string(k > 0 ? "," : "") + "{\"m\": \"ADBE Vector Group\", \"g\": 1, \"i\": " + std::to_string(k)
+            + ", \"gs\": [{\"m\": \"ADBE Vectors Group\", \"g\": 2, \"gs\": [{\"m\": \"ADBE Vector Shape - Rect\", \"g\": 1, "
+              "\"i\": 0, \"gs\": [{\"m\": \"ADBE Vector Rect Size\", \"g\": 0, \"t\": 4, \"v\": [40, 24]}, "
+              "{\"m\": \"ADBE Vector Rect Position\", \"g\": 0, \"t\": 3, \"v\": " + at + "}]}, "
+              "{\"m\": \"ADBE Vector Graphic - Stroke\", \"g\": 1, \"i\": 1, \"gs\": [{\"m\": \"ADBE Vector Stroke Color\", "
+              "\"g\": 0, \"t\": 6, \"v\": [1, 1, 1, 1]}, {\"m\": \"ADBE Vector Stroke Width\", \"g\": 0, \"t\": 5, \"v\": 4}]}]}]}";
+    }
+    std::string layerList = "{\"l\": 0, \"f\": 7, \"a\": 1, \"s\": \"grey\", \"r\": [0, 0, 2], \"ss\": {\"m\": \"ADBE AV Layer\", "
+                            "\"g\": 1, \"gs\": [" + transform(width / 2.0, height / 2.0) + "]}}";
+    for (int l = 0; l < layers; ++l) {
+        layerList += ", {\"l\": 4, \"f\": 7, \"a\": " + std::to_string(l + 2)
+            + ", \"r\": [0, 0, 2], \"ss\": {\"m\": \"ADBE Vector Layer\", \"g\": 1, \"gs\": [" + transform(0, 0)
+            + ", {\"m\": \"ADBE Root Vectors Group\", \"g\": 2, \"gs\": [" + items + "]}]}}";
+    }
+    return "{\"config_v\": 3, \"type\": 1, \"fps\": 25, \"size\": " + size + ", \"duration\": 50, \"main\": \"main\", "
+           "\"comps\": [{\"name\": \"main\", \"id\": 1, \"fps\": 25, \"duration\": 50, \"size\": " + size
+        + ", \"layers\": [" + layerList + "]}], \"assets\": [{\"key\": \"grey\", \"type\": 4, \"name\": \"#404040\", "
+          "\"size\": " + size + "}]}";
+}
+
 // A JX2 (or JX1) main file whose main composition shows n1, n1 shows n2 and so on, depth compositions deep; the last
 // shows a red solid.
 inline std::string compositionChain(bool jx1, int depth)

@@ -33,19 +33,25 @@ inline const char* addressLimitUnsupported()
 #endif
 }
 
-// The address space this process holds now, in bytes (0 when it cannot be read).
-inline size_t currentAddressSpace()
+// A size this process's status gives under key ("VmSize:", "VmRSS:"), in bytes (0 when it cannot be read).
+inline size_t statusBytes(const char* wanted)
 {
     std::ifstream status("/proc/self/status");
     std::string key;
     while (status >> key) {
-        if (key == "VmSize:") {
+        if (key == wanted) {
             size_t kb = 0;
             status >> kb;
             return kb * 1024;
         }
     }
     return 0;
+}
+
+// The address space this process holds now, in bytes (0 when it cannot be read).
+inline size_t currentAddressSpace()
+{
+    return statusBytes("VmSize:");
 }
 
 struct LimitedRun {

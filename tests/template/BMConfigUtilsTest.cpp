@@ -21,6 +21,8 @@ std::unique_ptr<BM_ConfigUtils> readBm(const std::string& json, bool summaryOnly
 }
 
 const std::string kHead = "'v': '5.7.1', 'w': 64, 'h': 32, 'fr': 25, ";
+// With ten frames.
+const std::string kTenFrames = kHead + "'op': 10, ";
 
 } // namespace
 
@@ -53,7 +55,8 @@ TEST(BMConfigUtilsTest, SummaryAnswersTheRootMembers)
 }
 
 // Every time of an animation is divided by the frame rate and the frame count comes from "op": values that make
-// those undefined are refused instead of becoming infinite or out-of-range frame counts.
+// those undefined, or leave no frame between the in and the out point, are refused instead of becoming infinite,
+// out-of-range or empty frame counts.
 TEST(BMConfigUtilsTest, FrameRateSizeAndOutPointGuards)
 {
     const struct {
@@ -66,8 +69,12 @@ TEST(BMConfigUtilsTest, FrameRateSizeAndOutPointGuards)
         {"{'w': 8, 'h': 8, 'fr': -30, 'op': 10}", false, 0},
         {"{'w': 8, 'h': 8, 'fr': '25', 'op': 10}", false, 0},
         {"{'w': 8, 'h': 8, 'fr': 1e400, 'op': 10}", false, 0},
-        {"{'w': 8, 'h': 8, 'fr': 25}", true, 0},
-        {"{'w': 8, 'h': 8, 'fr': 25, 'op': -5}", true, 0},
+        // An out point at or before the in point leaves no frame: refused, where it was valid and drawn.
+        {"{'w': 8, 'h': 8, 'fr': 25}", false, 0},
+        {"{'w': 8, 'h': 8, 'fr': 25, 'op': -5}", false, 0},
+        {"{'w': 8, 'h': 8, 'fr': 25, 'ip': 10, 'op': 10}", false, 0},
+        {"{'w': 8, 'h': 8, 'fr': 25, 'ip': 20, 'op': 10}", false, 0},
+        {"{'w': 8, 'h': 8, 'fr': 25, 'ip': 5, 'op': 6}", true, 6},
         {"{'w': 8, 'h': 8, 'fr': 25, 'op': 12.9}", true, 12},
         {"{'w': 8, 'h': 8, 'fr': 25, 'op': 1e300}", false, 0},
         {"{'w': 8, 'h': 8, 'fr': 25, 'op': 9007199254740994}", false, 0},
@@ -106,7 +113,7 @@ TEST(BMConfigUtilsTest, TablesOfTheWrongTypeInvalidateOnlyAFullLoad)
         {"'layers': [1, 'x', null]", true},
     };
     for (const auto& c : cases) {
-        const std::string json = "{" + kHead + c.tail + "}";
+        const std::string json = "{" + kTenFrames + c.tail + "}";
         EXPECT_EQ(readBm(json)->isValid(), c.validFull) << c.tail;
         EXPECT_TRUE(readBm(json, true)->isValid()) << c.tail;
     }
@@ -119,7 +126,7 @@ TEST(BMConfigUtilsTest, TablesOfTheWrongTypeInvalidateOnlyAFullLoad)
 
 TEST(BMConfigUtilsTest, LayerRecordsReadTypedKeysAndKeepSubObjectsAsText)
 {
-    const auto reader = readBm("{" + kHead
+    const auto reader = readBm("{" + kTenFrames
         + "'layers': [{'ind': 3, 'ty': 1, 'sw': 10, 'sh': 20, 'sc': '#ff0000', 'st': 2.5, 'ip': 1, 'op': 9,"
           " 'parent': 1, 'bm': 2, 'tt': 1, 'td': 1, 'sr': 0.5, 'ddd': 1, 'ks': {'o': {'a': 0, 'k': 50}},"
           " 'masksProperties': [{'mode': 'a'}], 'ef': [], 'tm': {'k': 0}, 'refId': 'r', 'hd': true,"
@@ -168,7 +175,7 @@ TEST(BMConfigUtilsTest, LayerRecordsReadTypedKeysAndKeepSubObjectsAsText)
 
 TEST(BMConfigUtilsTest, AssetsAndFontsAreKeyedAndTheLaterDuplicateWins)
 {
-    const auto reader = readBm("{" + kHead
+    const auto reader = readBm("{" + kTenFrames
         + "'assets': [{'id': 'img', 'w': 4, 'h': 5, 'u': 'images/', 'p': 'a.png'}, {'p': 'noid.png'},"
           " {'id': 'img', 'u': 'second/', 'p': 'b.png'}, {'id': 'comp', 'w': 99.6, 'h': 50.0, 'layers': [{'ty': 3}, "
           "{'ty': 1}]}],"
@@ -189,7 +196,7 @@ TEST(BMConfigUtilsTest, AssetsAndFontsAreKeyedAndTheLaterDuplicateWins)
     ASSERT_EQ(reader->fonts().size(), 1u);
     EXPECT_EQ(reader->fonts().at("F")->family, "Later");
     // A summary-only reader has no tables; its copy reads the text again in full and keeps the identifiers.
-    const auto summary = readBm("{" + kHead + "'layers': [{'ty': 1}]}", true);
+    const auto summary = readBm("{" + kTenFrames + "'layers': [{'ty': 1}]}", true);
     EXPECT_TRUE(summary->layers().empty());
     std::unique_ptr<BM_ConfigUtils> copy;
     nqtest::captureLog([&] { copy = std::make_unique<BM_ConfigUtils>(*summary); });

@@ -37,6 +37,18 @@ const char* kUsesSkippedText = R"({"v":"5.7.0","fr":25,"ip":0,"op":10,"w":64,"h"
   "t":{"d":{"k":[{"s":{"s":20,"f":"Glyphs","t":"A","j":0,"tr":0,"lh":24,"fc":[1,0,0]},"t":0}]},
    "p":{"m":0,"f":{"a":0,"k":0},"l":{"a":0,"k":0},"r":{"a":0,"k":0}},"m":{"g":1,"a":{"a":0,"k":[0,0]}},"a":[]}}]})";
 
+// Expressions outside the transform, shapes and masks (a text document's, a time remapping's) and layer styles: a
+// drop shadow the loader builds, an inner shadow and a gradient overlay it drops.
+const char* kUsesSkippedExpressionsAndStyles = R"({"v":"5.7.0","fr":25,"ip":0,"op":10,"w":64,"h":64,
+ "assets":[{"id":"inner","layers":[{"ty":1,"ind":1,"ip":0,"op":10,"st":0,"sw":64,"sh":64,"sc":"#ff0000","ks":{}}]}],
+ "layers":[{"ty":5,"ind":1,"ip":0,"op":10,"st":0,"ks":{},
+  "t":{"d":{"x":"var $bm_rt = 'B';","k":[{"s":{"s":20,"f":"Sans","t":"A","j":0,"tr":0,"lh":24,"fc":[1,0,0]},"t":0}]},
+   "p":{},"m":{"g":1,"a":{"a":0,"k":[0,0]}},"a":[]}},
+  {"ty":0,"ind":2,"refId":"inner","w":64,"h":64,"ip":0,"op":10,"st":0,"ks":{},
+   "tm":{"a":0,"k":0,"x":"var $bm_rt = time * 2;"}},
+  {"ty":1,"ind":3,"ip":0,"op":10,"st":0,"sw":64,"sh":64,"sc":"#0000ff","ks":{},
+   "sy":[{"ty":1,"nm":"Schlagschatten"},{"ty":2,"nm":"Schatten nach innen"},{"ty":8,"nm":"Verlaufsüberlagerung"}]}]})";
+
 // A red square whose opacity names "k" twice, first as a keyframe list and then as a number: this engine reads the
 // first, the web player the second, rlottie refuses the file.
 const char* kRefusedByTheReference = R"({"v":"5.7.0","fr":25,"ip":0,"op":10,"w":40,"h":40,"layers":[
@@ -55,11 +67,14 @@ std::string makeFolder(const std::string& name)
 
 } // namespace
 
+// The report named expressions only in transforms, shapes and masks, and no layer style: a text-document and a time
+// remapping expression went unreported, as did the layer styles the loader drops.
 TEST(BMReferenceReportTest, NamesWhatTheLoaderSkipsAndComparesThreeFrames)
 {
     const std::string folder = makeFolder("corpus");
     nqtest::writeFile(folder + "/skips.json", kUsesSkippedKinds);
     nqtest::writeFile(folder + "/text.json", kUsesSkippedText);
+    nqtest::writeFile(folder + "/styles.json", kUsesSkippedExpressionsAndStyles);
     nqtest::writeFile(folder + "/broken.json", R"({"v":"5.7.0","fr":25,"layers":[)");
     const nqtest::ProgramRun run = nqtest::runProgram(kTool, {folder, "32"});
     ASSERT_EQ(run.status, 0) << run.out;
@@ -76,6 +91,11 @@ TEST(BMReferenceReportTest, NamesWhatTheLoaderSkipsAndComparesThreeFrames)
     EXPECT_TRUE(std::regex_search(run.out,
         std::regex("text.json\n  loads: engine yes, rlottie [a-z ]+\n  skipped: glyph outline fonts "
                    "\\(chars\\) x1, text on a path x1\n")))
+        << run.out;
+    // Only the kinds the loader drops: the drop shadow is built.
+    EXPECT_TRUE(std::regex_search(run.out,
+        std::regex("styles.json\n  loads: engine yes, rlottie [a-z ]+\n  skipped: expression x2, layer style "
+                   "gradient overlay x1, layer style inner shadow x1\n")))
         << run.out;
     EXPECT_EQ(report.find("easing"), std::string::npos) << "easing written as arrays is read\n" << report;
     // Each frame against the web player and against rlottie.

@@ -188,7 +188,8 @@ struct Floor {
 };
 // Each floor lies about 3 dB under what was measured. From bell.json on: two files this engine drew wrongly before
 // (bell.json, triib_manage.json), then files on which rlottie and the web player disagree and three with images
-// (the last draws 43 images at about a ninth of their size).
+// (the last draws 43 images at about a ninth of their size), and starts_transparent.json, whose white solid of an
+// empty colour ("sc": "") was 0 dB from the web player's black.
 const Floor kFloors[]
     = {{"Indicators1.json", 49}, {"balloons_with_string.json", 34}, {"gradient_animated_background.json", 33},
         {"loading_.json", 35}, {"maps.json", 27}, {"mask.json", 41}, {"material_wave_loading.json", 40},
@@ -198,7 +199,7 @@ const Floor kFloors[]
         {"bell.json", 32}, {"triib_manage.json", 35}, {"matte_two_item_with_lowerlayer.json", 43},
         {"dynamic_path_test.json", 38}, {"waves_.json", 42}, {"peli-canon.json", 29}, {"funky_chicken.json", 27},
         {"personal_character.json", 28}, {"image_test.json", 32}, {"image_embedded.json", 33},
-        {"29056-nepenthe-illustration.json", 23}};
+        {"29056-nepenthe-illustration.json", 23}, {"starts_transparent.json", 24}};
 constexpr int kSide = 160;
 
 } // namespace
@@ -707,4 +708,152 @@ TEST_F(BMReferenceTest, BrushesKeyedUpFromNothingPaintAfterAFrameWithout)
     EXPECT_EQ(pixel(later, 37, 20), (std::vector<int>{0, 0, 255, 255})) << "the stroke at width 4";
     EXPECT_GT(drawn.psnr(0), 40.0);
     EXPECT_GT(drawn.psnr(20), 35.0);
+}
+
+namespace {
+
+// A 64 x 64 animation: a 40 x 40 solid of the colour text (none when null) at the centre over a white one.
+std::string solidOfColour(const char* colour)
+{
+    const std::string sc = colour != nullptr ? std::string(",\"sc\":") + nqlottie::jsonString(colour) : "";
+    const std::string ks = R"("ks":{"o":{"a":0,"k":100},"p":{"a":0,"k":[32,32]},"a":{"a":0,"k":[20,20]},"s":{"a":0,"k":[100,100]},"r":{"a":0,"k":0}})";
+    return R"({"v":"5.7.0","fr":25,"ip":0,"op":10,"w":64,"h":64,"layers":[{"ty":1,"ind":1,"ip":0,"op":10,"st":0,"sw":40,"sh":40)"
+        + sc + "," + ks
+        + R"(},{"ty":1,"ind":2,"ip":0,"op":10,"st":0,"sw":64,"sh":64,"sc":"#ffffff","ks":{"o":{"a":0,"k":100},"p":{"a":0,"k":[32,32]},"a":{"a":0,"k":[32,32]},"s":{"a":0,"k":[100,100]},"r":{"a":0,"k":0}}}]})";
+}
+
+std::vector<int> pixelAt(const nqlottie::Image& image, int x, int y)
+{
+    const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4;
+    return std::vector<int>(image.pixels.begin() + at, image.pixels.begin() + at + 4);
+}
+
+} // namespace
+
+// A solid whose colour was empty was drawn white (any text that is no "#" colour likewise, an eight-digit one with
+// its alpha first); the web player fills with the colour as a page reads it, and with black where it reads none.
+TEST_F(BMReferenceTest, SolidColoursAreReadAsTheWebPlayerFillsWithThem)
+{
+    const struct {
+        const char* colour;
+        std::vector<int> centre;
+    } cases[] = {
+        {"", {0, 0, 0, 255}},
+        {nullptr, {0, 0, 0, 255}},
+        {"#12zz56", {0, 0, 0, 255}},
+        {"#f00", {255, 0, 0, 255}},
+        {"#FF0000", {255, 0, 0, 255}},
+        {" #00ff00 ", {0, 255, 0, 255}},
+        {"#ff000080", {255, 127, 127, 255}},
+    };
+    for (const auto& c : cases) {
+        const char* name = c.colour != nullptr ? c.colour : "(none)";
+        const std::string json = solidOfColour(c.colour);
+        nqlottie::Engine engine(json, "/tmp/", 1.0f);
+        ASSERT_TRUE(engine.isValid()) << name;
+        const Drawn drawn = drawBoth(engine, json, {0});
+        const nqlottie::Image& ours = drawn.ours.at(0);
+        ASSERT_EQ(ours.width, 64) << name;
+        const std::vector<int> got = pixelAt(ours, 32, 32);
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_NEAR(got[k], c.centre[k], 2) << name << " channel " << k;
+        }
+        EXPECT_GT(drawn.psnr(0), 40.0) << name;
+    }
+}
+
+namespace {
+
+// A 64 x 64 animation of frames 0..50 showing, from frame 10 to 40, a precomposition at the given stretch: a red
+// 64 x 64 solid shown over the precomposition's frames from..to, and a green 4 x 4 marker at x = t + 32, y = 10
+// at the precomposition's time t.
+std::string stretchedPrecomposition(const std::string& stretch, int from, int to)
+{
+    const std::string fixed = R"("o":{"a":0,"k":100},"r":{"a":0,"k":0},"s":{"a":0,"k":[100,100]})";
+    return R"({"v":"5.7.0","fr":30,"ip":0,"op":50,"w":64,"h":64,"assets":[{"id":"pre","layers":[
+ {"ty":1,"ind":1,"ip":-1000,"op":1000,"st":0,"sw":4,"sh":4,"sc":"#00ff00","ks":{)"
+        + fixed + R"(,"a":{"a":0,"k":[2,2]},"p":{"a":1,"k":[{"t":-100,"s":[-68,10],"i":{"x":[1],"y":[1]},
+  "o":{"x":[0],"y":[0]}},{"t":100,"s":[132,10]}]}}},
+ {"ty":1,"ind":2,"ip":)"
+        + std::to_string(from) + R"(,"op":)" + std::to_string(to) + R"(,"st":0,"sw":64,"sh":64,"sc":"#ff0000","ks":{)"
+        + fixed + R"(,"a":{"a":0,"k":[32,32]},"p":{"a":0,"k":[32,32]}}}]}],
+ "layers":[{"ty":0,"ind":1,"refId":"pre","w":64,"h":64,"ip":10,"op":40,"st":0,"sr":)"
+        + stretch + R"(,"ks":{)" + fixed + R"(,"a":{"a":0,"k":[32,32]},"p":{"a":0,"k":[32,32]}}}]})";
+}
+
+} // namespace
+
+// A precomposition layer's negative stretch was taken as 1: the web player runs the precomposition's clock backwards
+// from the layer's start, so that a precomposition whose layers begin at 0 shows nothing at all, and one whose
+// layers reach into negative times shows them backwards. A stretch of 0 it takes as 1.
+TEST_F(BMReferenceTest, PrecompositionsStretchedBackwardsOrByZeroRunAsTheWebPlayerRunsThem)
+{
+    const struct {
+        const char* name;
+        std::string stretch;
+        int from;
+        int to;
+        bool red;
+        int markerFrame20; // the precomposition's time at frame 20
+    } cases[] = {
+        {"-1 over content from 0", "-1", 0, 100, false, -20},
+        {"-1 over content from -100", "-1", -100, 100, true, -20},
+        {"0", "0", 0, 100, true, 20},
+        {"2", "2", 0, 100, true, 10},
+    };
+    for (const auto& c : cases) {
+        const std::string json = stretchedPrecomposition(c.stretch, c.from, c.to);
+        nqlottie::Engine engine(json, "/tmp/", 1.0f);
+        ASSERT_TRUE(engine.isValid()) << c.name;
+        const Drawn drawn = drawBoth(engine, json, {5, 20, 35, 45});
+        const nqlottie::Image& ours = drawn.ours.at(20);
+        ASSERT_EQ(ours.width, 64) << c.name;
+        EXPECT_EQ(pixelAt(ours, 32, 40)[0] > 200, c.red) << c.name;
+        const int marker = c.markerFrame20 + 32;
+        EXPECT_GT(pixelAt(ours, marker, 10)[1], 200) << c.name << ": the marker at the precomposition's time";
+        for (const long long frame : {5, 20, 35, 45}) {
+            EXPECT_GT(drawn.psnr(frame), 30.0) << c.name << " frame " << frame;
+        }
+    }
+}
+
+namespace {
+
+// A 100 x 40 animation: a rectangle filled with a linear gradient from x 0 to 100 of stops stops, stop i at
+// i / (stops - 1) from red to blue.
+std::string gradientOfStops(int stops)
+{
+    std::string k;
+    for (int i = 0; i < stops; ++i) {
+        const double f = static_cast<double>(i) / (stops - 1);
+        k += (i > 0 ? "," : "") + std::to_string(f) + "," + std::to_string(1 - f) + ",0," + std::to_string(f);
+    }
+    return R"({"v":"5.7.0","fr":25,"ip":0,"op":10,"w":100,"h":40,"layers":[
+ {"ty":4,"ind":1,"ip":0,"op":10,"st":0,"sr":1,"ks":{"o":{"a":0,"k":100},"p":{"a":0,"k":[0,0]},
+  "a":{"a":0,"k":[0,0]},"s":{"a":0,"k":[100,100]},"r":{"a":0,"k":0}},
+  "shapes":[{"ty":"gr","it":[{"ty":"rc","s":{"a":0,"k":[100,40]},"p":{"a":0,"k":[50,20]},"r":{"a":0,"k":0}},
+   {"ty":"gf","o":{"a":0,"k":100},"r":1,"t":1,"s":{"a":0,"k":[0,20]},"e":{"a":0,"k":[100,20]},
+    "g":{"p":)" + std::to_string(stops) + R"(,"k":{"a":0,"k":[)" + k + R"(]}}},
+   {"ty":"tr","p":{"a":0,"k":[0,0]},"a":{"a":0,"k":[0,0]},"s":{"a":0,"k":[100,100]},"r":{"a":0,"k":0},
+    "o":{"a":0,"k":100}}]}]}]})";
+}
+
+} // namespace
+
+// Gradient stops were cut to the first 21 without a word, and more than 4,096 were read as opacity stops: a red to
+// blue gradient of 1,000 stops drew red, one of 10,000 a dark mixture. Every stop is drawn.
+TEST_F(BMReferenceTest, GradientsOfMoreStopsThanTheShaderArraysDrawEveryStop)
+{
+    for (const int stops : {21, 22, 1000, 10000}) {
+        const std::string json = gradientOfStops(stops);
+        nqlottie::Engine engine(json, "/tmp/", 1.0f);
+        ASSERT_TRUE(engine.isValid()) << stops;
+        const Drawn drawn = drawBoth(engine, json, {0});
+        const nqlottie::Image& ours = drawn.ours.at(0);
+        ASSERT_EQ(ours.width, 100) << stops;
+        const std::vector<int> middle = pixelAt(ours, 50, 20);
+        EXPECT_NEAR(middle[0], 126, 3) << stops;
+        EXPECT_NEAR(middle[2], 129, 3) << stops;
+        EXPECT_GT(drawn.psnr(0), 40.0) << stops;
+    }
 }

@@ -381,17 +381,25 @@ TEST(BMTreeBuilderTest, ShapeItemsBuildGroupsPathsAndBrushesInOrder)
     EXPECT_EQ(value(top[2], "ADBE Vector Stroke Color").color().b, 1.0f);
 }
 
+// Layer styles were matched by their display name, which the host writes in the designer's language: a drop shadow
+// named "Schlagschatten" drew nothing. They are matched by their type; the kinds the loader does not build are
+// named in the log, whatever their name says.
 TEST(BMTreeBuilderTest, RegisteredEffectsAndThreeLayerStylesAreBuilt)
 {
     const std::string layers
         = "[{'ind': 1, 'ty': 1, 'sc': '#ffffff', 'sw': 16, 'sh': 16, 'ip': 0, 'op': 50,"
           " 'ef': [{'mn': 'ADBE Gaussian Blur 2', 'ef': [{'mn': 'ADBE Gaussian Blur 2-0001', 'v': {'a': 0, 'k': 12}},"
           " {'mn': 'no such parameter', 'v': {'a': 0, 'k': 1}}, {'v': {'k': 3}}]}, {'mn': 'Not Registered'}, 4],"
-          " 'sy': [{'nm': 'Drop Shadow', 'o': {'a': 0, 'k': 50}, 'bm': {'a': 1, 'k': [{'t': 0, 's': [5]},"
-          " {'t': 10, 's': [5]}]}}, {'nm': 'Inner Shadow'}, {'nm': 'Stroke', 's': {'a': 0, 'k': 4}},"
-          " {'nm': 'Color Overlay', 'bm': {'a': 0, 'k': 5}}]}]";
+          " 'sy': [{'ty': 1, 'nm': 'Schlagschatten', 'o': {'a': 0, 'k': 50}, 'bm': {'a': 1, 'k': [{'t': 0, 's': [5]},"
+          " {'t': 10, 's': [5]}]}}, {'ty': 2, 'nm': 'Drop Shadow'}, {'ty': 0, 'nm': 'Kontur', 's': {'a': 0, 'k': 4}},"
+          " {'ty': 7, 'nm': 'Farb\u00fcberlagerung', 'bm': {'a': 0, 'k': 5}}, {'ty': 8, 'nm': 'Color Overlay'},"
+          " {'nm': 'Stroke'}]}]";
     Loaded t = load(writeTemplate(animation(layers)));
     ASSERT_TRUE(t.context->isValid()) << t.log;
+    for (const char* dropped : {"the inner shadow layer style is not drawn", "the gradient overlay layer style is not "
+                                "drawn", "the unknown layer style is not drawn"}) {
+        EXPECT_NE(t.log.find(dropped), std::string::npos) << dropped << "\n" << t.log;
+    }
     auto* layer = dynamic_cast<RenderAVLayer*>(contentLayers(*t.context).at(0));
     ASSERT_NE(layer, nullptr);
     ASSERT_EQ(layer->effects().size(), 1u) << "an unregistered match name adds nothing";
@@ -399,7 +407,7 @@ TEST(BMTreeBuilderTest, RegisteredEffectsAndThreeLayerStylesAreBuilt)
     ASSERT_TRUE(blur);
     EXPECT_EQ(blur->defaultValue()->number(), 12.0);
 
-    ASSERT_EQ(layer->layerStyles().size(), 3u) << "a style of another name adds nothing";
+    ASSERT_EQ(layer->layerStyles().size(), 3u) << "a style of another type adds nothing";
     std::map<std::string, std::shared_ptr<NamedGroupStream>> styles;
     for (const auto& entry : layer->layerStyles()) {
         for (const char* key : {"dropShadow/opacity", "frameFX/size", "solidFill/mode2"}) {

@@ -314,12 +314,20 @@ Frame renderLimited(const std::string& folder, const std::string& time, size_t a
     return frame;
 }
 
+// The main file with its mask's expansion written as value.
+std::string withExpansion(std::string main, const std::string& value)
+{
+    const std::string zero = "\"x\":{\"a\":0,\"k\":0}";
+    const size_t at = main.find(zero);
+    return at == std::string::npos ? main : main.replace(at, zero.size(), "\"x\":{\"a\":0,\"k\":" + value + "}");
+}
+
 } // namespace
 
 // A 20,000-point zig-zag mask took 66 s a frame at half opacity and more than two minutes opaque grown; thousands
 // of stroked groups in one shape layer took minutes, 200 groups of 100 ellipses copied over one another more than
-// four. Past their bounds the mask covers nothing, and strokes folding over themselves and the brushes past the
-// frame's budget are left out, each logged, and the frame is drawn.
+// four; an expansion of -1e300 ended the process. Past their bounds the mask covers nothing, and strokes folding over
+// themselves and the brushes past the frame's budget are left out, each logged, and the frame is drawn.
 TEST(RenderFrameToolTest, HostileMasksAndShapesDrawWithinTheirBounds)
 {
     struct Case {
@@ -344,6 +352,11 @@ TEST(RenderFrameToolTest, HostileMasksAndShapesDrawWithinTheirBounds)
         {"stroked_copies", "jx.json", nqtest::strokedCopies(200, 100),
             "the stroke offset outlines cross more than 50000",
             {{12, 32, QColor(64, 64, 64)}, {32, 20, QColor(64, 64, 64)}, {32, 32, QColor(64, 64, 64)}}},
+        // An expansion of -1e300 (-inf as the mask reads it) ended the process on a clipper exception.
+        {"expansion_minus_1e300", "data.json", withExpansion(nqtest::zigzagMaskedSolid(8, "a", 100), "-1e300"),
+            "the mask expansion -inf is not finite or beyond 100000 pixels", {{160, 120, clear}, {20, 20, clear}}},
+        {"expansion_1e300_subtracted", "data.json", withExpansion(nqtest::zigzagMaskedSolid(8, "s", 100), "1e300"),
+            "the mask expansion inf is not finite", {{160, 120, kRed}, {20, 20, kRed}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -373,4 +386,80 @@ TEST(RenderFrameToolTest, ReadersRefuseDeepChainsUnderAnAddressSpaceLimit)
             || frame.log.find("compositions nested 100000 deep, more than 64") != std::string::npos;
         EXPECT_TRUE(refused) << frame.log.substr(0, 2000);
     }
+}
+
+namespace {
+
+// A Bodymovin 320 x 240 animation of keys frames (about 95 bytes each): a 40 x 40 red solid whose position has a
+// key at every frame, key k at (40.25 + k % 240, 40.5 + 7 k % 160).
+void writeKeyedSolid(const std::string& path, int keys)
+{
+    std::ofstream out(path);
+    out << "{\"v\":\"5.5.0\",\"fr\":30,\"ip\":0,\"op\":" << keys
+        << ",\"w\":320,\"h\":240,\"ddd\":0,\"assets\":[],\"layers\":[{\"ddd\":0,\"ind\":1,\"ty\":1,\"nm\":\"solid\","
+           "\"sc\":\"#ff0000\",\"sw\":40,\"sh\":40,\"ks\":{\"o\":{\"a\":0,\"k\":100},\"r\":{\"a\":0,\"k\":0},"
+           "\"p\":{\"a\":1,\"k\":[";
+    for (int k = 0; k < keys; ++k) {
+        out << (k > 0 ? "," : "") << "{\"i\":{\"x\":[0.833],\"y\":[0.833]},\"o\":{\"x\":[0.167],\"y\":[0.167]},\"t\":"
+            << k << ",\"s\":[" << 40 + k % 240 << ".250," << 40 + (7 * k) % 160 << ".50,0]}";
+    }
+    out << "]},\"a\":{\"a\":0,\"k\":[20,20,0]},\"s\":{\"a\":0,\"k\":[100,100,100]}},\"ao\":0,\"ip\":0,\"op\":" << keys
+        << ",\"st\":0,\"bm\":0}]}";
+}
+
+} // namespace
+
+// A 95 MB Lottie file (10^6 keys on one position) drew under 3 GB with four rasteriser threads and was refused ("out
+// of memory reading") with the driver's default threads, whose allocation arenas held the room the reader's
+// reservation of 16 times the text wanted; with 24 threads and more a template of any size ended on a signal. It
+// loads and draws whatever the driver's threads, and where its tree does not fit it is refused with the reason.
+TEST(RenderFrameToolTest, ALargeLottieFileLoadsUnderAnAddressSpaceLimitWhateverTheDriversThreads)
+{
+    if (const char* reason = nqtest::addressLimitUnsupported()) {
+        GTEST_SKIP() << reason;
+    }
+    const std::string folder = std::string(NQ_TEST_WORK_DIR) + "/keyed_solid_large";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    writeKeyedSolid(folder + "/data.json", 1000000);
+    ASSERT_GT(std::filesystem::file_size(folder + "/data.json"), 95000000u);
+    struct Case {
+        const char* threads;
+        size_t addressSpace;
+        bool fits;
+    };
+    const Case cases[] = {
+        {nullptr, size_t(3000000000), true},
+        {"4", size_t(3000000000), true},
+        {"32", size_t(3000000000), true},
+        {"1", size_t(1200000000), false},
+    };
+    const char* before = std::getenv("LP_NUM_THREADS");
+    const std::string kept = before != nullptr ? before : "";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.threads != nullptr ? c.threads : "default") + " threads, "
+            + std::to_string(c.addressSpace >> 20) + " MiB");
+        if (c.threads != nullptr) {
+            setenv("LP_NUM_THREADS", c.threads, 1);
+        } else {
+            unsetenv("LP_NUM_THREADS");
+        }
+        // At 1 s (frame 30) the solid's centre is key 30's (70.25, 90.5).
+        const Frame frame = renderLimited(folder, "1", c.addressSpace);
+        if (c.fits) {
+            ASSERT_EQ(frame.status, 0) << frame.log.substr(0, 2000);
+            EXPECT_TRUE(matches(frame.image, {70, 90, kRed}));
+            EXPECT_TRUE(matches(frame.image, {200, 200, QColor(0, 0, 0)}));
+        } else {
+            EXPECT_EQ(frame.status, 1) << frame.log.substr(0, 2000);
+            EXPECT_NE(frame.log.find("no room to hold its JSON tree"), std::string::npos) << frame.log.substr(0, 2000);
+            EXPECT_NE(frame.log.find("Template refused: out of memory reading"), std::string::npos);
+        }
+    }
+    if (before != nullptr) {
+        setenv("LP_NUM_THREADS", kept.c_str(), 1);
+    } else {
+        unsetenv("LP_NUM_THREADS");
+    }
+    std::filesystem::remove_all(folder);
 }

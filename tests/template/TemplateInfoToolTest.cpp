@@ -275,6 +275,19 @@ TEST(TemplateInfoToolTest, AJX1DynamicTemplatePlacesTheGivenFiles)
 
 // The summary used to print "valid": true for templates every loader refuses (a JX1 dynamic template of
 // 100000 x 100000 is above its texture budget): it is valid only when the loader builds the template.
+namespace {
+
+// A Bodymovin animation of a red solid from in point ip to out point op.
+std::string lottieFrames(int ip, int op)
+{
+    const std::string in = std::to_string(ip);
+    const std::string out = std::to_string(op);
+    return nqtest::q("{'v': '5.7.0', 'fr': 25, 'ip': " + in + ", 'op': " + out + ", 'w': 32, 'h': 32, 'layers': [{'ind': 1, "
+        "'ty': 1, 'sc': '#ff0000', 'sw': 32, 'sh': 32, 'ip': " + in + ", 'op': " + out + ", 'st': 0, 'ks': {}}]}");
+}
+
+} // namespace
+
 TEST(TemplateInfoToolTest, ATemplateIsValidOnlyWhenTheLoaderBuildsIt)
 {
     const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
@@ -301,6 +314,10 @@ TEST(TemplateInfoToolTest, ATemplateIsValidOnlyWhenTheLoaderBuildsIt)
         {"jx2", "jx.json", sized("64, 48", "64, 48", "32, 32"), true},
         {"jx2 of 100000 x 100000", "jx.json", sized("100000, 100000", "100000, 100000", "32, 32"), false},
         {"jx2 nesting a composition of 100000 x 100000", "jx.json", sized("64, 48", "64, 48", "100000, 100000"), false},
+        // An animation whose out point is at or before its in point has no frame: it was "valid" and drawn.
+        {"lottie of frames 0 to 10", "data.json", lottieFrames(0, 10), true},
+        {"lottie of out point 10 at its in point", "data.json", lottieFrames(10, 10), false},
+        {"lottie of out point 5 before its in point", "data.json", lottieFrames(10, 5), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

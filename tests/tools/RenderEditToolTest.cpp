@@ -489,10 +489,10 @@ TEST(RenderEditToolTest, AThousandStackedVideoTracksUnderAnAddressSpaceLimitFail
     EXPECT_FALSE(run.killed);
     EXPECT_EQ(run.signal, 0) << run.out.substr(run.out.size() > 3000 ? run.out.size() - 3000 : 0);
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.out.find("track json: the track t36 is refused: shown with the tracks beside it from 0.000 s to "
+    EXPECT_NE(run.out.find("track json: the track t47 is refused: shown with the tracks beside it from 0.000 s to "
                            "1.000 s, its pictures would hold 520 MiB, more than the edit's texture budget of 512 MiB"),
         std::string::npos)
         << run.out.substr(0, 3000);
-    EXPECT_NE(run.out.find("render_edit: 965 of 1001 tracks could not be loaded"), std::string::npos);
+    EXPECT_NE(run.out.find("render_edit: 954 of 1001 tracks could not be loaded"), std::string::npos);
     EXPECT_FALSE(exists(folder + "/out.mp4"));
 }

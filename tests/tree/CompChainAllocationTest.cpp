@@ -7,6 +7,7 @@
 #include <new>
 
 #include "support/LogCapture.h"
+#include "support/ReplacedAllocation.h"
 #include "tree/RenderComp.h"
 #include "tree/RenderLayer.h"
 
@@ -16,72 +17,10 @@ std::atomic<long> gAllocations{0};
 
 } // namespace
 
-namespace {
-
-void* countedAllocation(std::size_t size) noexcept
+void* nqtest::replacedAllocation(std::size_t size) noexcept
 {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
     return std::malloc(size == 0 ? 1 : size);
-}
-
-} // namespace
-
-// Every plain, array and nothrow form is replaced, so that whatever a library frees with matches how it was
-// allocated (a library may allocate with the nothrow form and free with the plain one).
-void* operator new(std::size_t size)
-{
-    if (void* p = countedAllocation(size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-void* operator new[](std::size_t size)
-{
-    if (void* p = countedAllocation(size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    return countedAllocation(size);
-}
-
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    return countedAllocation(size);
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
 }
 
 using namespace NQVideoEngine::Core;

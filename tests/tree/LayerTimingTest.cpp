@@ -144,6 +144,21 @@ TEST_F(LayerTimingTest, SourceTime)
     EXPECT_NEAR(remapped->currentLocalTime().seconds(), 5.0, 1e-9);
 }
 
+// The remap is read at the local time itself and blended in double precision: between keys 0 s -> 0 s and
+// 2 s -> 4 s, local time 1.06 s gives 2.12 s (single precision gave 2.1199999, under source frame 53 at 25 fps),
+// and 1/30 s gives 1/15 s, not the value at its millisecond (0.066 s).
+TEST_F(LayerTimingTest, ARemapGivesTheSourceTimeOfItsKeysExactly)
+{
+    RenderLayer* remapped = addLayer(0, 0, 10);
+    remapped->timeRemapStream()->addKeyframe(0, PropertyValue(0.0), kInterpolatorLinear);
+    remapped->timeRemapStream()->addKeyframe(2000, PropertyValue(4.0), kInterpolatorLinear);
+    remapped->addLayerFlags(RenderLayer::kFlagTimeRemap);
+    for (const double local : {1.06, 1.0 / 30, 1.92, 0.0, 2.0}) {
+        EXPECT_DOUBLE_EQ(remapped->localTimeToSourceTime(sec(local)).seconds(), 2 * local) << local;
+    }
+    EXPECT_DOUBLE_EQ(remapped->localTimeToSourceTime(sec(3)).seconds(), 4.0) << "after the last key";
+}
+
 TEST_F(LayerTimingTest, Visibility)
 {
     RenderLayer* reversed = addLayer(0, 5, -2);

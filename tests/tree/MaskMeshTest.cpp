@@ -371,3 +371,48 @@ TEST(MaskMesh, ARefusalIsLoggedOnceUntilABuildStaysWithinTheBounds)
     EXPECT_FALSE(mesh.refused());
     EXPECT_FALSE(build(hostile).empty());
 }
+
+// A Lottie mask expansion of -1e300 became -inf and reached the clipper's offset: a signed overflow in the offset's
+// crossing count, then an uncaught clipper exception that ended the process. An expansion that is not finite or lies
+// beyond kMaxExpansion pixels is refused: the mask covers nothing, with one log line; one at the bound is grown.
+TEST(MaskMesh, ExpansionsNotFiniteOrPastTheBoundAreRefused)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float bound = static_cast<float>(MaskMeshConstructor::kMaxExpansion);
+    struct Case {
+        const char* name;
+        float expansion;
+        int mode;
+        bool refused;
+        double minArea;
+        double maxArea;
+    } cases[] = {
+        {"-1e300 read as a float", static_cast<float>(-1e300), MaskPath::kModeAdd, true, 0, 0},
+        {"infinity", inf, MaskPath::kModeAdd, true, 0, 0},
+        {"not a number", std::numeric_limits<float>::quiet_NaN(), MaskPath::kModeAdd, true, 0, 0},
+        {"twice the bound", 2 * bound, MaskPath::kModeAdd, true, 0, 0},
+        {"minus twice the bound", -2 * bound, MaskPath::kModeAdd, true, 0, 0},
+        {"-inf subtracted from the box", -inf, MaskPath::kModeSubtract, true, 100, 100},
+        {"the bound", bound, MaskPath::kModeAdd, false, 3.14e10, 3.15e10},
+        {"shrunk by the bound", -bound, MaskPath::kModeAdd, false, 0, 0},
+        {"grown by 2 px", 2, MaskPath::kModeAdd, false, 14 * 14 - 4, 14 * 14},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MaskMeshConstructor mesh;
+        const std::string log = nqtest::captureLog([&] {
+            if (c.mode == MaskPath::kModeSubtract) {
+                mesh.addClipPath({path(boxData(0, 0, 10, 10))}, MaskPath::kModeAdd, 0);
+            }
+            mesh.addClipPath({path(boxData(0, 0, 10, 10))}, c.mode, c.expansion);
+            mesh.construct();
+        });
+        EXPECT_EQ(mesh.refused(), c.refused);
+        EXPECT_EQ(log.find("is not finite or beyond 100000 pixels; the mask covers nothing") != std::string::npos,
+            c.refused)
+            << log;
+        const double area = areaOf(mesh.resultTree());
+        EXPECT_GE(area, c.minArea - 1);
+        EXPECT_LE(area, c.maxArea + 1);
+    }
+}

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/corelog.h"
+#include "core/geometry/ClipperCall.h"
 #include "core/geometry/FlattenShape.h"
 #include "core/geometry/Shape.h"
 
@@ -135,12 +136,11 @@ void Polygon::expandPolygon(std::vector<Polygon*>& out, float delta) const
         return;
     }
     ClipperLib::Paths solution;
-    try {
-        ClipperLib::ClipperOffset offsetter(2.0, 0.25);
-        offsetter.AddPath(mScaled->path, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
-        offsetter.Execute(solution, scaledDelta);
-    } catch (const std::exception& e) {
-        JXLogError("Polygon: offsetting failed: %s", e.what());
+    if (!ClipperCall("Polygon: an offset", [&] {
+            ClipperLib::ClipperOffset offsetter(2.0, 0.25);
+            offsetter.AddPath(mScaled->path, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
+            offsetter.Execute(solution, scaledDelta);
+        })) {
         return;
     }
     appendSolution(solution, out);
@@ -149,13 +149,12 @@ void Polygon::expandPolygon(std::vector<Polygon*>& out, float delta) const
 void Polygon::splitOverlapPolygon(std::vector<Polygon*>& out) const
 {
     ClipperLib::Paths solution;
-    try {
-        ClipperLib::Clipper clipper;
-        clipper.StrictlySimple(true);
-        clipper.AddPath(mScaled->path, ClipperLib::ptSubject, true);
-        clipper.Execute(ClipperLib::ctUnion, solution, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-    } catch (const std::exception& e) {
-        JXLogError("Polygon: splitting failed: %s", e.what());
+    if (!ClipperCall("Polygon: a split", [&] {
+            ClipperLib::Clipper clipper;
+            clipper.StrictlySimple(true);
+            clipper.AddPath(mScaled->path, ClipperLib::ptSubject, true);
+            clipper.Execute(ClipperLib::ctUnion, solution, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+        })) {
         return;
     }
     appendSolution(solution, out);

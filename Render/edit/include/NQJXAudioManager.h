@@ -25,10 +25,11 @@ public:
     virtual int outputChannelCount() = 0;
     virtual void start(int blockSize) = 0;
     virtual bool isStreamFinished() = 0;
-    // One malloc'ed buffer of n floats per channel; the caller frees each with free().
+    // One malloc'ed buffer of n floats per channel; the caller frees each with free(). None when the block cannot
+    // be mixed (logged).
     virtual std::vector<float*> getNextBlock(size_t n) = 0;
     // Writes n samples into each of the caller's channels: 0, or -1 when the vector does not hold exactly one
-    // pointer per output channel (nothing is written then).
+    // pointer per output channel (nothing is written then) or the block cannot be mixed for want of memory.
     virtual int getNextBlock(size_t n, std::vector<float*>& channels) = 0;
     virtual void stop() = 0;
     // In id order.

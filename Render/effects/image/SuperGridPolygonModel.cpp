@@ -6,6 +6,7 @@
 
 #include <polyclipping/clipper.hpp>
 
+#include "core/geometry/ClipperCall.h"
 #include "shapes/PLPath.h"
 #include "shapes/PLShape.h"
 
@@ -15,6 +16,8 @@ namespace Core {
 namespace {
 
 constexpr double kFixedPoint = 10000.0;
+// Clipper coordinates beyond this would overflow its products.
+constexpr double kMaxUnits = 1e15;
 
 } // namespace
 
@@ -57,17 +60,22 @@ void SuperGridPolygonModel::insetPolygon(float inset)
         if (!point)
             continue;
         const Vec2T<float> p = point->getPosition(nullptr);
-        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+        // Corners the clipper cannot reach are left out, as corners that are not finite.
+        if (!(std::fabs(p.x * kFixedPoint) <= kMaxUnits) || !(std::fabs(p.y * kFixedPoint) <= kMaxUnits))
             continue;
         path.emplace_back(static_cast<ClipperLib::cInt>(p.x * kFixedPoint),
                           static_cast<ClipperLib::cInt>(p.y * kFixedPoint));
     }
     if (path.size() < 3)
         return;
-    ClipperLib::ClipperOffset offset(20.0, 0.25);
-    offset.AddPath(path, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
     ClipperLib::Paths result;
-    offset.Execute(result, inset != 0.0f ? -inset * kFixedPoint : kFixedPoint);
+    if (!ClipperCall("grid layouts: a cell's inset", [&] {
+            ClipperLib::ClipperOffset offset(20.0, 0.25);
+            offset.AddPath(path, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
+            offset.Execute(result, inset != 0.0f ? -inset * kFixedPoint : kFixedPoint);
+        })) {
+        return;
+    }
     for (const ClipperLib::Path& r : result) {
         std::vector<Vec2T<float>> outline;
         outline.reserve(r.size());

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <cstring>
 
 namespace NQVideoEngine {
 namespace Core {
 
-// The Bodymovin layer kinds ("ty" of a layer) and shape kinds ("ty" of a shape item), named, with whether the
-// loader builds them. The loader builds only the kinds marked built here; reports of what a file holds that the
+// The Bodymovin layer kinds ("ty" of a layer), shape kinds ("ty" of a shape item) and layer style kinds, named,
+// with whether the loader builds them. The loader builds only the kinds marked built here; reports of what a file holds that the
 // loader leaves out read the same table.
 struct BMLayerKind {
     int type;
@@ -60,15 +61,35 @@ inline constexpr BMShapeKind kBMShapeKinds[] = {
     {"zz", "zig zag", false},
 };
 
-// The entry of a kind, or null for a kind the table does not know (never built).
-inline const BMLayerKind* BMFindLayerKind(int type)
+// The layer style kinds ("ty" of an element of a layer's "sy"), named, with whether the loader builds them.
+using BMLayerStyleKind = BMLayerKind;
+
+inline constexpr BMLayerStyleKind kBMLayerStyleKinds[] = {
+    {0, "stroke", true},
+    {1, "drop shadow", true},
+    {2, "inner shadow", false},
+    {3, "outer glow", false},
+    {4, "inner glow", false},
+    {5, "bevel and emboss", false},
+    {6, "satin", false},
+    {7, "colour overlay", true},
+    {8, "gradient overlay", false},
+};
+
+// The entry of a kind in a table of numbered kinds, or null for a kind the table does not know (never built).
+template <size_t N> const BMLayerKind* BMFindNumberedKind(const BMLayerKind (&table)[N], int type)
 {
-    for (const BMLayerKind& kind : kBMLayerKinds) {
+    for (const BMLayerKind& kind : table) {
         if (kind.type == type) {
             return &kind;
         }
     }
     return nullptr;
+}
+
+inline const BMLayerKind* BMFindLayerKind(int type)
+{
+    return BMFindNumberedKind(kBMLayerKinds, type);
 }
 
 inline const BMShapeKind* BMFindShapeKind(const char* type)
@@ -79,6 +100,11 @@ inline const BMShapeKind* BMFindShapeKind(const char* type)
         }
     }
     return nullptr;
+}
+
+inline const BMLayerStyleKind* BMFindLayerStyleKind(int type)
+{
+    return BMFindNumberedKind(kBMLayerStyleKinds, type);
 }
 
 inline bool BMBuildsLayerKind(int type)

@@ -215,6 +215,12 @@ bool BM_ConfigUtils::load(const std::string& text, bool summaryOnly)
         JXLogError("Bodymovin out point not finite or above 2^53");
         return false;
     }
+    // The frames run from the in point to the out point: none when the out point is not after it.
+    if (!(mOutPoint > mInPoint)) {
+        JXLogError("Bodymovin out point %g is at or before the in point %g: the animation has no frames", mOutPoint,
+            mInPoint);
+        return false;
+    }
     // A negative out point is an empty animation.
     mFrames = mOutPoint > 0 ? static_cast<unsigned long>(mOutPoint) : 0;
     return durationAllowed(mFrames, mFps, "duration");

@@ -132,6 +132,33 @@ void BMSetVec2(const BMValue& array, Vec2T<double>& v)
     }
 }
 
+bool BMSolidColour(const std::string& text, ColorT<float>& colour)
+{
+    colour = ColorT<float>(0, 0, 0, 1);
+    const size_t first = text.find_first_not_of(" \t\n\r\f");
+    const size_t last = text.find_last_not_of(" \t\n\r\f");
+    if (first == std::string::npos || text[first] != '#') {
+        return false;
+    }
+    const std::string hex = text.substr(first + 1, last - first);
+    const size_t n = hex.size();
+    if ((n != 3 && n != 4 && n != 6 && n != 8) || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+        return false;
+    }
+    const auto digit = [&](size_t i) {
+        const char c = hex[i];
+        return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+    };
+    // A channel of one digit stands for the digit twice.
+    const bool shortForm = n <= 4;
+    const auto channel = [&](size_t k) {
+        const int v = shortForm ? digit(k) * 17 : digit(2 * k) * 16 + digit(2 * k + 1);
+        return static_cast<float>(v) / 255.0f;
+    };
+    colour = ColorT<float>(channel(0), channel(1), channel(2), n == 4 || n == 8 ? channel(3) : 1.0f);
+    return true;
+}
+
 void BMSetColor(const BMValue& array, ColorT<float>& colour)
 {
     if (!array.IsArray()) {
@@ -635,7 +662,9 @@ void BMParseGradient(PLBrush* brush, const BMValue& item, RenderLayer* layer)
             }
         } else if (key == "g" && value.IsObject()) {
             const BMValue* p = findMember(value, "p");
-            const int count = p != nullptr && p->IsInt() ? std::max(0, std::min(p->GetInt(), 4096)) : 0;
+            // Every colour stop the list holds is read (the stop reader ends with the list); the numbers after the
+            // colour stops are opacity stops.
+            const int count = p != nullptr && p->IsInt() ? std::max(0, p->GetInt()) : 0;
             const BMValue* k = findMember(value, "k");
             if (k == nullptr) {
                 continue;

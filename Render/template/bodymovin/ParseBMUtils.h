@@ -47,6 +47,10 @@ void BMParseKeyframeData(
     const BMValue& k, std::vector<BMKeyframe>& out, int valueType, const BlendMode* table, int count);
 void BMSetProperty(const BMValue& v, PropertyValue& out, int valueType, const BlendMode* table, int count);
 void BMSetColor(const BMValue& array, ColorT<float>& colour);
+// A solid's colour ("sc") as the web player fills with it: #rgb, #rgba, #rrggbb or #rrggbbaa (the alpha last), in
+// any letter case, spaces around it ignored. False, with opaque black, for anything else (an empty or missing colour
+// among them), which that player draws black.
+bool BMSolidColour(const std::string& text, ColorT<float>& colour);
 void BMSetVec2Dic(const BMValue& object, Vec2T<float>& v);
 void BMSetVec2(const BMValue& array, Vec2T<double>& v);
 void BMParseKeyframe(const BMValue& kf, double& t, bool& hold, Vec2T<float>& in, Vec2T<float>& out);

@@ -38,6 +38,7 @@
 #include "tree/RenderShapeLayer.h"
 #include "tree/RenderTextLayer.h"
 #include "tree/StrokeLayerStyle.h"
+#include "tree/WorldTransformFrame.h"
 #include "tree/TransformManager.h"
 
 #include <rapidjson/document.h>
@@ -138,8 +139,13 @@ RenderLayer* ParseBodymovin::createLayer(RenderComp* comp, BMLayer* bm)
         }
         av = new RenderAVLayer(comp);
         updateRenderLayer(av, bm);
+        ColorT<float> colour;
+        if (!BMSolidColour(bm->solidColor, colour)) {
+            JXLogWarn("BMParse: the colour \"%s\" of solid layer %d is no colour; it is drawn black",
+                bm->solidColor.c_str(), bm->index);
+        }
         const std::string key = mManager->createSolidSource(
-            ColorT<float>(bm->solidColor), bm->solidWidth, bm->solidHeight, "color_" + Unique::GenerateID(), "");
+            colour, bm->solidWidth, bm->solidHeight, "color_" + Unique::GenerateID(), "");
         av->setSourceID(key, true);
         break;
     }
@@ -213,8 +219,9 @@ void ParseBodymovin::updateRenderLayer(RenderLayer* layer, BMLayer* bm)
         return;
     }
     layer->setLayerId(std::to_string(bm->index));
-    // A stretch of 0 or below would freeze or reverse the layer's clock.
-    layer->setStretch(bm->stretch > 0 ? bm->stretch : 1.0);
+    // As the web player takes it: a negative stretch runs the layer's clock backwards from its start (a
+    // precomposition then shows its content at negative times), and 0 is taken as 1.
+    layer->setStretch(bm->stretch != 0 ? bm->stretch : 1.0);
     if (bm->parent != -1) {
         layer->setLinkedLayerID(std::to_string(bm->parent), false);
     }
@@ -290,6 +297,27 @@ void ParseBodymovin::parseTimeRemap(RenderLayer* layer, const std::string& tm)
     }
 }
 
+namespace {
+
+// A precomposition of the file: no clock of its own bounds it before 0, so that a layer whose negative stretch runs
+// its clock backwards shows the precomposition's layers at negative times by their own in and out points, as the
+// web player shows them.
+class BMPrecomp : public RenderComp {
+public:
+    using RenderComp::RenderComp;
+    bool setCurrentCompTime(const TimeUnit& t) override
+    {
+        if (!(t.seconds() < 0) || !std::isfinite(t.seconds())) {
+            return RenderComp::setCurrentCompTime(t);
+        }
+        WorldTransformFrame::touch();
+        setCurrentTimeUnclamped(TimeUnit(t.seconds(), frameRate()));
+        return true;
+    }
+};
+
+} // namespace
+
 RenderComp* ParseBodymovin::createComp(BMLayer* layer, BMAsset* asset)
 {
     if (asset->id.empty()) {
@@ -310,7 +338,7 @@ RenderComp* ParseBodymovin::createComp(BMLayer* layer, BMAsset* asset)
         mValid = false;
         return nullptr;
     }
-    auto* comp = new RenderComp(mManager, asset->id);
+    auto* comp = new BMPrecomp(mManager, asset->id);
     if (!mManager->addComp(comp)) {
         JXLogError("BMParse: composition '%s' is already in the tree", asset->id.c_str());
         delete comp;
@@ -452,27 +480,38 @@ void ParseBodymovin::parseLayerStyles(RenderAVLayer* layer, const std::string& s
         if (!element.IsObject()) {
             continue;
         }
-        std::string name;
-        const auto nm = element.FindMember("nm");
-        if (nm != element.MemberEnd()) {
-            TemplateJson::readString(nm->value, name);
+        // The kind is the style's type: its name ("nm") is the host's, in the designer's language.
+        int32_t type = -1;
+        const auto ty = element.FindMember("ty");
+        if (ty != element.MemberEnd()) {
+            TemplateJson::readInt(ty->value, type);
         }
         RenderLayerStyle* style = nullptr;
-        if (name == "Drop Shadow" || name == "\xe6\x8a\x95\xe5\xbd\xb1") {
+        switch (type) {
+        case 1:
             style = RenderLayerStyleManager::createLayerStyle("dropShadow/enabled", layer);
             if (auto* shadow = dynamic_cast<DropShadowLayerStyle*>(style)) {
                 BMPraseDropShadow(shadow, element, layer, AELayerStyleBlendModes, AELayerStyleBlendModesCount);
             }
-        } else if (name == "Color Overlay") {
+            break;
+        case 7:
             style = RenderLayerStyleManager::createLayerStyle("solidFill/enabled", layer);
             if (auto* overlay = dynamic_cast<ColorOverlayLayerStyle*>(style)) {
                 BMPraseColorOverlay(overlay, element, layer, AELayerStyleBlendModes, AELayerStyleBlendModesCount);
             }
-        } else if (name == "Stroke") {
+            break;
+        case 0:
             style = RenderLayerStyleManager::createLayerStyle("frameFX/enabled", layer);
             if (auto* stroke = dynamic_cast<StrokeLayerStyle*>(style)) {
                 BMPraseStrokeLayerStyle(stroke, element, layer);
             }
+            break;
+        default: {
+            const BMLayerStyleKind* kind = BMFindLayerStyleKind(type);
+            JXLogWarn("BMParse: layer %s: the %s layer style is not drawn", layer->layerID().c_str(),
+                kind != nullptr ? kind->name : "unknown");
+            break;
+        }
         }
         if (style != nullptr) {
             layer->addLayerStyle(std::shared_ptr<RenderLayerStyle>(style));

@@ -267,7 +267,7 @@ std::string EffectModelManager::ExportEffectMaximumVersion(DOM* dom)
     if (!dom || !dom->mainComp()) {
         return current;
     }
-    std::map<int, BaseLayerModel*> layers;
+    std::map<DOM::LayerKey, BaseLayerModel*> layers;
     dom->getCompAllLayers(dom->mainComp(), layers);
     for (const auto& entry : layers) {
         BaseLayerModel* layer = entry.second;

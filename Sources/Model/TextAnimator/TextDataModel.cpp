@@ -10,6 +10,7 @@
 #include "Helper/SuiteScoper.h"
 #include "Model/AssetEditorDataModel.h"
 #include "Model/DOM.h"
+#include "Model/HeldNumbers.h"
 #include "Model/TextAnimator/TextModelStreams.h"
 #include "Model/TextLayerData.h"
 
@@ -317,14 +318,15 @@ void TextDataModelManager::textDataToJson(JsonWriter& writer, bool preview)
         writer.Key("full_font_path");
         writer.Bool(true);
     } else {
-        WriteJsonString(writer, TextDocument::FontFileName(data->fontLocation));
+        // The template carries no font file: its font is found by name (see TextDocument::toJson).
+        WriteJsonString(writer, QString());
     }
     writer.Key("size");
     writer.Int(data->fontSize);
     writer.Key("line_height");
-    writer.Int(static_cast<int>(data->leading));
+    writer.Int(HeldInteger("text leading", data->leading, -kMaxTextPixels, kMaxTextPixels));
     writer.Key("character_space");
-    writer.Int(static_cast<int>(data->tracking));
+    writer.Int(HeldInteger("text tracking", data->tracking, -kMaxTextPixels, kMaxTextPixels));
     writer.Key("apply_fill");
     writer.Bool(data->applyFill);
     writer.Key("fill");

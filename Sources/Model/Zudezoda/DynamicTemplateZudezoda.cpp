@@ -600,7 +600,7 @@ void DynamicTemplateZudezoda::exportDynamicAssetLayout(AssetsBin* bin, DOM* dom,
         if (!role) {
             continue;
         }
-        std::map<int, BaseLayerModel*> layers;
+        std::map<DOM::LayerKey, BaseLayerModel*> layers;
         dom->getCompAllLayers(comp, layers);
         for (const auto& entry : layers) {
             BaseLayerModel* layer = entry.second;

@@ -36,17 +36,18 @@ const AssetModel* FirstTextAsset(const std::vector<AssetModel*>& assets)
     return nullptr;
 }
 
-// The layer model of dom that stands for the asset's first layer: the asset keeps one layer model per host
-// layer id (those of the document loaded first), so the other format's model is found by that id.
+// The layer model of dom that stands for the asset's first layer: the asset keeps the layer models of the
+// document loaded first, so the other format's model is found by its composition and layer id.
 BaseLayerModel* FirstLayerInDocument(DOM* dom, const AssetModel* asset)
 {
     const std::vector<BaseLayerModel*> users = asset->getLayerModel();
     if (users.empty() || !dom->mainComp()) {
         return nullptr;
     }
-    std::map<int, BaseLayerModel*> layers;
+    std::map<DOM::LayerKey, BaseLayerModel*> layers;
     dom->getCompAllLayers(dom->mainComp(), layers);
-    auto found = layers.find(users.front()->aeID());
+    CompModel* comp = users.front()->getComp();
+    auto found = layers.find(DOM::LayerKey(comp ? comp->aeID() : -1, users.front()->aeID()));
     return found == layers.end() ? nullptr : found->second;
 }
 

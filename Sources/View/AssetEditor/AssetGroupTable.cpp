@@ -25,6 +25,7 @@
 #include "Model/DocumentModel.h"
 #include "View/AssetEditor/AssetLayerEditData.h"
 #include "View/AssetEditor/AssetThumbnailWidget.h"
+#include "View/HostNameText.h"
 #include "View/StyleSheet.h"
 
 namespace NQVideoEngine {
@@ -175,7 +176,8 @@ void AssetGroupTableItemDelegate::paint(
     font.setPointSize(8);
     painter->setFont(font);
     painter->setPen(ThemeColor(&StyleSheet::staticTextColor, QColor(Qt::white)));
-    const QString name = QFontMetricsF(font).elidedText(asset->getDisplayName(), Qt::ElideMiddle, r.width());
+    const QString name
+        = QFontMetricsF(font).elidedText(ShownHostName(asset->getDisplayName()), Qt::ElideMiddle, r.width());
     painter->drawText(strip, Qt::AlignCenter, name);
     painter->restore();
 }
@@ -349,7 +351,8 @@ void AssetGroupTable::mouseMoveEvent(QMouseEvent* event)
     {
         QPainter painter(&pixmap);
         painter.setPen(QColor(0, 0, 0, 200));
-        painter.drawText(QRect(20, 0, pixmap.width(), pixmap.height()), Qt::AlignVCenter, asset->getDisplayName());
+        painter.drawText(
+            QRect(20, 0, pixmap.width(), pixmap.height()), Qt::AlignVCenter, ShownHostName(asset->getDisplayName()));
     }
     auto* drag = new QDrag(this);
     drag->setMimeData(mime);

@@ -18,6 +18,7 @@
 #include "Model/AssetsBin.h"
 #include "Model/DocumentModel.h"
 #include "View/AssetEditor/AssetCanvasLayers.h"
+#include "View/HostNameText.h"
 #include "core/corelog.h"
 
 namespace NQVideoEngine {
@@ -93,7 +94,7 @@ void AssetThumbnailWidget::setContentAsset(AssetModel* asset)
         update();
         return;
     }
-    mName->setText(asset->getDisplayName());
+    mName->setText(ShownHostName(asset->getDisplayName()));
     mDimension->setText(QString("%1 x %2").arg(asset->width()).arg(asset->height()));
     mType->setText(TypeOf(asset));
     mAsset = asset;

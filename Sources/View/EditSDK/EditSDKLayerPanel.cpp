@@ -16,6 +16,7 @@
 #include "Model/CompModel.h"
 #include "Model/DOM.h"
 #include "Model/DocumentModel.h"
+#include "View/HostNameText.h"
 #include "View/LayerExplorer.h"
 #include "View/UIKeyInputDialog.h"
 
@@ -161,6 +162,7 @@ EditSDKLayerPanel::EditSDKLayerPanel()
     mStack = new QStackedLayout;
     mStack->setContentsMargins(0, 0, 0, 0);
     mTabs = new QTabWidget;
+    FitCompositionTabs(mTabs);
     auto* nothing = new QLabel(Tr("Nothing is loaded yet!"));
     nothing->setAlignment(Qt::AlignCenter);
     QFont font = nothing->font();
@@ -205,9 +207,7 @@ void EditSDKLayerPanel::reloadTimeline()
     for (CompModel* comp : mComps) {
         auto* timeline = new EditSDKLayerTimeline(comp);
         connect(timeline, &EditSDKLayerTimeline::openCompTimeline, this, &EditSDKLayerPanel::openTimelineForAssetComp);
-        const QString title = comp == dom->mainComp() ? QString("(" + Tr("Main comp") + ")%1").arg(comp->displayName())
-                                                      : comp->displayName();
-        mTabs->addTab(timeline, title);
+        AddCompositionTab(mTabs, timeline, comp->displayName(), comp == dom->mainComp());
         bool light = false, shape = false;
         for (int kind : comp->nonsupportLayers()) {
             light = light || kind == 2;

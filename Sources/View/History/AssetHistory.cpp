@@ -4,6 +4,7 @@
 
 #include "Model/AssetModel.h"
 #include "View/History/AssetHistoryManager.h"
+#include "View/HostNameText.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
@@ -65,7 +66,7 @@ void AssetHistory::redo()
 void AssetHistory::setCommandText(const QString& word)
 {
     AssetModel* asset = mAsset.get();
-    setText(word + QStringLiteral(" - ") + (asset ? asset->getDisplayName() : QString()));
+    setText(word + QStringLiteral(" - ") + (asset ? ShownHostName(asset->getDisplayName()) : QString()));
 }
 
 AssetEditValues* AssetHistory::editData() const

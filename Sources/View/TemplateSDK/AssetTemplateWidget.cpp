@@ -32,9 +32,10 @@ AssetTemplateWidget::AssetTemplateWidget(QWidget* parent, TemplateExportType typ
     assetExplorer->setMinimumWidth(std::max(340, assetExplorer->minimumSizeHint().width()));
     horizontalSplitter->addWidget(assetExplorer);
     horizontalSplitter->addWidget(assetEditor);
-    // The explorer starts at its least width: the editor's canvas, tools and parameter column need the rest.
-    horizontalSplitter->setStretchFactor(0, 0);
-    horizontalSplitter->setStretchFactor(1, 1);
+    // The explorer starts at its least width: the editor's canvas, tools and parameter column need the rest. A
+    // wider window gives it a third of the room it adds, so that long asset names show whole.
+    horizontalSplitter->setStretchFactor(0, 1);
+    horizontalSplitter->setStretchFactor(1, 2);
     horizontalSplitter->setSizes({assetExplorer->minimumWidth(), 4 * assetExplorer->minimumWidth()});
 }
 

@@ -17,6 +17,7 @@
 #include "Model/CompModel.h"
 #include "Model/DOM.h"
 #include "Model/ZudezodaExtraData.h"
+#include "View/HostNameText.h"
 #include "View/TemplateSDK/BackgroundMusic.h"
 #include "View/TemplateSDK/LoopSettingGroup.h"
 #include "View/TemplateSDK/TemplateSettingsDocument.h"
@@ -231,7 +232,7 @@ void CameraSettingWidget::loadCameraSources()
     for (AssetModel* asset : assets) {
         if (asset->canBeChangedToEdited()) {
             mCameraAssets.push_back(asset);
-            cameraSourceBox->addItem(asset->getDisplayName());
+            cameraSourceBox->addItem(ShownHostName(asset->getDisplayName()));
         }
     }
     cameraSourceBox->setCurrentIndex(0);

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
 #include <QOpenGLShaderProgram>
 #include <QScreen>
 #include <QThread>
@@ -89,6 +90,41 @@ private:
     const int mDepth;
 };
 
+// Waits until the current context's work is done, holding the GL lock only to queue the wait: a software driver
+// draws a frame's passes when they are flushed, so a finish under the lock keeps the GUI thread out for most of it.
+void FinishWithoutTheLock()
+{
+    QOpenGLExtraFunctions* gl = QOpenGLContext::currentContext()->extraFunctions();
+    GLsync done = nullptr;
+    {
+        const Core::GLCallGuard guard;
+        done = gl->glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        gl->glFlush();
+    }
+    if (!done) {
+        const Core::GLCallGuard guard;
+        gl->glFinish();
+        return;
+    }
+    while (gl->glClientWaitSync(done, 0, 1000000000ull) == GL_TIMEOUT_EXPIRED) {
+    }
+    const Core::GLCallGuard guard;
+    gl->glDeleteSync(done);
+}
+
+// A render thread's context made current and released, each holding the GL lock.
+bool MakeCurrent(QOpenGLContext* context, QOffscreenSurface* surface)
+{
+    const Core::GLCallGuard gl;
+    return context->makeCurrent(surface);
+}
+
+void DoneCurrent(QOpenGLContext* context)
+{
+    const Core::GLCallGuard gl;
+    context->doneCurrent();
+}
+
 // The GUI thread's GL work for a window is done when it is exposed and when it repaints: a window that shows a
 // player draws itself with GL then.
 bool DrawsTheWindow(QEvent::Type type)
@@ -143,7 +179,7 @@ GLVideoPlayerRenderer::GLVideoPlayerRenderer(GLVideoPlayer* player)
 
 GLVideoPlayerRenderer::~GLVideoPlayerRenderer()
 {
-    delete mContext;
+    delete mContext.load();
     delete mSurface;
 }
 
@@ -171,6 +207,8 @@ FrameTexture* GLVideoPlayerRenderer::writeTexture(int width, int height)
         }
         mSpares.clear();
     }
+    // The textures of the share group the widget samples are made and deleted holding the GL lock.
+    const Core::GLCallGuard gl;
     for (FrameTexture* texture : unfit) {
         delete texture;
     }
@@ -184,6 +222,7 @@ FrameTexture* GLVideoPlayerRenderer::writeTexture(int width, int height)
 
 void GLVideoPlayerRenderer::publishFrame()
 {
+    const Core::GLCallGuard gl;
     QMutexLocker locker(&mFrameMutex);
     if (!mWriting) {
         return;
@@ -215,6 +254,7 @@ void GLVideoPlayerRenderer::deleteTextures()
         }
     }
     gone.erase(nullptr);
+    const Core::GLCallGuard gl;
     for (FrameTexture* texture : gone) {
         delete texture;
     }
@@ -244,14 +284,20 @@ void GLVideoPlayerRenderer::returnShownFrame()
 
 void GLVideoPlayerRenderer::render(int direction)
 {
-    mRequestPending = false;
+    // Every request is answered once this call is over, after the signals it emitted.
+    struct Served {
+        GLVideoPlayerRenderer* renderer;
+        ~Served() { emit renderer->requestServed(); }
+    } served{this};
     if (mStop) {
         return;
     }
-    QMutexLocker gl(&PlayerGLLock());
+    // The engine's work holds the context mutex, and the players' GL lock only for each GL call: the engine's
+    // through the thread's call gate, the player's own on the frames' textures and their hand-over.
     QMutexLocker locker(&mContextMutex);
-    // A request that arrives after a stop finds no handler and is dropped; the context is set under the lock.
-    if (mStop || !mContext || !mHandler) {
+    QOpenGLContext* context = mContext;
+    // A request that arrives after a stop finds no handler and is dropped.
+    if (mStop || !context || !mHandler) {
         return;
     }
     if (direction == 0 && !mPlaying) {
@@ -261,7 +307,7 @@ void GLVideoPlayerRenderer::render(int direction)
         --mStepRequests;
     }
     GLVideoPlayerHandler* handler = mHandler;
-    if (!mContext->makeCurrent(mSurface)) {
+    if (!MakeCurrent(context, mSurface)) {
         qWarning("preview player: the render context cannot be made current");
         return;
     }
@@ -269,7 +315,6 @@ void GLVideoPlayerRenderer::render(int direction)
         initializeOpenGLFunctions();
         mGLInitialised = true;
     }
-    mRendering = true;
 
     const bool existed = mReady;
     const int width = handler->width();
@@ -283,8 +328,7 @@ void GLVideoPlayerRenderer::render(int direction)
             handler->releaseRenderContext();
             deleteTextures();
             mHandler = nullptr;
-            mContext->doneCurrent();
-            mRendering = false;
+            DoneCurrent(context);
             emit renderRefused();
             return;
         }
@@ -306,8 +350,7 @@ void GLVideoPlayerRenderer::render(int direction)
         renderFrame(handler, direction, existed);
     }
 
-    mContext->doneCurrent();
-    mRendering = false;
+    DoneCurrent(context);
     QMetaObject::invokeMethod(mPlayer, "update", Qt::QueuedConnection);
 }
 
@@ -331,8 +374,8 @@ void GLVideoPlayerRenderer::renderFrame(GLVideoPlayerHandler* handler, int direc
             emit frameRenderStart(static_cast<long>(frame));
             handler->render();
             mLastRenderedFrame = frame;
-            // Whole before the widget's context samples it.
-            glFinish();
+            // Whole before the widget's context samples it: the wait for the drawing holds no lock.
+            FinishWithoutTheLock();
             publishFrame();
             emit frameRenderFinished(static_cast<long>(frame));
         }
@@ -350,26 +393,26 @@ void GLVideoPlayerRenderer::stopRenderer(GLVideoPlayerHandler* handler)
     if (!handler) {
         return;
     }
-    QMutexLocker gl(&PlayerGLLock());
     QMutexLocker locker(&mContextMutex);
-    if (mContext && mContext->makeCurrent(mSurface)) {
+    QOpenGLContext* context = mContext;
+    if (context && MakeCurrent(context, mSurface)) {
         handler->releaseRenderContext();
         deleteTextures();
-        mContext->doneCurrent();
+        DoneCurrent(context);
     }
     mLastRenderedFrame = -1;
 }
 
 void GLVideoPlayerRenderer::shutdown(QThread* target)
 {
-    QMutexLocker gl(&PlayerGLLock());
     QMutexLocker locker(&mContextMutex);
-    if (mContext && mContext->makeCurrent(mSurface)) {
+    QOpenGLContext* context = mContext;
+    if (context && MakeCurrent(context, mSurface)) {
         deleteTextures();
-        mContext->doneCurrent();
+        DoneCurrent(context);
     }
-    if (mContext) {
-        mContext->moveToThread(target);
+    if (context) {
+        context->moveToThread(target);
     }
     moveToThread(target);
 }
@@ -393,6 +436,10 @@ GLVideoPlayer::GLVideoPlayer(QWidget* parent, RenderMode mode)
     setFormat(PlayerSurfaceFormat());
 
     mThread = new QThread;
+    // Every GL call of the render thread holds the players' GL lock for that call.
+    connect(
+        mThread, &QThread::started, mThread, [] { Core::GLCallGate::SetForThisThread(&PlayerGLLock()); },
+        Qt::DirectConnection);
     mRenderer = new GLVideoPlayerRenderer(this);
     mRenderer->mOneTexture = mode == RenderMode::Blocking;
     mRenderer->moveToThread(mThread);
@@ -402,6 +449,7 @@ GLVideoPlayer::GLVideoPlayer(QWidget* parent, RenderMode mode)
     connect(mRenderer, &GLVideoPlayerRenderer::renderRefused, this, &GLVideoPlayer::renderRefused);
     connect(mRenderer, &GLVideoPlayerRenderer::frameRenderStart, this, &GLVideoPlayer::startRenderFrame);
     connect(mRenderer, &GLVideoPlayerRenderer::frameRenderFinished, this, &GLVideoPlayer::finishedRenderFrame);
+    connect(mRenderer, &GLVideoPlayerRenderer::requestServed, this, &GLVideoPlayer::requestServed);
     mThread->start();
 }
 
@@ -524,10 +572,10 @@ bool GLVideoPlayer::isRendering() const
     return mTimer->isActive();
 }
 
-void GLVideoPlayer::restart()
+bool GLVideoPlayer::restart()
 {
     if (!hasEngineObjects()) {
-        return;
+        return false;
     }
     pauseRendering();
     {
@@ -538,16 +586,17 @@ void GLVideoPlayer::restart()
     }
     mRenderer->mPlaying = true;
     mTimer->start();
+    return true;
 }
 
-void GLVideoPlayer::seekToFrame(int frame, bool immediately)
+bool GLVideoPlayer::seekToFrame(int frame, bool immediately)
 {
     if (!hasEngineObjects() || frame < 0 || frame >= mRenderer->mFrameCount) {
-        return;
+        return false;
     }
     QMutexLocker locker(&mRenderer->mContextMutex);
     if (!mRenderer->mHandler) {
-        return;
+        return false;
     }
     mRenderer->mSeekPending = true;
     mRenderer->mSeekFrame = frame;
@@ -555,6 +604,7 @@ void GLVideoPlayer::seekToFrame(int frame, bool immediately)
     if (immediately) {
         mRenderer->mHandler->seek(static_cast<unsigned long long>(frame));
     }
+    return true;
 }
 
 bool GLVideoPlayer::requestWhilePaused(int direction)
@@ -574,9 +624,20 @@ bool GLVideoPlayer::requestWhilePaused(int direction)
 
 void GLVideoPlayer::requestRender(int direction)
 {
+    // A blocking player's request is over when it returns.
+    if (!mRenderer->mOneTexture) {
+        ++mOutstandingRequests;
+    }
     // A blocking player waits for the render thread, which takes the GL lock.
     GuiGLRelease waiting;
     emit renderRequested(direction);
+}
+
+void GLVideoPlayer::requestServed()
+{
+    if (!mRenderer->mOneTexture) {
+        --mOutstandingRequests;
+    }
 }
 
 void GLVideoPlayer::stepForward()
@@ -625,7 +686,9 @@ void GLVideoPlayer::unlockPlayer()
 
 void GLVideoPlayer::frameTimerEvent()
 {
-    if (mRenderer->mRendering || mRenderer->mRequestPending) {
+    // Nothing is decided before every signal of the requests sent has arrived: the end of play comes after the
+    // last frame's.
+    if (mOutstandingRequests > 0) {
         return;
     }
     {
@@ -635,7 +698,6 @@ void GLVideoPlayer::frameTimerEvent()
         }
     }
     if (!hasEngineObjects() || mRenderer->mFrame < mRenderer->mFrameCount) {
-        mRenderer->mRequestPending = true;
         requestRender(0);
     } else {
         emit playFinished();
@@ -728,7 +790,8 @@ void GLVideoPlayer::initializeGL()
     }
     makeCurrent();
     if (shared) {
-        QMutexLocker locker(&mRenderer->mContextMutex);
+        // Published without the context mutex: the GUI thread holds the GL lock here, which a render thread takes
+        // inside that mutex.
         shared->moveToThread(mThread);
         mRenderer->mContext = shared;
     }

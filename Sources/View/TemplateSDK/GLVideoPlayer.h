@@ -32,7 +32,9 @@ class GLVideoPlayerHandler;
 class FrameTexture;
 class PlayerWindowGuard;
 
-// Lives on the render thread; every use of the handler and the render GL context holds the context mutex.
+// Lives on the render thread; every use of the handler and the render GL context holds the context mutex, and the
+// players' GL lock is held for one GL call at a time (the engine's through the thread's call gate), never across a
+// frame: the widget's thread waits for one call at most, never for a frame being drawn.
 // Each frame has one owner at a time: the renderer draws into a texture of its own, hands it over finished under
 // the frame mutex, and the widget draws the frame it took until it takes the next, handing the earlier one back.
 // Textures are made, reused and deleted on the render thread only, never the one the widget shows.
@@ -55,6 +57,8 @@ signals:
     void renderRefused();
     void frameRenderStart(long frame);
     void frameRenderFinished(long frame);
+    // A render request has been dealt with (drawn or dropped), after every other signal it gave.
+    void requestServed();
 
 public slots:
     void render(int direction);
@@ -83,13 +87,11 @@ private:
     FrameTexture* mShown = nullptr;
     std::vector<FrameTexture*> mSpares;
     bool mGLInitialised = false;
-    std::atomic<bool> mRendering{false};
-    std::atomic<bool> mRequestPending{false};
     // Playing, and the step requests not yet served: a play request that arrives after a pause is dropped.
     std::atomic<bool> mPlaying{false};
     std::atomic<int> mStepRequests{0};
-    // Guarded by the context mutex.
-    QOpenGLContext* mContext = nullptr;
+    // Set once by the widget, then used by the render thread inside the context mutex.
+    std::atomic<QOpenGLContext*> mContext{nullptr};
     QOffscreenSurface* mSurface = nullptr;
     GLVideoPlayer* mPlayer = nullptr;
     QMutex mContextMutex;
@@ -121,8 +123,10 @@ public:
     void pauseRendering();
     void resumeRendering();
     bool isRendering() const;
-    void restart();
-    void seekToFrame(int frame, bool immediately);
+    // Plays from frame 0 with the engine objects kept; false (nothing done) when there are none.
+    bool restart();
+    // The next frame drawn is frame; false (nothing done) without engine objects or for a frame out of range.
+    bool seekToFrame(int frame, bool immediately);
     void stepForward();
     void stepBackward();
     void refreshFrame();
@@ -136,6 +140,8 @@ public:
     int frameInterval() const;
     // The texture the widget draws, null when none.
     const FrameTexture* displayedTexture() const { return mDisplayed; }
+    // Render requests sent whose answer (and every signal before it) has not arrived yet.
+    int pendingRequests() const { return mOutstandingRequests; }
 
 signals:
     void renderRequested(int direction);
@@ -152,6 +158,7 @@ public slots:
     void renderRefused();
     void startRenderFrame(long frame);
     void finishedRenderFrame(long frame);
+    void requestServed();
 
 protected:
     // Blocking: every render request waits until the frame is drawn, and every frame is drawn into the one
@@ -185,6 +192,8 @@ private:
     QThread* mThread = nullptr;
     GLVideoPlayerRenderer* mRenderer = nullptr;
     FrameTexture* mDisplayed = nullptr;
+    // Render requests sent and not yet answered by requestServed.
+    int mOutstandingRequests = 0;
     PlayerWindowGuard* mWindowGuard = nullptr;
     QOpenGLVertexArrayObject mVertexArray;
     QOpenGLBuffer mVertexBuffer;

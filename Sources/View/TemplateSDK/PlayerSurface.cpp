@@ -1,7 +1,5 @@
 #include "View/TemplateSDK/PlayerSurface.h"
 
-#include <QMutex>
-
 namespace NQVideoEngine {
 namespace Fennick {
 
@@ -19,9 +17,25 @@ QSurfaceFormat PlayerSurfaceFormat()
     return format;
 }
 
-QMutex& PlayerGLLock()
+void PlayerGLGate::lock()
 {
-    static QMutex lock;
+    std::unique_lock<std::mutex> hold(mMutex);
+    const unsigned long long ticket = mNextTicket++;
+    mTurn.wait(hold, [&] { return mServing == ticket; });
+}
+
+void PlayerGLGate::unlock()
+{
+    {
+        std::lock_guard<std::mutex> hold(mMutex);
+        ++mServing;
+    }
+    mTurn.notify_all();
+}
+
+PlayerGLGate& PlayerGLLock()
+{
+    static PlayerGLGate lock;
     return lock;
 }
 

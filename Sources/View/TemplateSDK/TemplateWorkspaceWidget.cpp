@@ -13,6 +13,7 @@
 #include "Model/CompModel.h"
 #include "Model/DOM.h"
 #include "Model/DocumentModel.h"
+#include "View/HostNameText.h"
 #include "View/LayerExplorer.h"
 
 namespace NQVideoEngine {
@@ -61,6 +62,7 @@ TemplateWorkspaceWidget::TemplateWorkspaceWidget(QWidget* parent, TemplateExport
     }
 
     compTabs = new QTabWidget(this);
+    FitCompositionTabs(compTabs);
     compTabs->hide();
     hintLabel = new QLabel(Tr("Click the load comp button to load selected AE comp"), this);
     QFont font = hintLabel->font();
@@ -130,7 +132,6 @@ bool TemplateWorkspaceWidget::showComps(bool withLayerAssets)
     bottomLayout->removeWidget(hintLabel);
     bottomLayout->removeWidget(compTabs);
     bottomLayout->addWidget(compTabs, 1);
-    const QString mainFormat = "(" + Tr("Main comp") + ")%1";
     for (size_t i = 0; i < comps.size(); ++i) {
         auto* explorer = new LayerExplorer(comps[i], this);
         if (withLayerAssets) {
@@ -138,8 +139,7 @@ bool TemplateWorkspaceWidget::showComps(bool withLayerAssets)
                 explorer, &LayerExplorer::showLayerAsset, this, &TemplateWorkspaceWidget::selectAssetInAssetExplorer);
         }
         connect(explorer, &LayerExplorer::openCompTimeline, this, &TemplateWorkspaceWidget::openTimelineForAssetComp);
-        const QString& name = comps[i]->displayName();
-        compTabs->addTab(explorer, i == 0 ? mainFormat.arg(name) : name);
+        AddCompositionTab(compTabs, explorer, comps[i]->displayName(), i == 0);
     }
     return true;
 }

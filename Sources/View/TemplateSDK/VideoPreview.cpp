@@ -115,7 +115,7 @@ VideoPreview::VideoPreview(QWidget* parent)
     connect(mSlider, &QSlider::sliderReleased, this, &VideoPreview::endSeekTime);
     connect(mPlayButton, &QPushButton::clicked, this, &VideoPreview::togglePlay);
     connect(mStopButton, &QPushButton::clicked, this, &VideoPreview::closeDialog);
-    connect(mRestartButton, &QPushButton::clicked, mPlayer, &GLVideoPlayer::restart);
+    connect(mRestartButton, &QPushButton::clicked, this, &VideoPreview::restartPlaying);
     connect(mPlayer, &GLVideoPlayer::playFrameFinished, this, &VideoPreview::frameFinished);
     connect(mPlayer, &GLVideoPlayer::playFinished, this, &VideoPreview::playFinished);
     connect(mPlayer, &GLVideoPlayer::playStarted, this, &VideoPreview::playStarted);
@@ -195,7 +195,22 @@ void VideoPreview::startPlaying()
     if (!mHandler) {
         mHandler = std::make_unique<TemplateGLVideoPlayerHandler>(mConfig.get());
     }
+    // Nothing is shown until the new engine objects have drawn their first frame.
+    mCurrentFrameLabel->setText(Counter(QT_TR_NOOP("Current frame"), "-"));
     mPlayer->startRendering(mHandler.get());
+}
+
+void VideoPreview::restartPlaying()
+{
+    if (!mConfig) {
+        return;
+    }
+    mFinished = false;
+    mPlayButton->setText(Tr("Pause"));
+    // From frame 0 with the engine objects kept, or new ones when there are none.
+    if (!mPlayer->restart()) {
+        startPlaying();
+    }
 }
 
 void VideoPreview::releaseTemplate()
@@ -314,7 +329,7 @@ void VideoPreview::playAssetPreview()
     if (!mReplacementPaths.empty() && mConfig) {
         mConfig->setReplaceableFilePaths(mReplacementPaths, false);
         // The next start builds a new render context with the new media.
-        playFinished();
+        mPlayer->stopRendering();
         startPlaying();
     }
     show();
@@ -322,11 +337,11 @@ void VideoPreview::playAssetPreview()
 
 void VideoPreview::frameFinished(long frame)
 {
-    if (mSeeking) {
-        return;
-    }
+    // The label names the frame the player shows; the slider stays where the designer holds it.
     mCurrentFrameLabel->setText(Counter(QT_TR_NOOP("Current frame"), QString::number(frame + 1)));
-    mSlider->setValue(static_cast<int>(frame));
+    if (!mSeeking) {
+        mSlider->setValue(static_cast<int>(frame));
+    }
 }
 
 void VideoPreview::playStarted(int duration)
@@ -339,10 +354,11 @@ void VideoPreview::playStarted(int duration)
 
 void VideoPreview::playFinished()
 {
+    // The last frame stays shown with its number and slider position; the engine objects stay for Restart and
+    // seeking.
     mFinished = true;
     mPlayButton->setText(Tr("Play"));
-    mSlider->setValue(0);
-    mPlayer->stopRendering();
+    mPlayer->pauseRendering();
 }
 
 void VideoPreview::playRefused()
@@ -360,7 +376,7 @@ void VideoPreview::playRefused()
 void VideoPreview::togglePlay()
 {
     if (mFinished) {
-        startPlaying();
+        restartPlaying();
         return;
     }
     if (mPlayer->isRendering()) {
@@ -388,10 +404,13 @@ void VideoPreview::startSeekTime()
 
 void VideoPreview::seekFrame(int frame)
 {
-    mCurrentFrameLabel->setText(Counter(QT_TR_NOOP("Current frame"), QString::number(frame + 1)));
+    // The label follows once the frame is drawn.
     mSlider->setValue(frame);
-    mPlayer->seekToFrame(mSlider->value(), false);
-    mPlayer->refreshFrame();
+    if (mPlayer->seekToFrame(mSlider->value(), false)) {
+        mPlayer->refreshFrame();
+        // Play goes on from the sought frame, also after the end.
+        mFinished = false;
+    }
 }
 
 void VideoPreview::endSeekTime()

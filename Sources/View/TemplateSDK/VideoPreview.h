@@ -51,6 +51,8 @@ public:
 
 public slots:
     void playStarted(int duration);
+    // Plays from frame 0 (the Restart button).
+    void restartPlaying();
     void togglePlay();
     void playFinished();
     // The engine refused the template (with the chosen media): the reason in a box; nothing plays.

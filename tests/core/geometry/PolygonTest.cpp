@@ -1,13 +1,18 @@
+#include "core/geometry/ClipperCall.h"
 #include "core/geometry/Polygon.h"
 #include "core/geometry/Shape.h"
 
 #include <gtest/gtest.h>
+#include <polyclipping/clipper.hpp>
 
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <new>
+#include <string>
 
 #include "GeometryTestUtil.h"
+#include "support/LogCapture.h"
 
 using namespace NQVideoEngine::Core;
 using geomtest::near;
@@ -173,4 +178,24 @@ TEST(PolygonTest, NonFiniteCoordinatesNeverReachTheClipper)
     geomtest::OwnedList<Polygon> split;
     fromShape.splitOverlapPolygon(split.list);
     EXPECT_EQ(split.list.size(), 1u);
+}
+
+// A clipper exception (a coordinate beyond the clipper's range) left the engine's call and ended the process: every
+// clipper call site runs through ClipperCall, which logs the refusal and answers false; a failed allocation is
+// passed on as any other is.
+TEST(PolygonTest, ClipperRefusalsAreAnsweredAndAFailedAllocationPassesOn)
+{
+    bool answered = true;
+    const std::string log = nqtest::captureLog([&] {
+        answered = NQVideoEngine::Core::ClipperCall("probe", [] {
+            ClipperLib::Clipper clipper;
+            const ClipperLib::cInt far = ClipperLib::cInt(1) << 62;
+            clipper.AddPath({{0, 0}, {far, 0}, {0, far}}, ClipperLib::ptSubject, true);
+        });
+    });
+    EXPECT_FALSE(answered);
+    EXPECT_NE(log.find("probe refused by the polygon clipper: Coordinate outside allowed range"), std::string::npos)
+        << log;
+    EXPECT_TRUE(NQVideoEngine::Core::ClipperCall("probe", [] {}));
+    EXPECT_THROW(NQVideoEngine::Core::ClipperCall("probe", [] { throw std::bad_alloc(); }), std::bad_alloc);
 }
