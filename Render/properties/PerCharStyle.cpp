@@ -278,7 +278,7 @@ void PerCharStyle::writeMembers(
         PropertyJson::writeString(writer, colorString(strokeColor));
     }
     if (key(kStrokeWidth, "w")) {
-        PropertyJson::writeFloat(writer, strokeWidth);
+        PropertyJson::writeDouble(writer, strokeWidth);
     }
     if (key(kFauxBold, "fb")) {
         writer.Bool(fauxBold);
@@ -290,7 +290,7 @@ void PerCharStyle::writeMembers(
         writer.Int(tracking);
     }
     if (key(kBaselineShift, "bs")) {
-        PropertyJson::writeFloat(writer, baselineShift);
+        PropertyJson::writeDouble(writer, baselineShift);
     }
     if (key(kApplyFill, "af")) {
         writer.Bool(applyFill);

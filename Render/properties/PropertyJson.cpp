@@ -16,7 +16,7 @@ void writeDouble(JsonWriter& writer, double value)
     }
 }
 
-void writeFloat(JsonWriter& writer, float value)
+void writeDouble(JsonWriter& writer, float value)
 {
     if (std::isfinite(value)) {
         writeJsonFloat(writer, value);
