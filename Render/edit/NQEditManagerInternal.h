@@ -63,6 +63,8 @@ public:
     void forceClearContextSafeTasks();
 
     NQJXComposite* composite(const std::string& uuid);
+    // The session and its sub-composites.
+    std::vector<NQCompositeImpl*> allComposites();
 
     // Until a length is set (here, by setDurationInFrame or by a document), the edit lasts as long as its
     // content, and at least one frame.

@@ -121,10 +121,14 @@ public:
     // The bytes of pictures the track holds while shown (NQCompositeImpl::PictureBytes); 0 for kinds whose pictures
     // are bounded elsewhere.
     virtual int64_t shownPictureBytes() { return 0; }
-    // Whether the track may be shown from displayTime for duration holding bytes (below 0: what it holds now):
-    // once registered in its composite, what it and the tracks shown beside it hold stays within the texture
-    // budget; false, logged with the reason and what (the call), otherwise. A track not registered yet is checked
-    // whole when it is made, copied or read. Every change of a track's span or pictures asks it first.
+    // Where the track is shown as the texture budget counts it (NQCompositeImpl::ShownPlace).
+    virtual NQCompositeImpl::ShownPlace shownPlace();
+    // Whether the track may be shown at place: once registered in its composite, what a frame holds with it
+    // stays within the texture budget (NQCompositeImpl::spanFitsTextureBudget); false, logged with the reason and
+    // what (the call), otherwise. A track not registered yet is checked whole when it is made, copied or read.
+    // Every change of a track's span, pictures or transition asks it first.
+    bool admitPlace(const NQCompositeImpl::ShownPlace& place, const char* what);
+    // admitPlace for the track shown from displayTime for duration holding bytes (below 0: what it holds now).
     bool admitSpan(double displayTime, double duration, const char* what, int64_t bytes = -1);
     // Holds the span checks of a track while a change that was admitted whole, or that cannot add to what any
     // time holds (a split), runs its steps.
@@ -437,6 +441,8 @@ private:
     NQAnimationManager* mAnimationManager = nullptr;
     NQVideoEffectManager* mVideoEffectManager = nullptr;
     NQTransitionEffectImpl* obtainTransition();
+    // admitPlace for a transition of duration into the next track.
+    bool admitTransition(double duration, const char* what);
     NQFilterManager* mFilterManager = nullptr;
     NQTransitionEffectImpl* mTransition = nullptr;
 
