@@ -7,11 +7,13 @@
 //   CMakeLists.txt), so a call of the project's code to Qt's function X goes to __wrap_X here, which calls Qt's
 //   own (__real_X) between the sanitizer's annotations; Qt's libraries call their own functions unchanged;
 // - the event hand-off: posting an event to a thread wakes that thread's GLib context, which this library
-//   interposes (g_main_context_wakeup) to release on the context, and the delivery of a posted event acquires the
-//   context of the thread that took it from its list (a Qt event callback); a sent event acquires nothing; the
-//   project's own posts also release on the event before Qt lists it, which its delivery acquires;
+//   interposes (g_main_context_wakeup) to release on the context, and a delivery by Qt's posted-event loop
+//   acquires the context of the thread that took the event from its list (a Qt event callback); a sent event
+//   acquires nothing, wherever it lives; the project's own posts also release on the event before Qt lists it,
+//   which its delivery acquires;
 // - a thread's end: QThread::start connects the thread's finished signal, emitted on the thread as it ends, to a
-//   release, and QThread::wait acquires once the thread has ended; start itself returns at once;
+//   release (once for each thread object, made on no object of its own), and QThread::wait acquires once the
+//   thread has ended; start itself returns at once;
 // - a queued call of a function object (QMetaObject::invokeMethod): the call acquires what its caller released
 //   as it queued it, and a blocking one releases when it is done, which its caller acquires once it returns;
 // - work handed to a thread pool as a function (QImage's conversions and smooth scaling run segments of an image
@@ -32,15 +34,17 @@
 #include <sanitizer/tsan_interface.h>
 
 #include <dlfcn.h>
+#include <link.h>
+#include <unwind.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
+#include <unordered_set>
 
 #define NQ_EXPORT extern "C" __attribute__((visibility("default")))
-
-// Whether the sanitizer's allocator gave p (GCC 12 installs no header for it).
-extern "C" int __sanitizer_get_ownership(const volatile void* p);
 
 // Qt's own functions, by the names the linker gives them under --wrap.
 extern "C" {
@@ -345,15 +349,72 @@ NQ_EXPORT void __wrap__ZN10QSemaphore7releaseEi(QSemaphore* semaphore, int n)
 // The event hand-off. Qt takes a posted event from the receiving thread's list under the list's mutex, so everything
 // posted to a thread before it takes an event happens before that event's delivery. Posting wakes the receiving
 // thread's event dispatcher, whose GLib context this library interposes (g_main_context_wakeup) to release on the
-// context; a delivery acquires that context only when the event was posted and the thread has a dispatcher to take
-// it from its list (a Qt event callback). An event sent (QCoreApplication::sendEvent, a child's ChildAdded) orders
-// nothing, and a thread without an event dispatcher has no posts to acquire.
+// context; a delivery acquires that context only when Qt's posted-event loop (QCoreApplicationPrivate::
+// sendPostedEvents) delivers it and the thread has a dispatcher to take it from its list (a Qt event callback). An
+// event sent (QCoreApplication::sendEvent, a child's ChildAdded), on the stack or on the heap, orders nothing, and a
+// thread without an event dispatcher has no posts to acquire.
 namespace {
 
-// Whether an event was posted: Qt clears the event's own flag before it delivers a posted event, but a posted event
-// lives on the heap, while the events Qt sends at once (ChildAdded, timers, window-system events) live on the
-// sender's stack.
-bool wasPosted(const QEvent* event) { return __sanitizer_get_ownership(event) != 0; }
+// The code of a function of Qt's.
+struct Code {
+    std::uintptr_t begin = 0;
+    std::uintptr_t end = 0;
+    bool holds(std::uintptr_t pc) const { return pc >= begin && pc < end; }
+};
+
+Code codeOf(const char* name, const char* version)
+{
+    void* start = dlvsym(RTLD_DEFAULT, name, version);
+    Dl_info info;
+    ElfW(Sym)* symbol = nullptr;
+    if (start == nullptr || dladdr1(start, &info, reinterpret_cast<void**>(&symbol), RTLD_DL_SYMENT) == 0
+        || symbol == nullptr || symbol->st_size == 0) {
+        std::fprintf(stderr, "TsanQt: no code of %s in Qt\n", name);
+        std::abort();
+    }
+    const auto begin = reinterpret_cast<std::uintptr_t>(start);
+    return {begin, begin + symbol->st_size};
+}
+
+// Qt's functions that call the event callback (QCoreApplication::notifyInternal2 through QInternal::
+// activateCallbacks), and the posted-event loop, which calls them for each event it takes from a thread's list.
+Code gNotify;
+Code gActivateCallbacks;
+Code gPostedEventLoop;
+
+struct DelivererWalk {
+    int frames = 0;
+    bool inNotify = false;
+    bool posted = false;
+};
+
+// Walks the stack from the event callback up to the first frame past Qt's notification: the deliverer.
+_Unwind_Reason_Code delivererStep(_Unwind_Context* context, void* data)
+{
+    auto* walk = static_cast<DelivererWalk*>(data);
+    if (++walk->frames > 16) {
+        return _URC_END_OF_STACK;
+    }
+    // A return address: the call before it.
+    const std::uintptr_t pc = _Unwind_GetIP(context) - 1;
+    if (gNotify.holds(pc) || gActivateCallbacks.holds(pc)) {
+        walk->inNotify = true;
+        return _URC_NO_REASON;
+    }
+    if (!walk->inNotify) {
+        return _URC_NO_REASON; // this library's own frames
+    }
+    walk->posted = gPostedEventLoop.holds(pc);
+    return _URC_END_OF_STACK;
+}
+
+// Whether the event being notified was taken from a thread's list of posted events by Qt's loop.
+bool deliveredFromPostedEvents()
+{
+    DelivererWalk walk;
+    _Unwind_Backtrace(delivererStep, &walk);
+    return walk.posted;
+}
 
 // Reads a pointer that this thread is not yet ordered after (a capture of work queued on another thread), unseen by
 // the sanitizer: the read is what tells the thread what to acquire.
@@ -372,7 +433,7 @@ void* dispatcherContext()
 bool acquireBeforeDelivery(void** data)
 {
     auto* event = static_cast<QEvent*>(data[1]);
-    if (event != nullptr && wasPosted(event) && QAbstractEventDispatcher::instance() != nullptr) {
+    if (event != nullptr && QAbstractEventDispatcher::instance() != nullptr && deliveredFromPostedEvents()) {
         __tsan_acquire(event);
         __tsan_acquire(dispatcherContext());
     }
@@ -401,6 +462,10 @@ __attribute__((constructor)) void setUp()
 {
     gGlibWakeup = next<Wakeup>("g_main_context_wakeup", nullptr);
     gQtPoolStart = next<PoolStart>("_ZN11QThreadPool5startESt8functionIFvvEEi", "Qt_5");
+    gNotify = codeOf("_ZN16QCoreApplication15notifyInternal2EP7QObjectP6QEvent", "Qt_5");
+    gActivateCallbacks = codeOf("_ZN9QInternal17activateCallbacksENS_8CallbackEPPv", "Qt_5");
+    gPostedEventLoop
+        = codeOf("_ZN23QCoreApplicationPrivate16sendPostedEventsEP7QObjectiP11QThreadData", "Qt_5_PRIVATE_API");
     QInternal::registerCallback(QInternal::EventNotifyCallback, acquireBeforeDelivery);
 }
 
@@ -437,20 +502,40 @@ void QThreadPool::start(std::function<void()> functionToRun, int priority)
 
 // A thread's end. Its start needs nothing: the sanitizer sees the thread created (pthread_create) after everything
 // its starter did before, and an event posted to it before its dispatcher exists is left unannotated, as start
-// never waits for the thread.
+// never waits for the thread. The release is connected once for each thread object, with the thread itself as the
+// connection's context (no object of its own: a child made from another thread than the thread object's is refused
+// by Qt), and forgotten when the thread object goes.
 namespace {
 
-const char kEndHookName[] = "nq-tsan-thread-end";
+// The thread objects whose end is hooked, kept to the process's end: a thread object may go after static
+// destruction.
+struct Hooked {
+    std::mutex mutex;
+    std::unordered_set<const QThread*> threads;
+};
+
+Hooked& hooked()
+{
+    static auto* all = new Hooked;
+    return *all;
+}
 
 } // namespace
 
 NQ_EXPORT void __wrap__ZN7QThread5startENS_8PriorityE(QThread* thread, QThread::Priority priority)
 {
-    if (!thread->isRunning() && thread->findChild<QObject*>(kEndHookName, Qt::FindDirectChildrenOnly) == nullptr) {
-        auto* hook = new QObject(thread);
-        hook->setObjectName(kEndHookName);
+    bool hook = false;
+    {
+        std::lock_guard<std::mutex> lock(hooked().mutex);
+        hook = hooked().threads.insert(thread).second;
+    }
+    if (hook) {
         QObject::connect(
-            thread, &QThread::finished, hook, [thread] { __tsan_release(thread); }, Qt::DirectConnection);
+            thread, &QThread::finished, thread, [thread] { __tsan_release(thread); }, Qt::DirectConnection);
+        QObject::connect(thread, &QObject::destroyed, [thread] {
+            std::lock_guard<std::mutex> lock(hooked().mutex);
+            hooked().threads.erase(thread);
+        });
     }
     __real__ZN7QThread5startENS_8PriorityE(thread, priority);
 }

@@ -11,6 +11,7 @@
 
 #include "core/UncheckedAllocations.h"
 #include "gl/GLCallGate.h"
+#include "gl/GLClientMemory.h"
 #include "gl/GLMemoryCounter.h"
 #include "gl/GLWorkCounter.h"
 
@@ -535,6 +536,7 @@ OpenGLSuite::OpenGLSuite(const char*) { }
     ret OpenGLSuite::name params                                                                                       \
     {                                                                                                                  \
         const GLCallGuard gate;                                                                                        \
+        [[maybe_unused]] const auto memory = glClientMemory<&QOpenGLExtraFunctions::name> args;                       \
         return Counted<&QOpenGLExtraFunctions::name>::call args;                                                       \
     }
 #define NQ_GL_DEFINE_C(ret, name, params, args)

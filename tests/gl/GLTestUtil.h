@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "support/LogCapture.h"
+#include "support/Watchdog.h"
 
 #include <unistd.h>
 
@@ -24,7 +25,7 @@ inline bool runTool(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(60000)) {
+    if (!process.waitForFinished(nqtest::waitLimitMilliseconds())) {
         return false;
     }
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;

@@ -146,9 +146,6 @@ struct DesignerPage {
 TEST(DesignerProjectPreview, PlayedSoughtAndClosedTwentyTimesWithFreedMemoryOverwritten)
 {
     RunOnDisplay([](const QString& temp) {
-        // No watchdog of the child's own: twenty rounds of a 1080p preview take minutes on a loaded machine, and
-        // the test's time-out is ctest's.
-        alarm(0);
         DesignerPage designer(temp);
         ASSERT_FALSE(designer.fixture.isEmpty());
         ASSERT_NO_FATAL_FAILURE(PluginTest::ExpectPlayerGLContext());

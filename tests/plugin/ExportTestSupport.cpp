@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include "PluginTestSupport.h"
+#include "support/LeakCheck.h"
 
 extern char** environ;
 
@@ -264,6 +265,9 @@ ToolRun ToolProcess::wait()
         if (::waitpid(mPid, &status, 0) == mPid) {
             mStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         }
+    }
+    if (mStatus == nqtest::kNoLeakVerdictStatus) {
+        throw NoLeakVerdict("the tool's run " + QFileInfo(mErrors).completeBaseName().toStdString());
     }
     return Ended(mStatus, mErrors, mScratch);
 }

@@ -79,7 +79,8 @@ public:
     bool signal(int number);
     // The signal sent to the main thread alone, as a fault there raises it.
     bool signalMainThread(int number);
-    // Waits for the end: the exit status (128 + the signal for a run a signal ended, as the shell gives it).
+    // Waits for the end: the exit status (128 + the signal for a run a signal ended, as the shell gives it). A run
+    // whose leak check had no verdict throws NoLeakVerdict (RunInChild runs its body again).
     ToolRun wait();
 
 private:

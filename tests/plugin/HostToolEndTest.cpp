@@ -143,7 +143,7 @@ TEST_P(PluginHostToolEndOutOfMemory, RunningOutOfMemoryFailsWithAReasonAndLeaves
                     runs[at].run = nqtest::runLimited("/usr/bin/env",
                         {"TMPDIR=" + scratchOf(kilobytes).toStdString(), NQ_ZUDEZODA_HOST_TOOL, fixture.toStdString(),
                             "--export", "normal", outOf(kilobytes).toStdString()},
-                        size_t(kilobytes) * 1024, 100);
+                        size_t(kilobytes) * 1024);
                 }
             });
         }

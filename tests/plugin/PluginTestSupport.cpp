@@ -24,6 +24,7 @@
 
 #include "ProcessExit.h"
 #include "support/LeakCheck.h"
+#include "support/Watchdog.h"
 
 namespace PluginTest {
 
@@ -80,13 +81,14 @@ int RunChildOnce(const std::function<void(const QString& tempFolder)>& body)
     // The child reports only its own failures, not those the test recorded before it started.
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     const int partsBefore = test ? test->result()->total_part_count() : 0;
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     EXPECT_GE(pid, 0);
     if (pid < 0) {
         return -1;
     }
     if (pid == 0) {
-        alarm(120);
+        nqtest::watchChild(parent);
         QDir(folder).mkpath("config");
         QDir(folder).mkpath("data");
         QDir(folder).mkpath("home");
@@ -103,23 +105,27 @@ int RunChildOnce(const std::function<void(const QString& tempFolder)>& body)
         setenv("DBUS_SESSION_BUS_ADDRESS", noBus.toUtf8().constData(), 1);
         // The GL driver a body loads stays loaded when its application closes the window-system connection.
         qAddPostRoutine(keepLoadedLibrariesUntilExit);
+        const auto failedSoFar = [&] {
+            const ::testing::TestResult* result = test ? test->result() : nullptr;
+            for (int i = partsBefore; result && i < result->total_part_count(); ++i) {
+                if (result->GetTestPartResult(i).failed()) {
+                    return true;
+                }
+            }
+            return !test && ::testing::Test::HasFailure();
+        };
         int code = 0;
         try {
             body(folder);
             const ::testing::TestResult* result = test ? test->result() : nullptr;
             bool skipped = false;
             for (int i = partsBefore; result && i < result->total_part_count(); ++i) {
-                if (result->GetTestPartResult(i).failed()) {
-                    code = 1;
-                }
                 skipped = skipped || result->GetTestPartResult(i).skipped();
             }
-            if (code == 0 && skipped) {
-                code = kChildSkipped;
-            }
-            if (!test) {
-                code = ::testing::Test::HasFailure() ? 1 : 0;
-            }
+            code = failedSoFar() ? 1 : skipped && test ? kChildSkipped : 0;
+        } catch (const NoLeakVerdict& e) {
+            std::fprintf(stderr, "%s: its leak check had no verdict\n", e.what());
+            code = failedSoFar() ? 1 : nqtest::kNoLeakVerdictStatus;
         } catch (int err) {
             std::fprintf(stderr, "the child ended with the integer exception %d\n", err);
             code = 2;
@@ -154,23 +160,25 @@ int RunChildOnce(const std::function<void(const QString& tempFolder)>& body)
 
 void RunInChild(const std::function<void(const QString& tempFolder)>& body)
 {
-    int status = RunChildOnce(body);
-#if defined(__SANITIZE_ADDRESS__)
-    // A crash of LeakSanitizer's tracer in the leak check of a child whose body passed gives no verdict on leaks:
-    // the child runs again, at most kNoVerdictReruns times.
-    for (int rerun = 0; rerun < nqtest::kNoVerdictReruns && WIFEXITED(status)
-         && WEXITSTATUS(status) == nqtest::kNoLeakVerdictStatus;
-         ++rerun) {
-        std::fprintf(stderr, "LeakSanitizer's tracer crashed in the child's leak check; running the child again\n");
+    // A crash of LeakSanitizer's tracer in the leak check of a child whose body passed, or of a program it ran, gives
+    // no verdict on leaks: the child runs again.
+    int status = 0;
+    int runs = 0;
+    nqtest::untilLeakVerdict([&] {
+        if (runs++ > 0) {
+            std::fprintf(stderr, "a leak check in the child had no verdict; running the child again\n");
+        }
         status = RunChildOnce(body);
-    }
-#endif
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    });
+    ASSERT_FALSE(WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM)
+        << "the child process had not ended by the test's deadline (its time-out: " << nqtest::testTimeout() << " s)";
     ASSERT_TRUE(WIFEXITED(status)) << "the child process ended by signal "
                                    << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     if (WEXITSTATUS(status) == kSanitizerStatus) {
         ADD_FAILURE() << "a sanitizer reported in the child process (above)";
     } else if (WEXITSTATUS(status) == nqtest::kNoLeakVerdictStatus) {
-        ADD_FAILURE() << "LeakSanitizer's tracer crashed in every leak check of the child: no verdict";
+        ADD_FAILURE() << "LeakSanitizer's tracer crashed in every run of the child: no verdict";
     } else if (WEXITSTATUS(status) == kChildSkipped) {
         GTEST_SKIP() << "the child process skipped (above)";
     } else {
@@ -202,16 +210,13 @@ int RunCommandOnce(const std::string& command, std::string* output)
 int RunCommand(const std::string& command, std::string* output)
 {
     const size_t kept = output != nullptr ? output->size() : 0;
-    int status = RunCommandOnce(command, output);
-    // A program whose leak check had no verdict (LeakSanitizer's tracer crashed in it) runs again; the last run
-    // counts, its output alone is kept.
-    for (int rerun = 0; rerun < nqtest::kNoVerdictReruns && status == nqtest::kNoLeakVerdictStatus; ++rerun) {
+    // A program whose leak check had no verdict runs again; the last run counts, its output alone is kept.
+    return nqtest::untilLeakVerdict([&] {
         if (output != nullptr) {
             output->resize(kept);
         }
-        status = RunCommandOnce(command, output);
-    }
-    return status;
+        return RunCommandOnce(command, output);
+    });
 }
 
 std::string ToHex(const unsigned char* data, size_t size)

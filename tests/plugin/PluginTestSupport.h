@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 #include <QByteArray>
@@ -18,6 +19,13 @@ namespace PluginTest {
 // XDG_DATA_HOME, HOME and TMPDIR under a fresh temporary folder (also passed to body), no system font
 // folders and no session bus.
 void RunInChild(const std::function<void(const QString& tempFolder)>& body);
+
+// Thrown in the body of RunInChild when a program it ran had no leak verdict (LeakSanitizer's tracer crashed in the
+// program's leak check): the child has none either and runs again, as one whose own check crashed, unless it had
+// failed before.
+struct NoLeakVerdict : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 // Runs a command line through the shell; its standard output, and the exit status. A command whose status is that
 // of a program whose leak check had no verdict (LeakSanitizer's tracer crashed in it) runs again, at most three

@@ -1,10 +1,12 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <stdexcept>
@@ -167,5 +169,66 @@ TEST(PluginRunInChild, ATestWhoseChildSkippedIsSkippedNotPassed)
             &output);
         EXPECT_NE(output.find(c.verdict), std::string::npos) << c.test << ":\n" << output;
         EXPECT_EQ(status != 0, std::string(c.verdict).find("FAILED") != std::string::npos) << c.test << ":\n" << output;
+    }
+}
+
+namespace {
+
+// A body that counts its runs in the file at path and then, from its first run up to its last run noVerdictRuns,
+// says that a program it ran had no leak verdict; with failFirst it has failed an assertion before.
+void RunWithAProgramWithoutVerdict(int noVerdictRuns, bool failFirst)
+{
+    QTemporaryDir counter;
+    ASSERT_TRUE(counter.isValid());
+    const QString path = counter.filePath("runs");
+    PluginTest::RunInChild([&](const QString&) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        const int run = file.readAll().toInt() + 1;
+        file.seek(0);
+        file.write(QByteArray::number(run));
+        file.close();
+        std::fprintf(stderr, "run %d of the body\n", run);
+        EXPECT_FALSE(failFirst) << "checked and wrong";
+        if (run <= noVerdictRuns) {
+            throw PluginTest::NoLeakVerdict("a program");
+        }
+    });
+}
+
+} // namespace
+
+TEST(PluginRunInChild, DISABLED_ChildsProgramHasNoVerdictOnce) { RunWithAProgramWithoutVerdict(1, false); }
+TEST(PluginRunInChild, DISABLED_ChildsProgramNeverHasAVerdict) { RunWithAProgramWithoutVerdict(100, false); }
+TEST(PluginRunInChild, DISABLED_ChildFailsThenItsProgramHasNoVerdict) { RunWithAProgramWithoutVerdict(1, true); }
+
+// A program of the child's without a leak verdict (its tracer crashed) takes no verdict away from the child's
+// checks: a child that passed so far runs again, one that failed before fails the test at once.
+TEST(PluginRunInChild, AChildWhoseProgramHadNoLeakVerdictRunsAgainUnlessItFailed)
+{
+    const struct {
+        const char* test;
+        bool passes;
+        int runs;
+        const char* says; // nullptr: nothing
+    } cases[] = {
+        {"DISABLED_ChildsProgramHasNoVerdictOnce", true, 2, nullptr},
+        {"DISABLED_ChildsProgramNeverHasAVerdict", false, 1 + nqtest::kNoVerdictReruns, "no verdict"},
+        {"DISABLED_ChildFailsThenItsProgramHasNoVerdict", false, 1, "checked and wrong"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.test);
+        std::string output;
+        const int status = PluginTest::RunCommand("/proc/" + std::to_string(getpid())
+                + "/exe --gtest_also_run_disabled_tests --gtest_filter=PluginRunInChild." + c.test + " 2>&1",
+            &output);
+        EXPECT_EQ(status == 0, c.passes) << output;
+        EXPECT_NE(output.find(c.passes ? "[       OK ]" : "[  FAILED  ]"), std::string::npos) << output;
+        const std::string last = "run " + std::to_string(c.runs) + " of the body";
+        EXPECT_NE(output.find(last), std::string::npos) << output;
+        EXPECT_EQ(output.find("run " + std::to_string(c.runs + 1) + " of the body"), std::string::npos) << output;
+        if (c.says != nullptr) {
+            EXPECT_NE(output.find(c.says), std::string::npos) << output;
+        }
     }
 }

@@ -10,6 +10,8 @@
 #include <QTcpServer>
 #include <QTimer>
 
+#include "../support/Watchdog.h"
+
 namespace PluginTest {
 
 namespace {
@@ -164,7 +166,7 @@ WebServiceStandIn::WebServiceStandIn(const QString& folder, const QString& certi
           "-extfile server.ext >/dev/null 2>&1 && chmod 600 ca.key server.key && echo ok";
     QProcess openssl;
     openssl.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
-    openssl.waitForFinished(60000);
+    openssl.waitForFinished(nqtest::waitLimitMilliseconds());
     if (!openssl.readAllStandardOutput().contains("ok")) {
         mImpl->error = QStringLiteral("openssl could not make the test certificates");
         return;

@@ -183,27 +183,40 @@ TEST(CtestReruns, ARerunKeepsTheFirstPassOutput)
 }
 
 // A run that tests nothing fails, whether ctest ends 0 or not: a project with no test, a name or label that selects
-// none, and the same under --no-tests=error (scripts/test's own call).
+// none, the same under --no-tests=error (scripts/test's own call), and a selection whose every test skips (by its
+// exit status or by what it prints, as a skipped GoogleTest does) or is disabled, which ctest counts as passed.
 TEST(CtestReruns, ARunInWhichNoTestRanFails)
 {
+    const FakeTest skips{"Skips", "", -1, "exit 77", "SKIP_RETURN_CODE 77"};
+    const FakeTest printsSkipped{"PrintsSkipped", "[  SKIPPED ] A.B", -1, "exit 0", "SKIP_REGULAR_EXPRESSION SKIPPED"};
+    const FakeTest disabled{"Disabled", "", 0, "", "DISABLED TRUE"};
     struct Case {
         const char* label;
         std::vector<FakeTest> tests;
         const char* arguments;
+        int status;
+        bool ran; // whether the selected tests ran (and skipped)
     };
     const std::vector<Case> cases = {
-        {"no test in the build", {}, ""},
-        {"a name that matches none", {{"Steady", "", 0}}, "-R Typo"},
-        {"a label that matches none", {{"Steady", "", 0}}, "-L nosuchlabel"},
-        {"a label that matches none, ctest told to fail", {{"Steady", "", 0}}, "--no-tests=error -L nosuchlabel"},
+        {"no test in the build", {}, "", 1, false},
+        {"a name that matches none", {{"Steady", "", 0}}, "-R Typo", 1, false},
+        {"a label that matches none", {{"Steady", "", 0}}, "-L nosuchlabel", 1, false},
+        {"a label that matches none, ctest told to fail", {{"Steady", "", 0}}, "--no-tests=error -L nosuchlabel", 1,
+            false},
+        {"every selected test skipped", {{"Steady", "", 0}, skips, printsSkipped}, "-R Skip", 1, true},
+        {"skipped and disabled", {skips, disabled}, "", 1, true},
+        {"one test passed beside the skipped", {{"Steady", "", 0}, skips, printsSkipped, disabled}, "", 0, true},
     };
     for (const Case& c : cases) {
         FakeProject project(c.tests);
         std::string output;
-        EXPECT_EQ(project.run(output, 3, c.arguments), 1) << c.label << "\n" << output;
-        EXPECT_NE(output.find("ctest-reruns: no test ran\n"), std::string::npos) << c.label << "\n" << output;
-        for (const FakeTest& t : c.tests) {
-            EXPECT_EQ(project.runs(t.name), 0) << c.label << ": " << t.name;
+        EXPECT_EQ(project.run(output, 3, c.arguments), c.status) << c.label << "\n" << output;
+        EXPECT_EQ(output.find("ctest-reruns: no test ran") != std::string::npos, c.status != 0)
+            << c.label << "\n" << output;
+        if (!c.ran) {
+            for (const FakeTest& t : c.tests) {
+                EXPECT_EQ(project.runs(t.name), 0) << c.label << ": " << t.name;
+            }
         }
     }
     FakeProject selected({{"Steady", "", 0}});

@@ -16,6 +16,7 @@
 #include <QThreadPool>
 #include <QWaitCondition>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <climits>
@@ -27,13 +28,20 @@
 #include <thread>
 #include <vector>
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
 #include "gl/GLContext.h"
 #include "gl/GLTexture.h"
-
+#include "media/FFMediaWriter.h"
 
 #include "ProcessExit.h"
 #include "support/LeakCheck.h"
 #include "support/ProgramRun.h"
+#include "support/Watchdog.h"
 
 namespace {
 
@@ -64,6 +72,12 @@ volatile int gShared = 0;
     gSink = big + 1;
 }
 
+[[maybe_unused]] void FloatToIntOutOfRange()
+{
+    volatile double huge = 1e300;
+    gSink = static_cast<int>(huge);
+}
+
 [[maybe_unused]] __attribute__((noinline)) void WriteShared(int value) { gShared = value; }
 
 [[maybe_unused]] void Race()
@@ -90,8 +104,10 @@ int RunInChild(void (*work)(), int code, bool atOnce, std::string& output)
     }
     std::fflush(stdout);
     std::fflush(stderr);
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
+        nqtest::watchChild(parent);
         close(fds[0]);
         dup2(fds[1], STDERR_FILENO);
         work();
@@ -111,6 +127,7 @@ int RunInChild(void (*work)(), int code, bool atOnce, std::string& output)
     return pid > 0 && waitpid(pid, &status, 0) == pid ? status : -1;
 }
 
+#if defined(__SANITIZE_THREAD__)
 // Hand-offs between two threads that Qt orders.
 volatile int gGuarded = 0;
 
@@ -249,8 +266,10 @@ void waitForFirst()
 void firstDone() { gFirstDone.store(true, std::memory_order_relaxed); }
 
 // A worker posts an unrelated event to an object of the main thread, then the main thread sends that object an
-// event (send) or gives it a child (which sends it ChildAdded) and writes.
-void SentEventAfterAPost(bool child)
+// event on its stack or on the heap, or gives it a child (which sends it ChildAdded), and writes.
+enum class Sent { OnTheStack, OnTheHeap, ChildAdded };
+
+void SentEventAfterAPost(Sent sent)
 {
     int argc = 0;
     QCoreApplication application(argc, nullptr);
@@ -261,8 +280,11 @@ void SentEventAfterAPost(bool child)
         firstDone();
     });
     waitForFirst();
-    if (child) {
+    if (sent == Sent::ChildAdded) {
         QObject made(&receiver);
+    } else if (sent == Sent::OnTheHeap) {
+        const std::unique_ptr<QEvent> event(new QEvent(QEvent::User));
+        QCoreApplication::sendEvent(&receiver, event.get());
     } else {
         QEvent event(QEvent::User);
         QCoreApplication::sendEvent(&receiver, &event);
@@ -271,8 +293,9 @@ void SentEventAfterAPost(bool child)
     worker.join();
 }
 
-void SendEventAfterAWorkersPost() { SentEventAfterAPost(false); }
-void ChildAddedAfterAWorkersPost() { SentEventAfterAPost(true); }
+void SendEventAfterAWorkersPost() { SentEventAfterAPost(Sent::OnTheStack); }
+void SendHeapEventAfterAWorkersPost() { SentEventAfterAPost(Sent::OnTheHeap); }
+void ChildAddedAfterAWorkersPost() { SentEventAfterAPost(Sent::ChildAdded); }
 
 // The main thread writes and posts an unrelated event to one of its objects, then a std::async thread, which has no
 // event loop, does something that delivers events to it and writes: it makes a child object, or (withGL) an
@@ -282,6 +305,7 @@ void EventsOfAThreadWithoutALoopAfterAPost(bool withGL)
     int argc = 0;
     const std::unique_ptr<QCoreApplication> application(
         withGL ? new QGuiApplication(argc, nullptr) : new QCoreApplication(argc, nullptr));
+    qAddPostRoutine(keepLoadedLibrariesUntilExit);
     QObject receiver;
     std::future<void> task = std::async(std::launch::async, [withGL] {
         waitForFirst();
@@ -400,6 +424,109 @@ void PostedEventToTheMainThread()
     worker.join();
 }
 
+// A buffer of the project's that another thread fills, then handed to a library the sanitizer does not see into (the
+// GL driver, FFmpeg): in order (the filling thread joined first), or out of order (it says it is done through a
+// relaxed atomic, which orders nothing).
+__attribute__((noinline)) void FillBuffer(unsigned char* buffer, size_t size)
+{
+    for (size_t i = 0; i < size; ++i) {
+        buffer[i] = static_cast<unsigned char>(i * 7);
+    }
+}
+
+template <typename Use>
+void UseOfABufferAnotherThreadFills(bool ordered, size_t size, Use use)
+{
+    std::vector<unsigned char> buffer(size);
+    std::thread filler([&buffer] {
+        FillBuffer(buffer.data(), buffer.size());
+        firstDone();
+    });
+    if (ordered) {
+        filler.join();
+    } else {
+        waitForFirst();
+    }
+    use(buffer.data());
+    if (!ordered) {
+        filler.join();
+    }
+}
+
+// The engine's upload of 64 x 64 RGBA pixels on a GL thread of its own, as the engine's threads upload pictures.
+void UploadByTheEngine(bool ordered)
+{
+    int argc = 0;
+    QGuiApplication application(argc, nullptr);
+    // The GL driver, which the suppressions name, stays loaded when the application goes.
+    qAddPostRoutine(keepLoadedLibrariesUntilExit);
+    UseOfABufferAnotherThreadFills(ordered, 64 * 64 * 4, [](unsigned char* pixels) {
+        std::thread([pixels] {
+            void* context = NQVideoEngine::Core::GLContextGet(16, 16, nullptr);
+            if (NQVideoEngine::Core::GLContextMakeCurrent(context)) {
+                NQVideoEngine::Core::DeleteTexture(NQVideoEngine::Core::CreateTexture(64, 64, true, pixels));
+            }
+            NQVideoEngine::Core::GLContextDoneUse(context);
+        }).join();
+    });
+}
+
+void UploadOfABufferFilledInOrder() { UploadByTheEngine(true); }
+void UploadOfARacedBuffer() { UploadByTheEngine(false); }
+
+void CopyByFFmpeg(bool ordered)
+{
+    UseOfABufferAnotherThreadFills(ordered, 64 * 16, [](unsigned char* source) {
+        std::vector<unsigned char> copy(64 * 16);
+        av_image_copy_plane(copy.data(), 64, source, 64, 64, 16);
+    });
+}
+
+void CopyOfABufferFilledInOrder() { CopyByFFmpeg(true); }
+void CopyOfARacedBuffer() { CopyByFFmpeg(false); }
+
+void ScaleByFFmpeg(bool ordered)
+{
+    UseOfABufferAnotherThreadFills(ordered, 64 * 16, [](unsigned char* source) {
+        SwsContext* scaler = sws_getContext(
+            64, 16, AV_PIX_FMT_GRAY8, 32, 8, AV_PIX_FMT_GRAY8, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        std::vector<unsigned char> scaled(32 * 8);
+        const uint8_t* const from[4] = {source, nullptr, nullptr, nullptr};
+        const int fromStride[4] = {64, 0, 0, 0};
+        uint8_t* const to[4] = {scaled.data(), nullptr, nullptr, nullptr};
+        const int toStride[4] = {32, 0, 0, 0};
+        sws_scale(scaler, from, fromStride, 0, 16, to, toStride);
+        sws_freeContext(scaler);
+    });
+}
+
+void ScaleOfABufferFilledInOrder() { ScaleByFFmpeg(true); }
+void ScaleOfARacedBuffer() { ScaleByFFmpeg(false); }
+
+// A packet of 16-bit PCM in the project's buffer, given to a decoder.
+void DecodeByFFmpeg(bool ordered)
+{
+    UseOfABufferAnotherThreadFills(ordered, 4096, [](unsigned char* samples) {
+        AVCodecContext* decoder = avcodec_alloc_context3(avcodec_find_decoder(AV_CODEC_ID_PCM_S16LE));
+        decoder->sample_rate = 48000;
+        av_channel_layout_default(&decoder->ch_layout, 1);
+        AVPacket* packet = av_packet_alloc();
+        if (avcodec_open2(decoder, decoder->codec, nullptr) == 0 && packet != nullptr) {
+            packet->data = samples;
+            packet->size = 4096;
+            avcodec_send_packet(decoder, packet);
+            packet->data = nullptr;
+            packet->size = 0;
+        }
+        av_packet_free(&packet);
+        avcodec_free_context(&decoder);
+    });
+}
+
+void DecodeOfABufferFilledInOrder() { DecodeByFFmpeg(true); }
+void DecodeOfARacedBuffer() { DecodeByFFmpeg(false); }
+#endif
+
 } // namespace
 
 // A sanitizer's report ends the process with the sanitizers' status, never with the status the program then
@@ -412,6 +539,8 @@ TEST(SanitizerStatus, AReportEndsTheProcessWithTheSanitizersStatus)
         {"leak", Leak, "ERROR: LeakSanitizer: detected memory leaks"},
         {"heap use after free", UseAfterFree, "ERROR: AddressSanitizer: heap-use-after-free"},
         {"signed overflow", Overflow, "runtime error: signed integer overflow"},
+        {"float-to-int conversion out of range", FloatToIntOutOfRange,
+            "runtime error: 1e+300 is outside the range of representable values of type 'int'"},
 #endif
 #if defined(__SANITIZE_THREAD__)
         {"data race", Race, "WARNING: ThreadSanitizer: data race"},
@@ -547,35 +676,101 @@ TEST(LsanSuppressions, ProjectLeaksThroughALibraryAreReported)
 }
 #endif
 
+#if defined(__SANITIZE_ADDRESS__)
+// x264 leaves its copy of the parameters' strings behind when it refuses a size that 4:2:0 cannot take; the engine's
+// video writer has LeakSanitizer ignore what it allocates in such an open, and only then: a width or a height that
+// is odd, or both, is refused with no leak reported, in this test executable run again to open the writer alone.
+TEST(LsanSuppressions, AnX264EncoderRefusedForAnOddSideLeavesNoReport)
+{
+    if (const char* probe = std::getenv("NQ_X264_PROBE")) {
+        int width = 0;
+        int height = 0;
+        std::sscanf(probe, "%dx%d", &width, &height);
+        const std::string path = std::string(NQ_TEST_WORK_DIR) + "/odd-" + probe + ".mp4";
+        NQVideoEngine::Core::FFMediaWriter writer(path.c_str(), nullptr);
+        int error = 0;
+        if (writer.addVideoInput(width, height, 25, &error)) {
+            std::fprintf(stderr, "the writer took %s\n", probe);
+            std::exit(3);
+        }
+        return;
+    }
+    for (const char* size : {"65x48", "64x49", "65x49"}) {
+        const nqtest::ProgramRun run = nqtest::runProgram("/proc/self/exe",
+            {"--gtest_filter=LsanSuppressions.AnX264EncoderRefusedForAnOddSideLeavesNoReport"}, true,
+            {std::string("NQ_X264_PROBE=") + size,
+                nqtest::withSanitizerOption(
+                    "LSAN_OPTIONS", "suppressions=" + std::string(NQ_SOURCE_DIR) + "/tests/lsan.supp")});
+        EXPECT_EQ(run.status, 0) << size << ":\n" << run.out;
+        EXPECT_EQ(run.out.find("LeakSanitizer"), std::string::npos) << size << ":\n" << run.out;
+    }
+}
+#endif
+
 // In the ThreadSanitizer build the sanitizer sees the ordering that Qt's locks, its event queues and its threads'
 // ends give the project's code, so none of the first hand-offs is reported as a race; and it sees no more than Qt
 // orders, so the races of the others (project code on both sides, nothing ordering them but what Qt does not
-// order), and those of the project's code that Qt's libraries call, are still reported. Each case runs in this test
-// executable run again with the project's suppression file, as scripts/test runs the tests, so that the cases test
-// the annotations and the suppressions together.
+// order), and those of the project's code that Qt's libraries call, are still reported, each by a report that names
+// the row's own frames (both writes, the row's function and the variable). A buffer of the project's that the GL
+// driver or FFmpeg reads, whose calls the suppressions drop, is reported when another thread filled it unordered,
+// and not when it was handed over in order. Each case runs in this test executable run again with the project's
+// suppression file, as scripts/test runs the tests, so that the cases test the annotations and the suppressions
+// together.
 TEST(TsanQt, WhatQtOrdersIsNoRace)
 {
 #if !defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "not a ThreadSanitizer build";
 #else
-    const char* race = "WARNING: ThreadSanitizer: data race";
-    const Case handOffs[] = {
-        {"QMutex", UnderQMutex, ""},
-        {"QReadWriteLock", UnderQReadWriteLock, ""},
-        {"QWaitCondition", ThroughQWaitCondition, ""},
-        {"QSemaphore", ThroughQSemaphore, ""},
-        {"queued call, thread end", QueuedCallThenThreadEnd, ""},
-        {"blocking queued call", BlockingQueuedCall, ""},
-        {"image work on Qt's thread pool", ImageWorkOnQtsPool, ""},
-        {"event posted to the main thread", PostedEventToTheMainThread, ""},
-        {"a worker's post, then an event sent on the main thread", SendEventAfterAWorkersPost, race},
-        {"a worker's post, then a child made on the main thread", ChildAddedAfterAWorkersPost, race},
-        {"a post, then a child made on a thread without a loop", ChildOnAThreadWithoutALoopAfterAPost, race},
+    struct Row {
+        const char* name;
+        void (*run)();
+        // What the report names, each as often as listed; none for a hand-off that must not be reported.
+        std::vector<std::string> reported;
+    };
+    // A race of two WriteShared calls on gShared, the second in the row's function.
+    const auto shared = [](const char* function) {
+        return std::vector<std::string>{"WriteShared", "WriteShared", function, "gShared"};
+    };
+    const std::vector<std::string> none;
+    const Row handOffs[] = {
+        {"QMutex", UnderQMutex, none},
+        {"QReadWriteLock", UnderQReadWriteLock, none},
+        {"QWaitCondition", ThroughQWaitCondition, none},
+        {"QSemaphore", ThroughQSemaphore, none},
+        {"queued call, thread end", QueuedCallThenThreadEnd, none},
+        {"blocking queued call", BlockingQueuedCall, none},
+        {"image work on Qt's thread pool", ImageWorkOnQtsPool, none},
+        {"event posted to the main thread", PostedEventToTheMainThread, none},
+        {"a buffer filled in order, uploaded by the engine", UploadOfABufferFilledInOrder, none},
+        {"a buffer filled in order, copied by FFmpeg", CopyOfABufferFilledInOrder, none},
+        {"a buffer filled in order, scaled by FFmpeg", ScaleOfABufferFilledInOrder, none},
+        {"a buffer filled in order, decoded by FFmpeg", DecodeOfABufferFilledInOrder, none},
+        {"a worker's post, then an event on the stack sent on the main thread", SendEventAfterAWorkersPost,
+            shared("SentEventAfterAPost")},
+        {"a worker's post, then an event on the heap sent on the main thread", SendHeapEventAfterAWorkersPost,
+            shared("SentEventAfterAPost")},
+        {"a worker's post, then a child made on the main thread", ChildAddedAfterAWorkersPost,
+            shared("SentEventAfterAPost")},
+        {"a post, then a child made on a thread without a loop", ChildOnAThreadWithoutALoopAfterAPost,
+            shared("EventsOfAThreadWithoutALoopAfterAPost")},
         {"a post, then the engine's GL context on a thread without a loop", GLContextOnAThreadWithoutALoopAfterAPost,
-            race},
-        {"a started slot waiting for its starter", StartedSlotWaitingForTheStarter, race},
-        {"work on one pool after queuing on another", WorkOnOnePoolAfterQueuingOnAnother, race},
-        {"a worker, then a function Qt's event loop calls", QueuedCallOfTheMainThreadAfterAWorker, race},
+            shared("EventsOfAThreadWithoutALoopAfterAPost")},
+        {"a started slot waiting for its starter", StartedSlotWaitingForTheStarter,
+            shared("StartedSlotWaitingForTheStarter")},
+        {"work on one pool after queuing on another", WorkOnOnePoolAfterQueuingOnAnother,
+            shared("WorkOnOnePoolAfterQueuingOnAnother")},
+        {"a worker, then a function Qt's event loop calls", QueuedCallOfTheMainThreadAfterAWorker,
+            shared("QueuedCallOfTheMainThreadAfterAWorker")},
+        // The driver's line of the suppressions.
+        {"a buffer another thread fills, uploaded by the engine's CreateTexture", UploadOfARacedBuffer,
+            {"FillBuffer", "NQVideoEngine::Core::CreateTexture"}},
+        // FFmpeg's lines: libavutil, libswscale, libavcodec.
+        {"a buffer another thread fills, copied by av_image_copy_plane", CopyOfARacedBuffer,
+            {"FillBuffer", "av_image_copy_plane", "CopyByFFmpeg"}},
+        {"a buffer another thread fills, scaled by sws_scale", ScaleOfARacedBuffer,
+            {"FillBuffer", "sws_scale", "ScaleByFFmpeg"}},
+        {"a buffer another thread fills, decoded by avcodec_send_packet", DecodeOfARacedBuffer,
+            {"FillBuffer", "avcodec_send_packet", "DecodeByFFmpeg"}},
     };
     if (const char* probe = std::getenv("NQ_TSAN_PROBE")) {
         handOffs[std::atoi(probe)].run();
@@ -583,17 +778,89 @@ TEST(TsanQt, WhatQtOrdersIsNoRace)
     }
     const std::string suppressions = "suppressions=" + std::string(NQ_SOURCE_DIR) + "/tests/tsan.supp";
     for (size_t i = 0; i < std::size(handOffs); ++i) {
-        const Case& handOff = handOffs[i];
+        const Row& handOff = handOffs[i];
         const nqtest::ProgramRun run = nqtest::runProgramOnce("/proc/self/exe",
             {"--gtest_filter=TsanQt.WhatQtOrdersIsNoRace"}, true,
             {"NQ_TSAN_PROBE=" + std::to_string(i), nqtest::withSanitizerOption("TSAN_OPTIONS", suppressions)});
-        if (*handOff.report == '\0') {
+        if (handOff.reported.empty()) {
             EXPECT_EQ(run.out.find("ThreadSanitizer"), std::string::npos) << handOff.name << ":\n" << run.out;
             EXPECT_EQ(run.status, 0) << handOff.name;
-        } else {
-            EXPECT_NE(run.out.find(handOff.report), std::string::npos) << handOff.name << ":\n" << run.out;
-            EXPECT_EQ(run.status, NQ_SANITIZER_STATUS) << handOff.name;
+            continue;
         }
+        // The first report, which the sanitizer's status ends the process after.
+        const size_t begin = run.out.find("WARNING: ThreadSanitizer: data race");
+        EXPECT_EQ(run.status, NQ_SANITIZER_STATUS) << handOff.name;
+        if (begin == std::string::npos) {
+            ADD_FAILURE() << handOff.name << ": no race reported\n" << run.out;
+            continue;
+        }
+        const size_t end = run.out.find("SUMMARY: ThreadSanitizer", begin);
+        const std::string report = run.out.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+        for (const std::string& frame : handOff.reported) {
+            const auto listed = std::count(handOff.reported.begin(), handOff.reported.end(), frame);
+            size_t found = 0;
+            for (size_t at = report.find(frame); at != std::string::npos; at = report.find(frame, at + 1)) {
+                ++found;
+            }
+            EXPECT_GE(found, static_cast<size_t>(listed)) << handOff.name << ": " << frame << "\n" << report;
+        }
+    }
+#endif
+}
+
+#if defined(__SANITIZE_THREAD__)
+namespace {
+
+class CountingThread : public QThread {
+public:
+    int finishedReceivers() const { return receivers(SIGNAL(finished())); }
+};
+
+std::vector<std::string>* gQtMessages = nullptr;
+
+void KeepQtMessage(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    gQtMessages->push_back(message.toStdString());
+}
+
+} // namespace
+#endif
+
+// The TSan build's hook on a thread's end is no object of the thread's: started three times, from the thread that
+// owns the thread object or from another, a thread has no child, no warning is given, and its finished signal has
+// as many receivers after the third start as after the first.
+TEST(TsanQt, AThreadsEndHookIsNoChildOfTheThread)
+{
+#if !defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "not a ThreadSanitizer build";
+#else
+    int argc = 0;
+    QCoreApplication application(argc, nullptr);
+    std::vector<std::string> messages;
+    gQtMessages = &messages;
+    const QtMessageHandler kept = qInstallMessageHandler(KeepQtMessage);
+    for (const bool fromAnother : {false, true}) {
+        SCOPED_TRACE(fromAnother ? "started from another thread" : "started from the owning thread");
+        CountingThread thread;
+        // Each run ends at once, on the thread itself.
+        QObject::connect(&thread, &QThread::started, &thread, [&thread] { thread.quit(); }, Qt::DirectConnection);
+        std::vector<int> receivers;
+        for (int start = 0; start < 3; ++start) {
+            if (fromAnother) {
+                std::thread([&thread] { thread.start(); }).join();
+            } else {
+                thread.start();
+            }
+            ASSERT_TRUE(thread.wait());
+            receivers.push_back(thread.finishedReceivers());
+            EXPECT_TRUE(thread.children().isEmpty()) << thread.children().size() << " children";
+        }
+        EXPECT_EQ(receivers.front(), receivers.back()) << "a connection more per start";
+    }
+    qInstallMessageHandler(kept);
+    gQtMessages = nullptr;
+    for (const std::string& message : messages) {
+        ADD_FAILURE() << message;
     }
 #endif
 }

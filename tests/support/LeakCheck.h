@@ -29,6 +29,18 @@ constexpr int kNoLeakVerdictStatus = 97;
 // How many times a program or a child whose leak check had no verdict runs again.
 constexpr int kNoVerdictReruns = 3;
 
+// Calls run (a run of a program or child, which gives its exit status) again while that run's leak check had no
+// verdict (LeakSanitizer's tracer crashed in it), at most kNoVerdictReruns times, as scripts/ctest-reruns runs such
+// a test again; the last run's status. Every test that runs a program of the sanitizer builds runs it through this.
+template <class Run> int untilLeakVerdict(Run&& run)
+{
+    int status = run();
+    for (int rerun = 0; rerun < kNoVerdictReruns && status == kNoLeakVerdictStatus; ++rerun) {
+        status = run();
+    }
+    return status;
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 // Makes LeakSanitizer's tracer crash in every later leak check of this process: a root region over a page whose
 // file has been cut to nothing, which is mapped and readable but faults (SIGBUS) when the tracer scans it.

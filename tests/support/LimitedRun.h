@@ -1,5 +1,5 @@
-// A program run in a child process under limits: an address-space limit, and a watchdog that kills it when it
-// has not ended within a generous time, so that a hang fails the test instead of stopping it.
+// A program run in a child process under limits: an address-space limit, and the test's watchdog (Watchdog.h), which
+// kills it when it has not ended by the test's deadline, so that a hang fails the test and says so.
 #pragma once
 
 #include <fcntl.h>
@@ -17,6 +17,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "Watchdog.h"
 
 extern char** environ;
 
@@ -57,14 +59,13 @@ inline size_t currentAddressSpace()
 struct LimitedRun {
     int status = -1; // exit status; -1 when the program did not exit
     int signal = 0; // the signal that ended it, 0 when it exited
-    bool killed = false; // ended by the watchdog
+    bool killed = false; // killed at the test's deadline
     std::string out; // standard output and standard error
 };
 
 // Runs program with args, standard output and error read together; addressSpace bytes (0: no limit) limit the
-// child's address space. The watchdog kills it after watchdogSeconds.
-inline LimitedRun runLimited(
-    const std::string& program, const std::vector<std::string>& args, size_t addressSpace, int watchdogSeconds = 240)
+// child's address space.
+inline LimitedRun runLimited(const std::string& program, const std::vector<std::string>& args, size_t addressSpace)
 {
     LimitedRun run;
     int fds[2];
@@ -90,6 +91,7 @@ inline LimitedRun runLimited(
         envp.push_back(&e[0]);
     }
     envp.push_back(nullptr);
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid < 0) {
         close(fds[0]);
@@ -97,7 +99,7 @@ inline LimitedRun runLimited(
         return run;
     }
     if (pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        endWithParent(parent);
         dup2(fds[1], STDOUT_FILENO);
         dup2(fds[1], STDERR_FILENO);
         close(fds[0]);
@@ -112,18 +114,15 @@ inline LimitedRun runLimited(
         _exit(127);
     }
     close(fds[1]);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(watchdogSeconds);
     char buffer[4096];
     for (;;) {
-        const auto left
-            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
+        if (pastTestDeadline()) {
             kill(pid, SIGKILL);
             run.killed = true;
             break;
         }
         pollfd p{fds[0], POLLIN, 0};
-        if (poll(&p, 1, static_cast<int>(left.count())) <= 0) {
+        if (poll(&p, 1, millisecondsLeft()) <= 0) {
             continue;
         }
         const ssize_t n = read(fds[0], buffer, sizeof(buffer));
@@ -144,27 +143,27 @@ inline LimitedRun runLimited(
 }
 
 // Runs body in a forked child whose address space may grow by room bytes beyond what this process holds; the
-// child's exit status is body's result (out stays empty). The watchdog kills a child that has not ended after
-// watchdogSeconds.
-inline LimitedRun runWithRoom(size_t room, const std::function<int()>& body, int watchdogSeconds = 240)
+// child's exit status is body's result (out stays empty).
+inline LimitedRun runWithRoom(size_t room, const std::function<int()>& body)
 {
     LimitedRun run;
     fflush(stdout);
     fflush(stderr);
+    const pid_t parent = getpid();
     const pid_t child = fork();
     if (child < 0) {
         return run;
     }
     if (child == 0) {
+        endWithParent(parent);
         const rlim_t limit = static_cast<rlim_t>(currentAddressSpace() + room);
         const rlimit rl{limit, limit};
         setrlimit(RLIMIT_AS, &rl);
         _exit(body());
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(watchdogSeconds);
     int status = 0;
     while (waitpid(child, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
+        if (pastTestDeadline()) {
             kill(child, SIGKILL);
             waitpid(child, &status, 0);
             run.killed = true;

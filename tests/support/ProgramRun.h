@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "LeakCheck.h"
+#include "Watchdog.h"
 
 extern char** environ;
 
@@ -24,15 +25,15 @@ namespace nqtest {
 struct ProgramRun {
     int status = -1; // exit status; -1 when the program could not run or did not exit
     std::string out; // standard output
-    bool stopped = false; // the program outlived its deadline and was killed
+    bool stopped = false; // the program outlived the test's deadline and was killed
 };
 
 // Runs a program once (searched in PATH unless it has a "/") with an argument list, never through a shell, in this
 // process's environment with the NAME=value entries of changes set; standard error goes to /dev/null, or with
-// withErrors into out as well. With a deadline (seconds above 0), a program still running when it passes is killed
-// and reported as stopped: a test of something that must not hang ends anyway.
+// withErrors into out as well. A program still running at the test's deadline (Watchdog.h) is killed and reported as
+// stopped: a test of something that must not hang ends anyway, and says so.
 inline ProgramRun runProgramOnce(const std::string& program, const std::vector<std::string>& args,
-    bool withErrors = false, const std::vector<std::string>& changes = {}, int deadline = 0)
+    bool withErrors = false, const std::vector<std::string>& changes = {})
 {
     ProgramRun run;
     int pipeFds[2];
@@ -78,20 +79,14 @@ inline ProgramRun runProgramOnce(const std::string& program, const std::vector<s
         close(pipeFds[0]);
         return run;
     }
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(deadline);
     char buffer[4096];
     for (;;) {
-        int wait = -1;
-        if (deadline > 0) {
-            const auto left
-                = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-            if (left.count() <= 0) {
-                kill(pid, SIGKILL);
-                run.stopped = true;
-                break;
-            }
-            wait = static_cast<int>(left.count());
+        if (pastTestDeadline()) {
+            kill(pid, SIGKILL);
+            run.stopped = true;
+            break;
         }
+        const int wait = millisecondsLeft();
         pollfd ready{pipeFds[0], POLLIN, 0};
         const int polled = poll(&ready, 1, wait);
         if (polled == 0 || (polled < 0 && errno == EINTR)) {
@@ -113,20 +108,20 @@ inline ProgramRun runProgramOnce(const std::string& program, const std::vector<s
 // runProgramOnce, but a program whose leak check had no verdict (LeakSanitizer's tracer crashed in it) runs again,
 // at most kNoVerdictReruns times, as scripts/ctest-reruns runs such a test again; the last run counts.
 inline ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args, bool withErrors,
-    const std::vector<std::string>& changes, int deadline = 0)
+    const std::vector<std::string>& changes)
 {
-    ProgramRun run = runProgramOnce(program, args, withErrors, changes, deadline);
-    for (int rerun = 0; rerun < kNoVerdictReruns && run.status == kNoLeakVerdictStatus; ++rerun) {
-        run = runProgramOnce(program, args, withErrors, changes, deadline);
-    }
+    ProgramRun run;
+    untilLeakVerdict([&] {
+        run = runProgramOnce(program, args, withErrors, changes);
+        return run.status;
+    });
     return run;
 }
 
 // runProgram in this process's environment.
-inline ProgramRun runProgram(
-    const std::string& program, const std::vector<std::string>& args, bool withErrors = false, int deadline = 0)
+inline ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args, bool withErrors = false)
 {
-    return runProgram(program, args, withErrors, {}, deadline);
+    return runProgram(program, args, withErrors, {});
 }
 
 // The NAME=value entry that adds option to the sanitizer options in the environment variable name.

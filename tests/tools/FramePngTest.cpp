@@ -34,9 +34,11 @@ TEST(FramePngTest, AFrameIsWrittenWhereNoThreadCanStart)
     }
     const std::string path = std::string(NQ_TEST_WORK_DIR) + "/frame_png_no_threads.png";
     std::remove(path.c_str());
+    const pid_t parent = getpid();
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        nqtest::endWithParent(parent);
         // Room for the picture and the writer, not for an 8 MiB stack.
         const rlim_t room = static_cast<rlim_t>(nqtest::currentAddressSpace() + (6u << 20));
         const rlimit limit{room, room};
@@ -58,8 +60,7 @@ TEST(FramePngTest, AFrameIsWrittenWhereNoThreadCanStart)
     }
     int status = 0;
     pid_t done = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while ((done = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
+    while ((done = waitpid(child, &status, WNOHANG)) == 0 && !nqtest::pastTestDeadline()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     if (done == 0) {

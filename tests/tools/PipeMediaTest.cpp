@@ -1,5 +1,5 @@
 // Named pipes where templates and editing documents name media: the tools refuse them and end. The pipes are only
-// made here, never opened: a tool that opened one would wait for a writer, and is killed at its deadline.
+// made here, never opened: a tool that opened one would wait for a writer, and is killed at the test's deadline.
 #include "MediaTestSupport.h"
 #include "template/ProcessUtil.h"
 #include "template/TemplateTestUtil.h"
@@ -18,8 +18,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kBin = std::string(NQ_BINARY_DIR) + "/bin/";
-// Far beyond what a load takes: only a tool blocked on a pipe meets it.
-constexpr int kDeadline = 60;
 
 std::string makeFolder(const std::string& name)
 {
@@ -173,7 +171,7 @@ TEST(PipeMediaTest, APipeWhereMediaIsNamedIsRefusedAndTheToolEnds)
             args = {input, folder + "out.mp4"};
         }
         const std::string tool = c.tool == "render_edit" ? std::string(NQ_RENDER_EDIT_TOOL) : kBin + c.tool;
-        const nqtest::ProgramRun run = nqtest::runProgram(tool, args, true, kDeadline);
+        const nqtest::ProgramRun run = nqtest::runProgram(tool, args, true);
         EXPECT_FALSE(run.stopped) << c.tool << " waited on the pipe\n" << run.out;
         if (run.stopped) {
             continue;

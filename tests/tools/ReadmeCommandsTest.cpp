@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/LeakCheck.h"
+
 namespace {
 
 const std::string kSource = NQ_SOURCE_DIR;
@@ -84,19 +86,25 @@ bool present(const std::string& path)
     return S_ISDIR(st.st_mode) ? !QDir(QString::fromStdString(path)).isEmpty() : st.st_size > 0;
 }
 
+// A command line's exit status, what it printed appended to output. A tool of a sanitizer build whose leak check had
+// no verdict runs again; the last run's output alone is kept.
 int run(const std::string& command, std::string& output)
 {
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return -1;
-    }
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0) {
-        output.append(buffer, n);
-    }
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const size_t kept = output.size();
+    return nqtest::untilLeakVerdict([&] {
+        output.resize(kept);
+        FILE* pipe = popen(command.c_str(), "r");
+        if (pipe == nullptr) {
+            return -1;
+        }
+        char buffer[4096];
+        size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0) {
+            output.append(buffer, n);
+        }
+        const int status = pclose(pipe);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    });
 }
 
 // Runs the README's commands in order in a folder laid out as the source folder (its scripts, tests and build

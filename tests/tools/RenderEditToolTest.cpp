@@ -22,8 +22,6 @@
 namespace {
 
 const std::string kExampleDir = std::string(NQ_EXAMPLES_DIR) + "/edit_document";
-// Far beyond what an export here takes: only a tool that blocks meets it.
-constexpr int kDeadline = 240;
 
 struct ToolRun {
     int status = -1;
@@ -32,7 +30,7 @@ struct ToolRun {
 
 ToolRun renderEdit(const std::vector<std::string>& args)
 {
-    const nqtest::ProgramRun run = nqtest::runProgram(NQ_RENDER_EDIT_TOOL, args, true, kDeadline);
+    const nqtest::ProgramRun run = nqtest::runProgram(NQ_RENDER_EDIT_TOOL, args, true);
     return {run.status, run.stopped ? run.out + "\n(stopped at the deadline)" : run.out};
 }
 

@@ -18,8 +18,6 @@ namespace {
 const std::string kBin = std::string(NQ_BINARY_DIR) + "/bin/";
 const std::string kTemplates = std::string(NQ_TEST_DATA_DIR) + "/templates/";
 const std::string kExample = std::string(NQ_EXAMPLES_DIR) + "/title_card";
-// Far beyond what a run takes: only a tool that hangs meets it.
-constexpr int kDeadline = 240;
 
 // The last line that is not empty.
 std::string lastLine(const std::string& text)
@@ -71,7 +69,7 @@ TEST(ToolDisplayTest, WithoutADisplayEveryRunEndsWithTheToolsOwnStatusAndReason)
         workers.emplace_back([&] {
             for (int i = next++; i < kRuns; i = next++) {
                 const Failing& f = tools[i % 3];
-                runs[i] = nqtest::runProgram(kBin + f.tool, f.args, true, {"DISPLAY=", "QT_QPA_PLATFORM="}, kDeadline);
+                runs[i] = nqtest::runProgram(kBin + f.tool, f.args, true, {"DISPLAY=", "QT_QPA_PLATFORM="});
             }
         });
     }
@@ -128,7 +126,7 @@ TEST(ToolDisplayTest, WithoutADisplayThatGivesAContextTheToolsDrawOnTheirOwnOrSa
         for (const Tool& t : tools) {
             SCOPED_TRACE(std::string(e.what) + ": " + t.name);
             unlink(t.out.c_str());
-            const nqtest::ProgramRun run = nqtest::runProgram(kBin + t.name, t.args, true, e.changes, kDeadline);
+            const nqtest::ProgramRun run = nqtest::runProgram(kBin + t.name, t.args, true, e.changes);
             EXPECT_EQ(run.status, e.status) << run.out;
             if (e.status == 0) {
                 EXPECT_TRUE(exists(t.out)) << run.out;
