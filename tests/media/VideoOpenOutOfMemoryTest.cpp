@@ -8,10 +8,12 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "MediaTestSupport.h"
 #include "media/AVSource.h"
@@ -144,8 +146,10 @@ TEST(VideoOpenOutOfMemory, AVideoWithoutRoomSaysWhyAndShowsOnceThereIsRoom)
             }
             limitRoom(0);
             fflush(stdout);
-            if (status == kShown && !redAt(0.2) && !redAt(0.3)) {
-                status = kNotShown;
+            // The cache decodes on its workers: a frame asked for shows at a later draw, once it has come. A
+            // clip that never comes back is ended by the test's watchdog.
+            while (status == kShown && !redAt(0.2)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
             context->removeLayer(layer);
             delete layer;

@@ -99,12 +99,17 @@ bool AsyncSourceLoader::addFrame(long long timestamp, PixelSourceFrame* frame)
 
 void AsyncSourceLoader::markFailed(long long timestamp)
 {
+    forgetPending(timestamp);
+    if (!hasFrame(timestamp, false)) {
+        mFailed.insert(timestamp);
+    }
+}
+
+void AsyncSourceLoader::forgetPending(long long timestamp)
+{
     auto pending = std::find(mPending.begin(), mPending.end(), timestamp);
     if (pending != mPending.end()) {
         mPending.erase(pending);
-    }
-    if (!hasFrame(timestamp, false)) {
-        mFailed.insert(timestamp);
     }
 }
 

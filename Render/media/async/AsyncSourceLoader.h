@@ -102,6 +102,8 @@ public:
 protected:
     // A result without a frame: the timestamp is no longer pending and is recorded as failed.
     void markFailed(long long timestamp);
+    // A frame asked for and not given, to be asked for again.
+    void forgetPending(long long timestamp);
     // Purges a frame with pixels, deletes one without.
     void dropFrame(PixelSourceFrame* frame);
 

@@ -41,6 +41,14 @@ std::shared_ptr<BaseWorkerMessage> result(const std::shared_ptr<BaseWorkerMessag
     return std::make_shared<FrameResult>(request->type, request->loaderId, requestedTimestamp(request), frame);
 }
 
+// A result without a frame because memory ran out: the frame is asked for again at a later draw.
+std::shared_ptr<BaseWorkerMessage> outOfMemory(const std::shared_ptr<BaseWorkerMessage>& request)
+{
+    auto answer = result(request, nullptr);
+    answer->retry = true;
+    return answer;
+}
+
 int bytesPerPixel(int format)
 {
     switch (format) {
@@ -81,7 +89,11 @@ int ShareSourceLoader::handleFrameMessage(const std::shared_ptr<BaseWorkerMessag
         addFrame(message->timestamp, frame);
     } else {
         delete frame;
-        markFailed(message->timestamp);
+        if (message->retry) {
+            forgetPending(message->timestamp);
+        } else {
+            markFailed(message->timestamp);
+        }
     }
     return 1;
 }
@@ -128,7 +140,7 @@ std::shared_ptr<BaseWorkerMessage> ShareSourceLoader::requestFFVideoFrame(
             mProvider.reset(provider);
         } catch (const std::bad_alloc&) {
             FFVideoReader::logOutOfMemory(path, AVERROR(ENOMEM));
-            return result(request, nullptr);
+            return outOfMemory(request);
         }
     }
     return providerFrame(request, true);
@@ -164,6 +176,7 @@ std::shared_ptr<BaseWorkerMessage> ShareSourceLoader::providerFrame(
             // Tried again at a later request, when there may be room.
             FFVideoReader::logOutOfMemory(mProvider->getFilePath(), mProvider->openError());
             mProvider.reset();
+            return outOfMemory(request);
         }
         return result(request, nullptr);
     }

@@ -30,6 +30,7 @@ struct BaseWorkerMessage {
     int type;
     long long loaderId; // 0 for Cancel Tasks
     long long timestamp; // in frame results the timestamp the result answers, else 0
+    bool retry = false; // a frame result without a frame for want of memory: asked for again, not failed
 };
 
 class PixelSourceFrame;
