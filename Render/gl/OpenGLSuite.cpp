@@ -534,7 +534,8 @@ OpenGLSuite::OpenGLSuite(const char*) { }
 #define NQ_GL_DEFINE_F(ret, name, params, args)                                                                        \
     ret OpenGLSuite::name params                                                                                       \
     {                                                                                                                  \
-        const GLCallGuard gate;                                                                                        \
+        constexpr GLCallKind callKind = GLCallKindOf(#name);                                                           \
+        const GLCallGuard gate(callKind);                                                                              \
         return Counted<&QOpenGLExtraFunctions::name>::call args;                                                       \
     }
 #define NQ_GL_DEFINE_C(ret, name, params, args)
