@@ -81,28 +81,42 @@ FFVideoReader::FFVideoReader(std::string path, ColorFormat format, int threads)
     av_log_set_level(AV_LOG_ERROR);
     mContext.pts = AV_NOPTS_VALUE;
 
+    mOpenError = AVERROR(ENOMEM);
+    if (mScratch == nullptr) {
+        JXLogError("Could not open source file %s: out of memory", mPath.c_str());
+        return;
+    }
     int ret = FFFileAccess::openInput(&mFormat, mPath);
     if (ret < 0) {
+        mOpenError = ret;
         JXLogError("Could not open source file %s error: %d", mPath.c_str(), ret);
         return;
     }
     ret = avformat_find_stream_info(mFormat, nullptr);
     if (ret < 0) {
+        mOpenError = ret;
         JXLogError("Could not find stream file %s error: %d", mPath.c_str(), ret);
         return;
     }
-    if (openCodecContext() < 0) {
+    ret = openCodecContext();
+    if (ret >= 0) {
+        mContext.packet = av_packet_alloc();
+        mContext.frame = av_frame_alloc();
+        if (mContext.packet == nullptr || mContext.frame == nullptr) {
+            ret = AVERROR(ENOMEM);
+        }
+    }
+    if (ret < 0) {
+        mOpenError = ret;
         mMetadata.hasVideo = false;
         return;
     }
+    mOpenError = 0;
     mDecoderOpened = true;
 
     mSourcePixelFormat = mCodec->pix_fmt;
     mTargetPixelFormat
         = mColorFormat == ColorFormatNative ? mSourcePixelFormat : AVPixelFormatFromAVSourceColorFormat(mColorFormat);
-
-    mContext.packet = av_packet_alloc();
-    mContext.frame = av_frame_alloc();
     mContext.gopSize = mCodec->gop_size != 0 ? mCodec->gop_size : 15;
     mContext.pts = AV_NOPTS_VALUE;
 
@@ -113,6 +127,18 @@ FFVideoReader::FFVideoReader(std::string path, ColorFormat format, int threads)
     mSequential = mStream->start_time == AV_NOPTS_VALUE && mFormat->duration == AV_NOPTS_VALUE
         && (mFormat->iformat->flags & AVFMT_GENERIC_INDEX) != 0;
     readMetadata();
+}
+
+bool FFVideoReader::isOutOfMemory(int error)
+{
+    // A thread that cannot be started (its stack finds no room) gives EAGAIN.
+    return error == AVERROR(ENOMEM) || error == AVERROR(EAGAIN);
+}
+
+void FFVideoReader::logOutOfMemory(const std::string& path, int error)
+{
+    JXLogError(
+        "Video %s could not be opened for want of memory (%s)", path.c_str(), FFFileAccess::errorText(error).c_str());
 }
 
 FFVideoReader::~FFVideoReader()

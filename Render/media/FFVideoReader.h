@@ -76,6 +76,12 @@ public:
     DecodeFrameContext* getDecodeFrameContext() { return &mContext; }
     const std::string& getFilePath() const { return mPath; }
     bool validForDecode() const { return mDecoderOpened || mMetadata.hasVideo; }
+    // The FFmpeg error at which opening the file or its decoder failed; 0 when the decoder opened.
+    int openError() const { return mOpenError; }
+    // Whether that error is for want of memory: an allocation, or a decoding thread, that found no room.
+    static bool isOutOfMemory(int error);
+    // Logs that the video at path could not be opened for want of memory (error, as isOutOfMemory takes it).
+    static void logOutOfMemory(const std::string& path, int error);
     // Microseconds from the clip's start (its first video frame) to the container's end; 0 when negative.
     int64_t getFixedDuration();
 
@@ -117,6 +123,7 @@ private:
     AVCodecContext* mCodec = nullptr;
     AVStream* mStream = nullptr;
     bool mDecoderOpened = false;
+    int mOpenError = 0;
 
     int mSourcePixelFormat = -1;
     int mTargetPixelFormat = -1;
