@@ -21,6 +21,7 @@
 #include "Model/GlobalSettingModel.h"
 #include "View/MainDialog.h"
 #include "View/StyleSheet.h"
+#include "View/WidgetTextReport.h"
 #include "core/corelog.h"
 #include "runtime/RenderSettings.h"
 
@@ -184,6 +185,7 @@ void Fennick::prepareQtResources()
     QGuiApplication::setApplicationDisplayName(kApplicationName);
 
     InstallTranslators();
+    InstallWidgetTextReport();
 
     const QStringList fontFolders = QStandardPaths::standardLocations(QStandardPaths::FontsLocation);
     for (const QString& folder : fontFolders) {

@@ -535,7 +535,8 @@ OpenGLSuite::OpenGLSuite(const char*) { }
 #define NQ_GL_DEFINE_F(ret, name, params, args)                                                                        \
     ret OpenGLSuite::name params                                                                                       \
     {                                                                                                                  \
-        const GLCallGuard gate;                                                                                        \
+        constexpr GLCallKind callKind = GLCallKindOf(#name);                                                           \
+        const GLCallGuard gate(callKind);                                                                              \
         [[maybe_unused]] const auto memory = glClientMemory<&QOpenGLExtraFunctions::name> args;                       \
         return Counted<&QOpenGLExtraFunctions::name>::call args;                                                       \
     }

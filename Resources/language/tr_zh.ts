@@ -1072,6 +1072,10 @@
         <translation>登录失败，请重试！</translation>
     </message>
     <message>
+        <source>The sign-in kept from the last session was refused, please sign in again!</source>
+        <translation>上次会话保留的登录被拒绝，请重新登录！</translation>
+    </message>
+    <message>
         <source>Loop</source>
         <translation>循环</translation>
     </message>
@@ -2398,6 +2402,46 @@
     <message>
         <source>the export folder %1 is not writable (%2)</source>
         <translation>导出文件夹“%1”不可写（%2）</translation>
+    </message>
+    <message>
+        <source>the export folder %1 cannot be opened (%2)</source>
+        <translation>无法打开导出文件夹“%1”（%2）</translation>
+    </message>
+    <message>
+        <source>another export is writing into %1: export again once it has ended</source>
+        <translation>另一个导出正在写入“%1”：请在它结束后再导出</translation>
+    </message>
+    <message>
+        <source>an earlier export into %1 was stopped while it moved its files, and its record of them in %2 is damaged: the folders are left as they are</source>
+        <translation>之前导出到“%1”的操作在移动文件时被中止，而它在“%2”中的移动记录已损坏：文件夹保持原样</translation>
+    </message>
+    <message>
+        <source>an earlier export into %1 was stopped while it moved its files, and they could not all be moved back (%2): what is left of them is in %3</source>
+        <translation>之前导出到“%1”的操作在移动文件时被中止，而这些文件未能全部移回（%2）：剩下的文件在“%3”中</translation>
+    </message>
+    <message>
+        <source>the record of the moves could not be written in %1 (%2)</source>
+        <translation>无法在“%1”中写入移动记录（%2）</translation>
+    </message>
+    <message>
+        <source>the project&apos;s file %1 lies where the export writes %2: move it out of the export folder, or export into another folder</source>
+        <translation>工程的文件“%1”位于导出要写入的“%2”处：请将它移出导出文件夹，或导出到另一个文件夹</translation>
+    </message>
+    <message>
+        <source>the source file %1 changed while it was copied to %2 (%3 bytes were read of %4): export again once it is no longer written</source>
+        <translation>源文件“%1”在复制到“%2”时发生了变化（共 %4 字节，读取了 %3 字节）：请在它不再被写入后再导出</translation>
+    </message>
+    <message>
+        <source>%1/%2 is a mount point (another file system, or another mount of one): an export moves its files into the export folder and cannot move them across a mount; export into a folder without a mount point where the export writes</source>
+        <translation>“%1/%2”是挂载点（另一个文件系统，或同一文件系统的另一次挂载）：导出会把文件移入导出文件夹，无法跨挂载点移动；请导出到写入位置没有挂载点的文件夹</translation>
+    </message>
+    <message>
+        <source>%1; what the export folder held could not all be moved back: the rest is in %2</source>
+        <translation>%1；导出文件夹原有的内容未能全部移回：其余内容在“%2”中</translation>
+    </message>
+    <message>
+        <source>%1: a mount point lies where the export writes</source>
+        <translation>%1：导出写入的位置有挂载点</translation>
     </message>
     <message>
         <source>no scratch folder could be made beside or inside %1 (%2)</source>

@@ -135,7 +135,8 @@ void DesignerChangeProfileWidget::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     const DesignerModel* designer = DesignerModel::Current();
-    if (designer->email != designer->userName) {
+    // A name that is the account (as a registration leaves it) is no nickname yet.
+    if (ShortenedForDisplay(designer->email, kMaxProfileTextLength) != designer->userName) {
         mNickname->setText(designer->userName);
     }
     mSex->setCurrentIndex(designer->userSex - 1);

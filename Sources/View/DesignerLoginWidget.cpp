@@ -229,10 +229,15 @@ void DesignerLoginWidget::autoLogin()
     if (!token.isEmpty()) {
         // The token of an earlier session stands in for the password that is never stored.
         traceLogin("autoLogin stored token");
-        requestProfile(token, [this, token, account](const QJsonObject& info, const QString& why, bool) {
+        requestProfile(token, [this, token, account](const QJsonObject& info, const QString& why, bool prompted) {
             if (!why.isEmpty()) {
-                // The form stays for a sign-in by hand, which shows the reason when it is the profile's.
+                // The form stays for a sign-in by hand.
                 traceLogin(QStringLiteral("autoLogin stored token refused: %1").arg(why));
+                if (!prompted) {
+                    ShowAccountBox(this, QMessageBox::Information, "Login Failed",
+                        AccountTr("The sign-in kept from the last session was refused, please sign in again!") + "\n"
+                            + why);
+                }
                 return;
             }
             signIn(token, account, info);

@@ -8,6 +8,7 @@
 #include "Model/DesignerModel.h"
 #include "Model/NetworkUtils.h"
 #include "View/AccountFormControls.h"
+#include "View/ProfileCheck.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
@@ -111,7 +112,8 @@ void DesignerRegisterWidget::sendRegistrationCallback(QJsonObject json)
     switch (code) {
     case 0: {
         DesignerModel* designer = DesignerModel::Current();
-        designer->userName = mAccount->text();
+        // The account is the name until the designer sets one, shortened for the banner as a profile's name is.
+        designer->userName = ShortenedForDisplay(mAccount->text(), kMaxProfileTextLength);
         designer->email = mAccount->text();
         designer->userSex = 1;
         // The password is not kept once it has been sent.

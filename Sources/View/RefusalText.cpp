@@ -75,6 +75,23 @@ const char* const kPhrases[] = {
     QT_TR_NOOP("the export folder %1 does not exist"),
     QT_TR_NOOP("the export folder %1 is not a folder"),
     QT_TR_NOOP("the export folder %1 is not writable (%2)"),
+    QT_TR_NOOP("the export folder %1 cannot be opened (%2)"),
+    QT_TR_NOOP("another export is writing into %1: export again once it has ended"),
+    QT_TR_NOOP("an earlier export into %1 was stopped while it moved its files, and its record of them in %2 is "
+               "damaged: the folders are left as they are"),
+    QT_TR_NOOP("an earlier export into %1 was stopped while it moved its files, and they could not all be moved back "
+               "(%2): what is left of them is in %3"),
+    QT_TR_NOOP("the record of the moves could not be written in %1 (%2)"),
+    QT_TR_NOOP("the project's file %1 lies where the export writes %2: move it out of the export folder, or export "
+               "into another folder"),
+    QT_TR_NOOP("the source file %1 changed while it was copied to %2 (%3 bytes were read of %4): export again once "
+               "it is no longer written"),
+    QT_TR_NOOP("%1/%2 is a mount point (another file system, or another mount of one): an export moves its files into "
+               "the export folder and cannot move them across a mount; export into a folder without a mount point "
+               "where the export writes"),
+    // A failed move's reason with what was added to it.
+    QT_TR_NOOP("%1; what the export folder held could not all be moved back: the rest is in %2"),
+    QT_TR_NOOP("%1: a mount point lies where the export writes"),
     QT_TR_NOOP("no scratch folder could be made beside or inside %1 (%2)"),
     QT_TR_NOOP("no room for the previous contents of %1 in the scratch folder"),
     QT_TR_NOOP("%1 could not be moved into %2 (%3)"),

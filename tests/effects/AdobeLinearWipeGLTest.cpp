@@ -100,7 +100,6 @@ TEST_F(AdobeLinearWipeTest, PercentAndAngleHideThePartBehindTheEdge)
         std::function<float(int x, int top)> keep;
     };
     const Case cases[] = {
-        {"nothing at 0", 0, 90, [](int, int) { return 1.0f; }},
         {"all at 100", 100, 90, [](int, int) { return 0.0f; }},
         {"90 wipes from the left", 50, 90, [](int x, int) { return x >= 8 ? 1.0f : 0.0f; }},
         {"270 wipes from the right", 50, 270, [](int x, int) { return x < 8 ? 1.0f : 0.0f; }},
@@ -139,8 +138,30 @@ TEST_F(AdobeLinearWipeTest, EmergenceSoftensTheEdgeOverItsWidth)
     EXPECT_TRUE(matches(negative, keptBy(picture, [](int x, int) { return x >= 50 ? 1.0f : 0.0f; }), 1))
         << "a negative band is a hard edge, not an inverted wipe";
 
-    const Picture untouched = drawByName(0, 90, 20);
-    EXPECT_TRUE(matches(untouched, keptBy(picture, [](int, int) { return 1.0f; }), 1)) << "percent 0 keeps all";
+}
+
+// A layer's wipe that hides nothing draws no pass (a picture's wipe at 0 costs nothing per frame): the layer's
+// input stands as it is, whatever the band. A standalone (text) wipe still draws its rectangle.
+TEST_F(AdobeLinearWipeTest, HidingNothingLeavesTheLayersInputWithoutAPass)
+{
+    for (double percent : {0.0, -10.0}) {
+        for (double emergence : {0.0, 20.0}) {
+            SCOPED_TRACE(testing::Message() << "percent " << percent << ", emergence " << emergence);
+            RenderEffect* effect = RenderEffectManager::createEffect(AdobeLinearWipe::kMatchName, layer);
+            setWipe(*effect, percent, 90, emergence);
+            layer->addEffect(effect);
+            layer->RenderLayer::prepareForFrame(time);
+            EXPECT_FALSE(layer->RenderLayer::drawSelf(input, time));
+            layer->removeEffect(effect, false);
+            delete effect;
+            ASSERT_TRUE(destination->texture());
+            EXPECT_EQ(destination->texture()->id, input->id) << "the input is what the layer shows";
+        }
+    }
+    AdobeLinearWipe wipe(layer);
+    wipe.setStandalone(true);
+    setWipe(wipe, 0, 90, 0);
+    EXPECT_TRUE(matches(drawStandalone(wipe), keptBy(picture, [](int, int) { return 1.0f; }), 1));
 }
 
 TEST_F(AdobeLinearWipeTest, EmergenceScaleWidensTheBandAndAClonesStartsAtOne)

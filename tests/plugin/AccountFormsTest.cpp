@@ -26,6 +26,7 @@
 #include "Model/GlobalSettingModel.h"
 #include "Model/NetworkUtils.h"
 #include "PluginTestSupport.h"
+#include "View/AccountBanner.h"
 #include "View/AccountFormControls.h"
 #include "View/DesignerChangeProfileWidget.h"
 #include "View/DesignerFindPasswordWidget.h"
@@ -343,6 +344,7 @@ TEST(PluginSignIn, AProfileReplyWithoutAValidInfoSignsNobodyInByHandOrWithTheKep
             DesignerModel::Current()->token = "kept";
             ASSERT_TRUE(DesignerModel::SaveDesignerData());
             DesignerModel::Current()->token.clear();
+            boxes.clear();
             DesignerLoginWidget again;
             QObject::connect(&again, &DesignerLoginWidget::loginFinished, [&](bool) { ++finished; });
             again.autoLogin();
@@ -351,6 +353,16 @@ TEST(PluginSignIn, AProfileReplyWithoutAValidInfoSignsNobodyInByHandOrWithTheKep
             Settle();
             EXPECT_EQ(finished, 0);
             EXPECT_TRUE(DesignerModel::Current()->token.isEmpty());
+            shown.clear();
+            for (const auto& box : boxes.boxes()) {
+                shown << box.title + ": " + box.text;
+            }
+            EXPECT_EQ(shown,
+                c.why.empty() ? QStringList()
+                              : QStringList{"Login Failed: The sign-in kept from the last session was refused, please "
+                                            "sign in again!\n"
+                                  + QString::fromStdString(c.why)})
+                << "the kept token's refusal says why too: " << shown.join("; ").toStdString();
             DesignerModel::SetKeyring(nullptr);
         });
     }
@@ -539,8 +551,9 @@ TEST(PluginSignIn, StoredAccountFillsTheFormAndTheKeptTokenSignsInByItself)
         EXPECT_EQ(DesignerModel::Current()->email, "ana@example.com");
         EXPECT_EQ(DesignerModel::Current()->userName, "Ana");
 
-        // A token the service no longer accepts signs nobody in.
+        // A token the service no longer accepts signs nobody in, and the box says why.
         DesignerModel::Current()->token.clear();
+        MessageBoxCatcher boxes;
         service.answer("/web/user/login_info", 40010);
         DesignerLoginWidget again;
         int again_finished = 0;
@@ -553,6 +566,11 @@ TEST(PluginSignIn, StoredAccountFillsTheFormAndTheKeptTokenSignsInByItself)
         EXPECT_TRUE(LoginTraceMessages().contains(
             "autoLogin stored token refused: The web service refused the sign-in's profile. Error Code: 40010"))
             << LoginTraceMessages().join("\n").toStdString();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !boxes.boxes().empty(); }));
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text,
+            "The sign-in kept from the last session was refused, please sign in again!\nThe web service refused the "
+            "sign-in's profile. Error Code: 40010");
         DesignerModel::SetKeyring(nullptr);
     });
 }
@@ -706,34 +724,55 @@ TEST(PluginRegistration, ChecksStopAtTheFirstMissingOrDifferentField)
     });
 }
 
-TEST(PluginRegistration, SuccessSignsInWithTheAccountAsNameAndAsksForTheProfile)
+// The account is the name until the designer sets one: shortened for the banner as a profile's name is, sent and
+// kept whole as the account, and not offered as a nickname by the profile form that follows.
+TEST(PluginRegistration, SuccessSignsInWithTheAccountAsNameShortenedAsAProfilesIsAndAsksForTheProfile)
 {
-    RunInChild([](const QString& temp) {
-        Service service(temp);
-        service.answer("/web/user/register", 0, QJsonObject{{"token", "reg-token"}});
-        DesignerModel::Current()->userAvatar = "https://cdn.example/a.png";
-        DesignerModel::Current()->userCompany = "Old";
-        DesignerRegisterWidget form;
-        int profile = 0;
-        QObject::connect(&form, &DesignerRegisterWidget::shouldEditProfile, [&] { ++profile; });
-        form.accountField()->setText("ana@example.com");
-        form.passwordField()->setText("Pw 1");
-        form.repeatField()->setText("Pw 1");
-        form.codeField()->setText("4321");
-        form.sendRegistration();
-        ASSERT_TRUE(ProcessEventsUntil([&] { return profile > 0; }));
-        EXPECT_EQ(service.body("/web/user/register"),
-            (QJsonObject{{"account", "ana@example.com"}, {"password", "Pw 1"}, {"re_password", "Pw 1"},
-                {"user_name", "ana@example.com"}, {"code", "4321"}}));
-        const DesignerModel* designer = DesignerModel::Current();
-        EXPECT_EQ(designer->userName, "ana@example.com");
-        EXPECT_EQ(designer->email, "ana@example.com");
-        EXPECT_EQ(designer->userSex, 1);
-        EXPECT_TRUE(designer->userCompany.isEmpty());
-        EXPECT_EQ(designer->token, "reg-token");
-        EXPECT_EQ(designer->userAvatar, "https://cdn.example/a.png") << "the avatar is not changed";
-        EXPECT_TRUE(designer->password.isEmpty());
-    });
+    const QString longAccount = QString(70, 'a') + "@example.com";
+    const struct {
+        const char* name;
+        QString account;
+        QString shown;
+    } cases[] = {
+        {"an address the banner shows whole", "ana@example.com", "ana@example.com"},
+        {"an address longer than the banner shows", longAccount, QString(63, 'a') + QChar(0x2026)},
+        {"a mobile number", "13800138000", "13800138000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunInChild([&c](const QString& temp) {
+            Service service(temp);
+            service.answer("/web/user/register", 0, QJsonObject{{"token", "reg-token"}});
+            DesignerModel::Current()->userAvatar = "https://cdn.example/a.png";
+            DesignerModel::Current()->userCompany = "Old";
+            DesignerRegisterWidget form;
+            int profile = 0;
+            QObject::connect(&form, &DesignerRegisterWidget::shouldEditProfile, [&] { ++profile; });
+            form.accountField()->setText(c.account);
+            form.passwordField()->setText("Pw 1");
+            form.repeatField()->setText("Pw 1");
+            form.codeField()->setText("4321");
+            form.sendRegistration();
+            ASSERT_TRUE(ProcessEventsUntil([&] { return profile > 0; }));
+            EXPECT_EQ(service.body("/web/user/register"),
+                (QJsonObject{{"account", c.account}, {"password", "Pw 1"}, {"re_password", "Pw 1"},
+                    {"user_name", c.account}, {"code", "4321"}}));
+            const DesignerModel* designer = DesignerModel::Current();
+            EXPECT_EQ(designer->userName, c.shown);
+            EXPECT_EQ(designer->email, c.account);
+            EXPECT_EQ(designer->userSex, 1);
+            EXPECT_TRUE(designer->userCompany.isEmpty());
+            EXPECT_EQ(designer->token, "reg-token");
+            EXPECT_EQ(designer->userAvatar, "https://cdn.example/a.png") << "the avatar is not changed";
+            EXPECT_TRUE(designer->password.isEmpty());
+            DesignerBannerWidget banner(nullptr);
+            EXPECT_EQ(banner.nameLabel()->text(), c.shown);
+            DesignerModel::Current()->userAvatar.clear();
+            DesignerChangeProfileWidget edit;
+            edit.show();
+            EXPECT_TRUE(edit.nicknameField()->text().isEmpty()) << "the account is not offered as a nickname";
+        });
+    }
 }
 
 TEST(PluginRegistration, ReplyCodesShowTheirBoxesAndServerTextStaysPlain)
@@ -1409,10 +1448,8 @@ TEST(PluginAccountForms, ReplyWithoutAValidResultIsAFailureInEveryForm)
                 route.body = c.body;
                 service.stand.route(form.path, route);
                 EXPECT_EQ(form.run(service), 0) << c.name << " with " << c.body.constData();
-                if (QByteArray(c.name) != "auto sign-in") {
-                    ASSERT_EQ(boxes.boxes().size(), 1u) << c.name;
-                    EXPECT_FALSE(boxes.boxes()[0].text.isEmpty()) << c.name;
-                }
+                ASSERT_EQ(boxes.boxes().size(), 1u) << c.name;
+                EXPECT_FALSE(boxes.boxes()[0].text.isEmpty()) << c.name;
             });
         }
     }

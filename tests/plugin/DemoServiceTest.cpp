@@ -174,8 +174,9 @@ std::string ReadmeWindowCommand()
 
 // Drives the tool's window on the X display with xdotool, as the designer goes: waits for the window, signs in
 // with the keyboard, clicks the first template kind until the window's title names its page, clicks Load comp and
-// waits for the host's image of the fixture's precomposition in the project's cache folder; then stops the tool
-// with SIGTERM. Prints "title=", "loaded=", "boxes=" and "rc=" lines.
+// waits for the host's image of the fixture's precomposition in the project's cache folder and for the tabs of
+// its compositions among the texts the tool reports; then stops the tool with SIGTERM. Prints "title=", "loaded=",
+// "text=" (one for each text shown), "boxes=" and "rc=" lines.
 const char kDriveWindow[] = R"sh(
 tool_out="$work/tool.out"
 (cd "$source" && eval "exec $command") > "$tool_out" 2>&1 &
@@ -201,8 +202,17 @@ for i in $(seq 600); do
     loaded=$(find "$TMPDIR" -path '*/project/.jx/*.png' | head -1); [ -n "$loaded" ] && break; sleep 0.1
 done
 echo "loaded=${loaded##*/}"
+# The texts the window shows, asked of the tool until the loaded composition's tabs are among them.
+report="$work/texts.txt"
+for i in $(seq 300); do
+    rm -f "$report"; kill -USR1 "$tool" || break
+    for j in $(seq 100); do [ -e "$report" ] && break; sleep 0.1; done
+    [ -e "$report" ] || break
+    grep -qP "\\tInner$" "$report" && break; sleep 0.2
+done
+[ -e "$report" ] && sed 's/^/text=/' "$report"
 sleep 1
-import -window "$win" "$work/window.png"
+kill -0 "$tool" && import -window "$win" "$work/window.png"
 echo "boxes=$(window 'Unable to load')$(window 'Fail to load')"
 kill -TERM "$tool"; wait "$tool"; echo "rc=$?"
 )sh";
@@ -232,7 +242,8 @@ TEST(PluginDemoService, TheReadmesWindowCommandSignsTheDemoDesignerInAndLoadsThe
         QByteArray::fromStdString("work='" + work + "'\nsource='" NQ_SOURCE_DIR "'\ncommand=\"" + command
             + "\"\naccount='" + PluginTest::kDemoAccount + "'\npassword='" + PluginTest::kDemoPassword
             + "'\nexport HOME='" + work + "/home' XDG_CONFIG_HOME='" + work + "/config' TMPDIR='" + work
-            + "/tmp' XDG_RUNTIME_DIR='" + work + "/runtime' XDG_DATA_DIRS=/nonexistent\nunset QT_QPA_PLATFORM\n"
+            + "/tmp' XDG_RUNTIME_DIR='" + work + "/runtime' XDG_DATA_DIRS=/nonexistent ZUDEZODA_WIDGET_TEXTS='" + work
+            + "/texts.txt'\nunset QT_QPA_PLATFORM\n"
             + kDriveWindow));
     output.clear();
     // A display of its own: another program's window of the same title would take the designer's keys.
@@ -249,6 +260,11 @@ TEST(PluginDemoService, TheReadmesWindowCommandSignsTheDemoDesignerInAndLoadsThe
     EXPECT_NE(output.find("loaded=4.png"), std::string::npos)
         << "Load comp had the host draw the precomposition \"Inner\" (item 4)\n"
         << output << toolOutput;
+    // The banner names the signed-in designer; the page shows a tab for each of the fixture's compositions.
+    const std::string banner = "text=label\tNQVideoEngine::Fennick::DesignerBannerWidget\tDemo Designer\n";
+    EXPECT_NE(output.find(banner), std::string::npos) << "the banner's name\n" << output;
+    const std::string tabs = "text=tab\tQTabWidget\t(Main comp)Main\ntext=tab\tQTabWidget\tInner\n";
+    EXPECT_NE(output.find(tabs), std::string::npos) << "the two compositions' tabs\n" << output;
     EXPECT_NE(output.find("boxes=\n"), std::string::npos) << "no failed load\n" << output;
     EXPECT_NE(output.find("rc=0"), std::string::npos) << output << toolOutput;
     const QImage window(temp.path() + "/window.png");

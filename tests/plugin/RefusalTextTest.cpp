@@ -6,10 +6,14 @@
 #include <cstring>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QTranslator>
 
@@ -150,6 +154,44 @@ TEST(RefusalText, EveryReasonReadsWholeInChineseWithItsNamesAndFiguresAndStaysAs
             = Why([&](QString* w) { return FileBin::CopyFileToPath("/dev/null", temp + "/a3.mov", true, w); });
         const QString copyFolder
             = Why([&](QString* w) { return FileBin::CopyFileToPath(temp, temp + "/a3.mov", true, w); });
+        // The commit's refusals, as the export's scratch folder gives them: a folder another export has locked, the
+        // damaged record of an export stopped in its commit, a project's file and a mount point where the export
+        // writes, and a source that changed while it was copied (a file of /proc reads more than its size).
+        using NQVideoEngine::Fennick::ExportScratch;
+        const QString real = QFileInfo(temp).canonicalFilePath();
+        const QString locked = real + "/locked";
+        ASSERT_TRUE(QDir().mkpath(locked));
+        const int lock = ::open(QFile::encodeName(locked).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+        const QString busy = ExportScratch(locked).error();
+        ::close(lock);
+        const QString interrupted = real + "/interrupted";
+        ASSERT_TRUE(QDir().mkpath(interrupted + "/.export-a1b2c3"));
+        PluginTest::WriteFile(interrupted + "/.export-a1b2c3/.journal", "not a record of moves");
+        const QString damaged = ExportScratch(interrupted).error();
+        const QString project = real + "/project";
+        ASSERT_TRUE(QDir().mkpath(project + "/assets"));
+        PluginTest::WriteFile(project + "/assets/a1.png", "footage");
+        QString footageInTheWay;
+        {
+            ExportScratch scratch(project);
+            ASSERT_TRUE(scratch.isValid()) << scratch.error().toStdString();
+            ASSERT_TRUE(QDir().mkpath(scratch.path() + "/assets"));
+            PluginTest::WriteFile(scratch.path() + "/assets/a1.png", "caption");
+            EXPECT_FALSE(scratch.commit({project + "/assets/a1.png"}));
+            footageInTheWay = scratch.error();
+        }
+        QString acrossAMount;
+        {
+            ExportScratch scratch(real);
+            ASSERT_TRUE(scratch.isValid()) << scratch.error().toStdString();
+            ASSERT_TRUE(QDir().mkpath(scratch.path() + "/disk"));
+            PluginTest::WriteFile(scratch.path() + "/disk/jx.json", "{}");
+            EXPECT_FALSE(scratch.commit());
+            acrossAMount = scratch.error();
+        }
+        const QString changedSource
+            = Why([&](QString* w) { return FileBin::CopyFileToPath("/proc/version", temp + "/version", true, w); });
         const QString footage = "the footage \"Clip\" cannot be exported: the source %1 is %2, not a file";
         const QString text = "the text \"Title\" cannot be exported: ";
         const QString largest = QString::number(Core::JX2_ConfigUtils::kMaxSide);
@@ -225,6 +267,29 @@ TEST(RefusalText, EveryReasonReadsWholeInChineseWithItsNamesAndFiguresAndStaysAs
             {"replaced", full + "/jx.json could not be replaced (" + noSpace + ")", {full + "/jx.json", noSpace}},
             {"moved", "assets could not be moved into " + full + " (" + noSpace + ")", {"assets", full, noSpace}},
             {"stopped", "the export was stopped", {}},
+            {"exportFolderUnopened",
+                "the export folder " + temp + " cannot be opened (" + denied + ")", {temp, denied}},
+            {"anotherExport", busy, {locked}, "另一个导出正在写入"},
+            {"damagedRecord", damaged, {interrupted, interrupted + "/.export-a1b2c3"}, "之前导出到"},
+            {"recordNotUndone",
+                "an earlier export into " + full + " was stopped while it moved its files, and they could not all be "
+                    "moved back (" + noSpace + "): what is left of them is in " + full + "/.export-a1b2c3",
+                {full + "/.export-a1b2c3", full, noSpace}},
+            {"recordNotWritten",
+                "the record of the moves could not be written in " + full + "/.export-a1b2c3 (" + noSpace + ")",
+                {full + "/.export-a1b2c3", noSpace}},
+            {"projectFileInTheWay", footageInTheWay, {project + "/assets/a1.png"}, "工程的文件"},
+            {"mountPoint", acrossAMount, {real + "/disk"}},
+            {"sourceChanged", changedSource, {"/proc/version", temp + "/version"}, "源文件"},
+            {"replacedAcrossAMount",
+                full + "/assets could not be replaced (" + QString::fromLocal8Bit(std::strerror(EXDEV))
+                    + "): a mount point lies where the export writes",
+                {full + "/assets", QString::fromLocal8Bit(std::strerror(EXDEV))}},
+            {"notAllMovedBack",
+                "assets could not be moved into " + full + " (" + QString::fromLocal8Bit(std::strerror(EBUSY))
+                    + "): a mount point lies where the export writes; what the export folder held could not all be "
+                      "moved back: the rest is in " + full + "/.export-a1b2c3",
+                {full + "/.export-a1b2c3", "assets", full, QString::fromLocal8Bit(std::strerror(EBUSY))}},
         };
         cases.insert(cases.end(), written.begin(), written.end());
         for (const auto& c : cases) {

@@ -142,7 +142,7 @@ void AdobeLinearWipe::CalculateCorner(
 
 bool AdobeLinearWipe::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
 {
-    if (!input) {
+    if (!input || neutral()) {
         return false;
     }
     std::shared_ptr<GLGlobalSettings> settings = PassDrawing::glSettings(mParent);

@@ -37,8 +37,9 @@ public:
     AdobeLinearWipe(const AdobeLinearWipe& other);
     ~AdobeLinearWipe() override;
 
-    // False, drawing nothing, without input or a usable program registered under the match name on the
-    // drawing layer (a wipe made without a layer registers none).
+    // False, drawing nothing, without input, for a layer's wipe that hides nothing (percent 0 or below: the
+    // input stands as it is), or without a usable program registered under the match name on the drawing layer
+    // (a wipe made without a layer registers none).
     bool drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit& time) override;
     // Also marks the geometry changed: the next draw refills the vertex buffer from the stored rectangle.
     void unprepare() override;
@@ -72,6 +73,10 @@ public:
     static TextWipe* makeTextWipe(RenderLayer* layer);
     // The wipe behind a text wipe made by makeTextWipe (its streams are set through it); null for another one.
     static AdobeLinearWipe* effectOf(TextWipe* wipe);
+
+protected:
+    // A standalone wipe (a text's) draws its rectangle even when it hides nothing of it.
+    bool neutral() const override { return !standalone() && mValues.percent <= 0.0f; }
 
 private:
     friend class StreamedShaderEffect<AdobeLinearWipe, AdobeLinearWipeSettings>;

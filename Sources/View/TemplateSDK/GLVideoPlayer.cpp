@@ -90,28 +90,6 @@ private:
     const int mDepth;
 };
 
-// Waits until the current context's work is done, holding the GL lock only to queue the wait: a software driver
-// draws a frame's passes when they are flushed, so a finish under the lock keeps the GUI thread out for most of it.
-void FinishWithoutTheLock()
-{
-    QOpenGLExtraFunctions* gl = QOpenGLContext::currentContext()->extraFunctions();
-    GLsync done = nullptr;
-    {
-        const Core::GLCallGuard guard;
-        done = gl->glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-        gl->glFlush();
-    }
-    if (!done) {
-        const Core::GLCallGuard guard;
-        gl->glFinish();
-        return;
-    }
-    while (gl->glClientWaitSync(done, 0, 1000000000ull) == GL_TIMEOUT_EXPIRED) {
-    }
-    const Core::GLCallGuard guard;
-    gl->glDeleteSync(done);
-}
-
 // A render thread's context made current and released, each holding the GL lock.
 bool MakeCurrent(QOpenGLContext* context, QOffscreenSurface* surface)
 {
@@ -375,7 +353,7 @@ void GLVideoPlayerRenderer::renderFrame(GLVideoPlayerHandler* handler, int direc
             handler->render();
             mLastRenderedFrame = frame;
             // Whole before the widget's context samples it: the wait for the drawing holds no lock.
-            FinishWithoutTheLock();
+            Core::GLCallGate::Settle();
             publishFrame();
             emit frameRenderFinished(static_cast<long>(frame));
         }

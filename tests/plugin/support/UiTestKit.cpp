@@ -89,8 +89,12 @@ bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs)
 {
     QElapsedTimer clock;
     clock.start();
+    // The wait sleeps until an event comes: a loop that returns at once when none is pending keeps a core busy
+    // that the threads waited for need on a loaded machine. The timer wakes it for what changes without an event.
+    QTimer wake;
+    wake.start(10);
     while (!done() && (timeoutMs == kUntilDone || clock.elapsed() < timeoutMs)) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return done();
 }
