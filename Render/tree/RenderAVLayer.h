@@ -141,8 +141,8 @@ public:
     // where it starts.
     bool placedOverWholeComposition(RenderComp* comp);
     // Whether the layer, drawn first onto comp's empty target, leaves every pixel of it opaque: a solid of an
-    // opaque colour without masks or effects, placed over the whole composition.
-    bool paintsCompositionOpaque(RenderComp* comp);
+    // opaque colour without masks or effects, placed over the whole composition; colour (when given): its colour.
+    bool paintsCompositionOpaque(RenderComp* comp, ColorT<float>* colour = nullptr);
     // Whether the layer has masks that take part and are enabled.
     bool hasMask() const;
     const std::shared_ptr<MaskGroup>& maskGroup() const { return mMaskGroup; }

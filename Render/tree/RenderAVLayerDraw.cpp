@@ -239,10 +239,16 @@ bool RenderAVLayer::placedOverWholeComposition(RenderComp* comp)
     return getCurrentWorldAETransformWithLocal().isIdentity();
 }
 
-bool RenderAVLayer::paintsCompositionOpaque(RenderComp* comp)
+bool RenderAVLayer::paintsCompositionOpaque(RenderComp* comp, ColorT<float>* colour)
 {
-    return solidSwatch() != nullptr && mSource->sourceColor().a == 1.0f && !hasMask() && numValidEffects() == 0
-        && placedOverWholeComposition(comp);
+    if (solidSwatch() == nullptr || mSource->sourceColor().a != 1.0f || hasMask() || numValidEffects() != 0
+        || !placedOverWholeComposition(comp)) {
+        return false;
+    }
+    if (colour != nullptr) {
+        *colour = mSource->sourceColor();
+    }
+    return true;
 }
 
 std::shared_ptr<GLTexture> RenderAVLayer::plainPicture(RenderComp* comp, bool* opaque)

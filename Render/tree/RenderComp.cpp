@@ -1049,20 +1049,26 @@ bool RenderComp::drawOne(RenderLayer* layer, const TimeUnit& t, bool clearDepth,
         GLClearBound(true, ColorT<float>(0, 0, 0, 0), true);
         mDestination->setDepthBufferEnable(false);
     }
-    if (auto* av = dynamic_cast<RenderAVLayer*>(layer)) {
+    auto* av = dynamic_cast<RenderAVLayer*>(layer);
+    if (av != nullptr) {
         av->useOITLastDepthTexture(0, 0);
     }
-    if (prepared) {
-        layer->drawSelf(mDestinationTexture, t);
+    if (!prepared) {
+        layer->prepareForFrame(t);
+    }
+    ColorT<float> colour;
+    const bool opaqueSolid = CompositingRoad::direct() && av != nullptr && !clearDepth && nothingBelow
+        && av->paintsCompositionOpaque(this, &colour);
+    if (opaqueSolid) {
+        // Its swatch copied over the whole target stores the bytes a clear to its colour does.
+        frameBufferManager()->useCurrentDestination(true, colour);
     } else {
-        layer->draw(mDestinationTexture, t);
+        layer->drawSelf(mDestinationTexture, t);
     }
     mDestinationTexture = mDestination->texture();
     mDestinationTextureOwn = true;
     // Over an opaque picture, "over" in place keeps every pixel opaque.
-    auto* av = dynamic_cast<RenderAVLayer*>(layer);
-    mPictureOpaque = CompositingRoad::direct() && av != nullptr && !clearDepth
-        && (inPlace ? mPictureOpaque : nothingBelow && av->paintsCompositionOpaque(this));
+    mPictureOpaque = opaqueSolid || (CompositingRoad::direct() && av != nullptr && inPlace && mPictureOpaque);
     return true;
 }
 

@@ -797,8 +797,8 @@ TEST_F(CompositingRoadTest, SolidsMakeAPictureOfTheirSizeOnlyWhereItIsRead)
 }
 
 // A frame read back into memory over an opaque background colour: when an opaque solid covers the whole
-// composition under everything else blended over it, the pass that puts the background under the picture is left
-// out and the reader turns the rows. The same frame with the solid 2 px larger each way (the same pixels, but not
+// composition under everything else blended over it, the solid is a clear to its colour, the pass that puts the
+// background under the picture is left out and the reader turns the rows. The same frame with the solid 2 px larger each way (the same pixels, but not
 // known to be opaque) is drawn with the pass: both read the same bytes. A solid at 99 %, a masked solid, a layer in
 // another blend mode over it or a layer under it keep the pass.
 TEST_F(CompositingRoadTest, OpaqueSolidUnderEverythingIsReadWithoutTheBackgroundPass)
@@ -874,13 +874,12 @@ TEST_F(CompositingRoadTest, OpaqueSolidUnderEverythingIsReadWithoutTheBackground
         const Read larger = read(animationOf(c.layers(true)));
         ASSERT_EQ(exact.pixels.size(), 200u * 200 * 4);
         EXPECT_TRUE(exact.pixels == larger.pixels) << "the bytes differ";
-        // The background's pass: a draw into a target of the whole composition.
-        const long long whole = 200 * 200;
+        // The background's pass: a target of its own and a draw over the whole composition.
         if (c.skipped) {
-            EXPECT_LE(exact.work.shadedFragments + whole, larger.work.shadedFragments);
-            EXPECT_LT(exact.work.targetChanges, larger.work.targetChanges);
+            EXPECT_LE(exact.work.shadedFragments + 200 * 200, larger.work.shadedFragments);
+            EXPECT_EQ(exact.work.targetChanges + 1, larger.work.targetChanges);
         } else {
-            EXPECT_GT(exact.work.shadedFragments + whole, larger.work.shadedFragments);
+            EXPECT_EQ(exact.work.targetChanges, larger.work.targetChanges);
         }
     }
 }
