@@ -14,6 +14,8 @@ extern "C" {
 #include <climits>
 #include <cstdio>
 
+#include "audio/ClipOrigin.h"
+#include "audio/Downmix.h"
 #include "core/corelog.h"
 
 namespace NQVideoEngine {
@@ -154,10 +156,7 @@ bool AudioDecoder::open(const std::string& path, bool mapCodecTags)
         JXLogError("out of memory opening '%s'", path.c_str());
         return false;
     }
-    mFormatStart = 0;
-    if (mFormat->start_time != AV_NOPTS_VALUE && mFormat->start_time >= 1) {
-        mFormatStart = av_rescale_q(mFormat->start_time, AV_TIME_BASE_Q, mStream->time_base);
-    }
+    mOrigin = ClipOrigin::of(mFormat).in(mStream->time_base);
     mDraining = false;
     return setOutput(mStream->codecpar->sample_rate, std::min(2, mStream->codecpar->ch_layout.nb_channels));
 }
@@ -183,7 +182,7 @@ bool AudioDecoder::makeConverter(int inputFormat)
 {
     swr_free(&mSwr);
     const int inChannels = mCodec->ch_layout.nb_channels;
-    // Up to two channels are converted as they are; more are mixed down to the output's channels.
+    // Up to two channels are converted as they are; more are mixed down to the output's channels, normalised.
     mSwrOutChannels = inChannels > 2 ? mOutChannels : inChannels;
     // Zeroed: av_channel_layout_copy frees what its destination holds first.
     AVChannelLayout inLayout{};
@@ -197,7 +196,7 @@ bool AudioDecoder::makeConverter(int inputFormat)
         static_cast<AVSampleFormat>(inputFormat), mCodec->sample_rate, 0, nullptr);
     av_channel_layout_uninit(&inLayout);
     av_channel_layout_uninit(&outLayout);
-    if (ret < 0 || mSwr == nullptr || swr_init(mSwr) < 0) {
+    if (ret < 0 || mSwr == nullptr || !NormaliseDownmix(mSwr) || swr_init(mSwr) < 0) {
         JXLogError("Could not open resample context: (error '%d')", ret);
         swr_free(&mSwr);
         return false;
@@ -219,7 +218,7 @@ AudioDecoder::Result AudioDecoder::decode(std::vector<float>& left, std::vector<
         const int64_t pts = mFrame->best_effort_timestamp;
         mLastFrameStart = pts == AV_NOPTS_VALUE
             ? INT64_MIN
-            : av_rescale_q(pts - mFormatStart, mStream->time_base, AVRational{1, mOutRate});
+            : av_rescale_q(pts - mOrigin, mStream->time_base, AVRational{1, mOutRate});
         const int inChannels = std::max(1, mFrame->ch_layout.nb_channels);
         const bool direct = mFrame->format == AV_SAMPLE_FMT_FLTP && mFrame->sample_rate == mOutRate && inChannels <= 2;
         int produced = 0;
@@ -406,8 +405,7 @@ bool AudioDecoder::seekToSample(int64_t sample)
     // A target before the first packet (negative for lossy codecs near the start) seeks to the first packet, so
     // that the demuxer trims the priming samples again as after opening.
     const int64_t target
-        = av_rescale_q(std::max<int64_t>(0, sample) - preroll, AVRational{1, mOutRate}, mStream->time_base)
-        + mFormatStart;
+        = av_rescale_q(std::max<int64_t>(0, sample) - preroll, AVRational{1, mOutRate}, mStream->time_base) + mOrigin;
     int ret = av_seek_frame(mFormat, mStreamIndex, target, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
     if (ret < 0) {
         ret = av_seek_frame(mFormat, mStreamIndex, target, AVSEEK_FLAG_ANY);

@@ -40,18 +40,19 @@ public:
     // One step of decoding without conversion: a frame in the decoder's own format (Samples; the caller
     // unrefs it), no frame yet (Nothing), the drained end (End) or an error.
     Result nextRawFrame(AVFrame* frame);
-    // The output-rate sample position of the first sample of the last frame, counted from the container's
-    // start; INT64_MIN when the frame had no time stamp.
+    // The output-rate sample position of the first sample of the last frame, counted from the clip's start
+    // (ClipOrigin: its first video frame); negative before it; INT64_MIN when the frame had no time stamp.
     int64_t lastFrameStart() const { return mLastFrameStart; }
 
-    // Seeks to an output-rate sample position (counted from the container's start) and flushes the decoder.
+    // Seeks to an output-rate sample position (counted from the clip's start) and flushes the decoder.
     bool seekToSample(int64_t sample);
 
     AVFormatContext* format() const { return mFormat; }
     AVCodecContext* codec() const { return mCodec; }
     AVStream* stream() const { return mStream; }
     int streamIndex() const { return mStreamIndex; }
-    int64_t formatStartInStreamUnits() const { return mFormatStart; }
+    // The clip's start in the stream's time base.
+    int64_t originInStreamUnits() const { return mOrigin; }
     int outputRate() const { return mOutRate; }
     int outputChannels() const { return mOutChannels; }
     const std::string& path() const { return mPath; }
@@ -78,7 +79,7 @@ private:
     int mOutChannels = 0;
     bool mDraining = false;
     bool mConverterDrained = false;
-    int64_t mFormatStart = 0;
+    int64_t mOrigin = 0;
     int64_t mLastFrameStart = 0;
     std::vector<std::vector<float>> mPlanes;
 };

@@ -17,6 +17,7 @@ extern "C" {
 
 #include "audio/AudioDecoder.h"
 #include "audio/AudioFFmpegReader.h"
+#include "audio/Downmix.h"
 #include "core/corelog.h"
 
 namespace NQVideoEngine {
@@ -103,7 +104,7 @@ bool AudioFFmpegReadWithFilter::waveDetect(std::vector<std::pair<int, int>>& out
     const AVFilter* abuffer = avfilter_get_by_name("abuffer");
     const AVFilter* anull = avfilter_get_by_name("anull");
     const AVFilter* abuffersink = avfilter_get_by_name("abuffersink");
-    if (!graph || abuffer == nullptr || abuffersink == nullptr) {
+    if (!graph || abuffer == nullptr || abuffersink == nullptr || !NormaliseDownmix(graph.get())) {
         JXLogError("Initialize filter failed.");
         return false;
     }
@@ -161,7 +162,7 @@ bool AudioFFmpegReadWithFilter::waveDetect(std::vector<std::pair<int, int>>& out
     std::unique_ptr<AVFrame, FrameDeleter> frame(av_frame_alloc());
     std::unique_ptr<AVFrame, FrameDeleter> filtered(av_frame_alloc());
     const AVRational timeBase = mDecoder->stream()->time_base;
-    const int64_t formatStart = mDecoder->formatStartInStreamUnits();
+    const int64_t origin = mDecoder->originInStreamUnits();
     const size_t before = out.size();
     const auto drain = [&] {
         while (av_buffersink_get_frame(sink, filtered.get()) >= 0) {
@@ -183,7 +184,7 @@ bool AudioFFmpegReadWithFilter::waveDetect(std::vector<std::pair<int, int>>& out
         }
         idle = 0;
         const int64_t pts = frame->best_effort_timestamp;
-        const double t = pts == AV_NOPTS_VALUE ? start : static_cast<double>(pts - formatStart) * av_q2d(timeBase);
+        const double t = pts == AV_NOPTS_VALUE ? start : static_cast<double>(pts - origin) * av_q2d(timeBase);
         if (t >= end) {
             av_frame_unref(frame.get());
             break;

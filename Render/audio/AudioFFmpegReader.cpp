@@ -66,10 +66,13 @@ AudioFFmpegReader::AudioFFmpegReader(const char* path)
     const AVCodecContext* codec = mDecoder->codec();
     const int rate = stream->codecpar->sample_rate;
 
-    mStreamStart = stream->start_time != AV_NOPTS_VALUE ? std::max<int64_t>(0, stream->start_time) : 0;
-    mLeadingSilence = static_cast<int64_t>(
-        av_q2d(stream->time_base) * static_cast<double>(mStreamStart - mDecoder->formatStartInStreamUnits()) * rate);
-    mLeadingSilence = std::max<int64_t>(0, mLeadingSilence);
+    // Timed from the clip's start (its first video frame): a sound that starts later is preceded by silence,
+    // and what it holds before that start (a codec's priming) is dropped.
+    const int64_t origin = mDecoder->originInStreamUnits();
+    mStreamStart = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : origin;
+    mLeadingSilence = std::max<int64_t>(
+        0, av_rescale_q(mStreamStart - origin, stream->time_base, AVRational{1, std::max(1, rate)}));
+    mSkipUntil = 0;
 
     mSampleRate = rate;
     mBitsPerSample = static_cast<unsigned>(8 * std::max(0, av_get_bytes_per_sample(codec->sample_fmt)));
@@ -98,6 +101,9 @@ AudioFFmpegReader::AudioFFmpegReader(const char* path)
         if (subtractStart) {
             duration -= format->start_time;
         }
+        // A clip lasts from its start, not from a sound stream's earlier first packet.
+        const int64_t counted = format->start_time != AV_NOPTS_VALUE ? format->start_time : 0;
+        duration -= std::max<int64_t>(0, av_rescale_q(origin, stream->time_base, AV_TIME_BASE_Q) - counted);
         mLengthInSamples = static_cast<int64_t>(static_cast<double>(duration) * rate / 1000000.0);
         // An MP3's duration comes from its header; a truncated file holds no more than its bytes at the
         // header's bit rate.

@@ -13,8 +13,9 @@ namespace Audio {
 class AudioDecoder;
 
 // Decodes the best audio stream of a local media file with FFmpeg to planar float at the file's own rate
-// (at most two channels delivered). Reading past the end gives silence; an audio stream starting after the
-// container's start is preceded by silence.
+// (at most two channels delivered), timed from the clip's start (ClipOrigin: its first video frame). Reading past
+// the end gives silence; an audio stream starting after the clip's start is preceded by silence, and what it holds
+// before that start is dropped.
 class AudioFFmpegReader : public AudioReader {
 public:
     explicit AudioFFmpegReader(const char* path);

@@ -122,7 +122,8 @@ bool AudioSequenceReader1::readSamples(
             clearRest(startOffsetInDestBuffer, numSamples);
             return false;
         }
-        mSkipUntil = INT64_MIN;
+        // What a segment's sound holds before its clip's start (a codec's priming) is dropped.
+        mSkipUntil = 0;
         if (within > 0) {
             mSegmentEnded = !mDecoder->seekToSample(within);
             mSkipUntil = within;
@@ -148,7 +149,7 @@ bool AudioSequenceReader1::readSamples(
                 mCurrentPosition += count;
                 return false;
             }
-            mSkipUntil = INT64_MIN;
+            mSkipUntil = 0;
             continue;
         }
         const int left = static_cast<int>(std::min<int64_t>(count, end - mCurrentPosition));

@@ -3,12 +3,15 @@
 #include <FreeImage.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <new>
 #include <set>
 #include <vector>
 
@@ -391,9 +394,158 @@ unsigned char* toPremultipliedBGRA(FIBITMAP* dib, int& width, int& height, bool&
     return pixels;
 }
 
+// The pixels of a decoded image as the loader gives them (toPremultipliedBGRA; releases dib), with the reason
+// logged for what when that fails.
+unsigned char* takePixels(
+    FIBITMAP* dib, const std::string& what, int& width, int& height, ColorFormat& format, bool& loaded)
+{
+    bool zeroSize = false;
+    unsigned char* pixels = toPremultipliedBGRA(dib, width, height, zeroSize);
+    if (pixels == nullptr) {
+        JXLogError(zeroSize ? "%s size = 0 !" : "%s load failed!", what.c_str());
+        return nullptr;
+    }
+    format = ColorFormatBGRA;
+    loaded = true;
+    return pixels;
+}
+
+// The image library takes a failed small allocation of its own for none and then reads through it: a picture
+// read out of memory would end the process. While a picture is read, a reserve of address space stands by; an
+// allocation that fails frees it (through the new handler, as operator new asks), so the library goes on, and the
+// picture is then refused with the reason.
+class PictureRead {
+public:
+    PictureRead()
+    {
+        {
+            std::lock_guard<std::mutex> lock(sLock);
+            if (sReaders++ == 0) {
+                sPrevious = std::set_new_handler(onAllocationFailure);
+            }
+        }
+        mRanOut = sRanOut.load();
+        if (sReserve.load() == nullptr) {
+            void* reserve = std::malloc(kReserveBytes);
+            void* none = nullptr;
+            if (reserve == nullptr) {
+                mNoRoom = true;
+            } else if (!sReserve.compare_exchange_strong(none, reserve)) {
+                std::free(reserve);
+            }
+        }
+    }
+    ~PictureRead()
+    {
+        std::lock_guard<std::mutex> lock(sLock);
+        if (--sReaders == 0) {
+            std::set_new_handler(sPrevious.load());
+            std::free(sReserve.exchange(nullptr));
+        }
+    }
+    PictureRead(const PictureRead&) = delete;
+    PictureRead& operator=(const PictureRead&) = delete;
+
+    // Whether memory ran out since the read began (or there was no room to begin it).
+    bool ranOut() const { return mNoRoom || mRanOut != sRanOut.load(); }
+
+    // Runs read (a picture's whole read or write) under a PictureRead. What it gives is kept when memory did not
+    // run out and it threw nothing; otherwise it is released (release) and failed is returned, with the reason
+    // logged for the file path (null for data in memory).
+    template <class T, class Read, class Release>
+    static T run(const char* path, const char* doing, T failed, Read read, Release release)
+    {
+        PictureRead guard;
+        if (guard.ranOut()) {
+            logOutOfMemory(path, doing);
+            return failed;
+        }
+        T result = failed;
+        try {
+            result = read();
+        } catch (const std::bad_alloc&) {
+            logOutOfMemory(path, doing);
+            return failed;
+        }
+        if (guard.ranOut()) {
+            release(result);
+            logOutOfMemory(path, doing);
+            return failed;
+        }
+        return result;
+    }
+
+private:
+    // Enough for what the library allocates with new for one picture: its metadata tags and colour profiles.
+    static constexpr size_t kReserveBytes = size_t(4) << 20;
+
+    // The log may find no room either.
+    static void logOutOfMemory(const char* path, const char* doing) noexcept
+    {
+        try {
+            if (path != nullptr) {
+                JXLogError("image(%s): out of memory %s it", path, doing);
+            } else {
+                JXLogError("image data: out of memory %s it", doing);
+            }
+        } catch (...) {
+        }
+    }
+
+    static void onAllocationFailure()
+    {
+        ++sRanOut;
+        if (void* reserve = sReserve.exchange(nullptr)) {
+            std::free(reserve);
+            return;
+        }
+        if (std::new_handler previous = sPrevious.load()) {
+            previous();
+            return;
+        }
+        throw std::bad_alloc();
+    }
+
+    unsigned mRanOut = 0;
+    bool mNoRoom = false;
+
+    static std::mutex sLock;
+    static int sReaders;
+    static std::atomic<std::new_handler> sPrevious;
+    static std::atomic<void*> sReserve;
+    static std::atomic<unsigned> sRanOut;
+};
+
+std::mutex PictureRead::sLock;
+int PictureRead::sReaders = 0;
+std::atomic<std::new_handler> PictureRead::sPrevious{nullptr};
+std::atomic<void*> PictureRead::sReserve{nullptr};
+std::atomic<unsigned> PictureRead::sRanOut{0};
+
 } // namespace
 
 ImageLoader* ImageLoader::sInstance = nullptr;
+
+const char* const ImageLoader::kReadKinds = "BMP, JPEG, PNG, GIF and JPEG 2000";
+
+const char* ImageLoader::unreadPictureKind(const std::string& path)
+{
+    if (path.empty() || FileManager::isSpecial(path)) {
+        return nullptr;
+    }
+    unsigned char head[12] = {0};
+    std::ifstream in(path, std::ios::binary);
+    if (!in || !in.read(reinterpret_cast<char*>(head), sizeof head)) {
+        return nullptr;
+    }
+    if (std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WEBP", 4) == 0) {
+        return "WebP";
+    }
+    if (std::memcmp(head, "II*\0", 4) == 0 || std::memcmp(head, "MM\0*", 4) == 0) {
+        return "TIFF";
+    }
+    return nullptr;
+}
 
 ImageLoader* ImageLoader::instance()
 {
@@ -442,206 +594,213 @@ int ImageLoader::getImageType(const std::string& path)
 
 bool ImageLoader::getImageInfo(const std::string& path, int& width, int& height)
 {
-    if (path.empty()) {
-        return false;
-    }
-    const FREE_IMAGE_FORMAT fif = formatOfFile(path);
-    if (fif == FIF_UNKNOWN) {
-        return false;
-    }
-    if (fif == FIF_JPEG && !jpegFileExifSound(path)) {
-        JXLogError("image(%s): its EXIF block points outside itself; not read", path.c_str());
-        return false;
-    }
-    FIBITMAP* header = canRead(fif) ? FreeImage_Load(fif, path.c_str(), FIF_LOAD_NOPIXELS) : nullptr;
-    if (header == nullptr) {
-        JXLogError("image(%s) load failed!", path.c_str());
-        return false;
-    }
-    takeHeaderSize(fif, header, width, height);
-    return true;
+    return PictureRead::run(
+        path.c_str(), "reading", false,
+        [&]() -> bool {
+            if (path.empty()) {
+                return false;
+            }
+            const FREE_IMAGE_FORMAT fif = formatOfFile(path);
+            if (fif == FIF_UNKNOWN) {
+                return false;
+            }
+            if (fif == FIF_JPEG && !jpegFileExifSound(path)) {
+                JXLogError("image(%s): its EXIF block points outside itself; not read", path.c_str());
+                return false;
+            }
+            FIBITMAP* header = canRead(fif) ? FreeImage_Load(fif, path.c_str(), FIF_LOAD_NOPIXELS) : nullptr;
+            if (header == nullptr) {
+                JXLogError("image(%s) load failed!", path.c_str());
+                return false;
+            }
+            takeHeaderSize(fif, header, width, height);
+            return true;
+        },
+        [](bool) {});
 }
 
 bool ImageLoader::getImageInfo(const char* data, unsigned long length, int& width, int& height)
 {
-    if (data == nullptr || length == 0 || length > UINT32_MAX) {
-        return false;
-    }
-    FIMEMORY* stream
-        = FreeImage_OpenMemory(reinterpret_cast<BYTE*>(const_cast<char*>(data)), static_cast<DWORD>(length));
-    if (stream == nullptr) {
-        return false;
-    }
-    FREE_IMAGE_FORMAT fif = FreeImage_GetFileTypeFromMemory(stream, 0);
-    if (!isAllowedFormat(fif)) {
-        FreeImage_CloseMemory(stream);
-        return false;
-    }
-    if (fif == FIF_JPEG && !jpegExifSound(reinterpret_cast<const unsigned char*>(data), length)) {
-        FreeImage_CloseMemory(stream);
-        JXLogError("image data: its EXIF block points outside itself; not read");
-        return false;
-    }
-    FIBITMAP* header = nullptr;
-    if (canRead(fif)) {
-        FreeImage_SeekMemory(stream, 0, SEEK_SET);
-        header = FreeImage_LoadFromMemory(fif, stream, FIF_LOAD_NOPIXELS);
-    }
-    FreeImage_CloseMemory(stream);
-    if (header == nullptr) {
-        JXLogError("image data load failed!");
-        return false;
-    }
-    takeHeaderSize(fif, header, width, height);
-    return true;
+    return PictureRead::run(
+        nullptr, "reading", false,
+        [&]() -> bool {
+            if (data == nullptr || length == 0 || length > UINT32_MAX) {
+                return false;
+            }
+            FIMEMORY* stream
+                = FreeImage_OpenMemory(reinterpret_cast<BYTE*>(const_cast<char*>(data)), static_cast<DWORD>(length));
+            if (stream == nullptr) {
+                return false;
+            }
+            FREE_IMAGE_FORMAT fif = FreeImage_GetFileTypeFromMemory(stream, 0);
+            if (!isAllowedFormat(fif)) {
+                FreeImage_CloseMemory(stream);
+                return false;
+            }
+            if (fif == FIF_JPEG && !jpegExifSound(reinterpret_cast<const unsigned char*>(data), length)) {
+                FreeImage_CloseMemory(stream);
+                JXLogError("image data: its EXIF block points outside itself; not read");
+                return false;
+            }
+            FIBITMAP* header = nullptr;
+            if (canRead(fif)) {
+                FreeImage_SeekMemory(stream, 0, SEEK_SET);
+                header = FreeImage_LoadFromMemory(fif, stream, FIF_LOAD_NOPIXELS);
+            }
+            FreeImage_CloseMemory(stream);
+            if (header == nullptr) {
+                JXLogError("image data load failed!");
+                return false;
+            }
+            takeHeaderSize(fif, header, width, height);
+            return true;
+        },
+        [](bool) {});
 }
 
 unsigned char* ImageLoader::load(
     const std::string& path, int& width, int& height, ColorFormat& format, bool& loaded, bool)
 {
-    if (path.empty()) {
-        return nullptr;
-    }
-    const FREE_IMAGE_FORMAT fif = formatOfFile(path);
-    if (fif == FIF_UNKNOWN) {
-        return nullptr;
-    }
-    std::vector<unsigned char> jpeg;
-    if (fif == FIF_JPEG) {
-        jpeg = fileBytes(path);
-        if (!jpegExifSound(jpeg.data(), jpeg.size())) {
-            JXLogError("image(%s): its EXIF block points outside itself; not read", path.c_str());
-            return nullptr;
-        }
-    }
-    if (!canRead(fif)
-        || !headerWithinLimits(fif, [&] { return FreeImage_Load(fif, path.c_str(), FIF_LOAD_NOPIXELS); })) {
-        JXLogError("image(%s) load failed!", path.c_str());
-        return nullptr;
-    }
-    if (fif == FIF_BMP && !bmpFilePixelsPresent(path)) {
-        JXLogError("image(%s): its pixel rows are cut short; not read", path.c_str());
-        return nullptr;
-    }
-    const int flags = (fif == FIF_JPEG || fif == FIF_JP2) ? JPEG_EXIFROTATE : 0;
-    FIBITMAP* dib = FreeImage_Load(fif, path.c_str(), flags);
-    if (dib == nullptr) {
-        JXLogError("image(%s) load failed!", path.c_str());
-        return nullptr;
-    }
-    if (fif == FIF_JPEG) {
-        logJpegCutShort(jpeg.data(), jpeg.size(), "image(" + path + ")");
-    }
-    bool zeroSize = false;
-    unsigned char* pixels = toPremultipliedBGRA(dib, width, height, zeroSize);
-    if (pixels == nullptr) {
-        if (zeroSize) {
-            JXLogError("image(%s) size = 0 !", path.c_str());
-        } else {
-            JXLogError("image(%s) load failed!", path.c_str());
-        }
-        return nullptr;
-    }
-    format = ColorFormatBGRA;
-    loaded = true;
-    return pixels;
+    return PictureRead::run(
+        path.c_str(), "reading", static_cast<unsigned char*>(nullptr),
+        [&]() -> unsigned char* {
+            if (path.empty()) {
+                return nullptr;
+            }
+            const FREE_IMAGE_FORMAT fif = formatOfFile(path);
+            if (fif == FIF_UNKNOWN) {
+                return nullptr;
+            }
+            std::vector<unsigned char> jpeg;
+            if (fif == FIF_JPEG) {
+                jpeg = fileBytes(path);
+                if (!jpegExifSound(jpeg.data(), jpeg.size())) {
+                    JXLogError("image(%s): its EXIF block points outside itself; not read", path.c_str());
+                    return nullptr;
+                }
+            }
+            if (!canRead(fif)
+                || !headerWithinLimits(fif, [&] { return FreeImage_Load(fif, path.c_str(), FIF_LOAD_NOPIXELS); })) {
+                JXLogError("image(%s) load failed!", path.c_str());
+                return nullptr;
+            }
+            if (fif == FIF_BMP && !bmpFilePixelsPresent(path)) {
+                JXLogError("image(%s): its pixel rows are cut short; not read", path.c_str());
+                return nullptr;
+            }
+            const int flags = (fif == FIF_JPEG || fif == FIF_JP2) ? JPEG_EXIFROTATE : 0;
+            FIBITMAP* dib = FreeImage_Load(fif, path.c_str(), flags);
+            if (dib == nullptr) {
+                JXLogError("image(%s) load failed!", path.c_str());
+                return nullptr;
+            }
+            if (fif == FIF_JPEG) {
+                logJpegCutShort(jpeg.data(), jpeg.size(), "image(" + path + ")");
+            }
+            return takePixels(dib, "image(" + path + ")", width, height, format, loaded);
+        },
+        [&](unsigned char* pixels) {
+            free(pixels);
+            loaded = false;
+        });
 }
 
 unsigned char* ImageLoader::load(
     unsigned char* data, unsigned int length, int& width, int& height, ColorFormat& format, bool& loaded)
 {
-    if (data == nullptr || length == 0) {
-        return nullptr;
-    }
-    FIMEMORY* stream = FreeImage_OpenMemory(data, length);
-    if (stream == nullptr) {
-        return nullptr;
-    }
-    const FREE_IMAGE_FORMAT fif = FreeImage_GetFileTypeFromMemory(stream, 0);
-    if (!isAllowedFormat(fif)) {
-        FreeImage_CloseMemory(stream);
-        return nullptr;
-    }
-    if (fif == FIF_JPEG && !jpegExifSound(data, length)) {
-        FreeImage_CloseMemory(stream);
-        JXLogError("image data: its EXIF block points outside itself; not read");
-        return nullptr;
-    }
-    FIBITMAP* dib = nullptr;
-    if (canRead(fif) && headerWithinLimits(fif, [&] {
-            FreeImage_SeekMemory(stream, 0, SEEK_SET);
-            return FreeImage_LoadFromMemory(fif, stream, FIF_LOAD_NOPIXELS);
-        })) {
-        if (fif == FIF_BMP && !bmpPixelsPresent(data, length, length)) {
+    return PictureRead::run(
+        nullptr, "reading", static_cast<unsigned char*>(nullptr),
+        [&]() -> unsigned char* {
+            if (data == nullptr || length == 0) {
+                return nullptr;
+            }
+            FIMEMORY* stream = FreeImage_OpenMemory(data, length);
+            if (stream == nullptr) {
+                return nullptr;
+            }
+            const FREE_IMAGE_FORMAT fif = FreeImage_GetFileTypeFromMemory(stream, 0);
+            if (!isAllowedFormat(fif)) {
+                FreeImage_CloseMemory(stream);
+                return nullptr;
+            }
+            if (fif == FIF_JPEG && !jpegExifSound(data, length)) {
+                FreeImage_CloseMemory(stream);
+                JXLogError("image data: its EXIF block points outside itself; not read");
+                return nullptr;
+            }
+            FIBITMAP* dib = nullptr;
+            if (canRead(fif) && headerWithinLimits(fif, [&] {
+                    FreeImage_SeekMemory(stream, 0, SEEK_SET);
+                    return FreeImage_LoadFromMemory(fif, stream, FIF_LOAD_NOPIXELS);
+                })) {
+                if (fif == FIF_BMP && !bmpPixelsPresent(data, length, length)) {
+                    FreeImage_CloseMemory(stream);
+                    JXLogError("image data: its pixel rows are cut short; not read");
+                    return nullptr;
+                }
+                FreeImage_SeekMemory(stream, 0, SEEK_SET);
+                dib = FreeImage_LoadFromMemory(fif, stream, fif == FIF_JPEG ? JPEG_EXIFROTATE : 0);
+            }
             FreeImage_CloseMemory(stream);
-            JXLogError("image data: its pixel rows are cut short; not read");
-            return nullptr;
-        }
-        FreeImage_SeekMemory(stream, 0, SEEK_SET);
-        dib = FreeImage_LoadFromMemory(fif, stream, fif == FIF_JPEG ? JPEG_EXIFROTATE : 0);
-    }
-    FreeImage_CloseMemory(stream);
-    if (dib == nullptr) {
-        JXLogError("image load failed!");
-        return nullptr;
-    }
-    if (fif == FIF_JPEG) {
-        logJpegCutShort(data, length, "image data");
-    }
-    bool zeroSize = false;
-    unsigned char* pixels = toPremultipliedBGRA(dib, width, height, zeroSize);
-    if (pixels == nullptr) {
-        if (zeroSize) {
-            JXLogError("image size = 0 !");
-        } else {
-            JXLogError("image load failed!");
-        }
-        return nullptr;
-    }
-    format = ColorFormatBGRA;
-    loaded = true;
-    return pixels;
+            if (dib == nullptr) {
+                JXLogError("image load failed!");
+                return nullptr;
+            }
+            if (fif == FIF_JPEG) {
+                logJpegCutShort(data, length, "image data");
+            }
+            return takePixels(dib, "image", width, height, format, loaded);
+        },
+        [&](unsigned char* pixels) {
+            free(pixels);
+            loaded = false;
+        });
 }
 
 bool ImageLoader::saveToImage(
     unsigned char* pixels, int width, int height, int pitch, const std::string& path, bool swapRedBlue)
 {
-    if (pixels == nullptr || path.empty() || !sizeAcceptable(width, height)
-        || static_cast<long long>(pitch) < static_cast<long long>(width) * 4) {
-        return false;
-    }
-    std::string suffix = FileManager::suffix(path);
-    std::transform(suffix.begin(), suffix.end(), suffix.begin(),
-        [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    const bool png = suffix == "PNG";
-
-    FIBITMAP* dib
-        = FreeImage_ConvertFromRawBits(pixels, width, height, pitch, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, TRUE);
-    if (dib == nullptr) {
-        return false;
-    }
-    if (swapRedBlue) {
-        for (int y = 0; y < height; ++y) {
-            BYTE* row = FreeImage_GetScanLine(dib, y);
-            for (int x = 0; x < width; ++x) {
-                std::swap(row[4 * x], row[4 * x + 2]);
+    return PictureRead::run(
+        path.c_str(), "writing", false,
+        [&]() -> bool {
+            if (pixels == nullptr || path.empty() || !sizeAcceptable(width, height)
+                || static_cast<long long>(pitch) < static_cast<long long>(width) * 4) {
+                return false;
             }
-        }
-    }
-    bool saved = false;
-    if (png) {
-        saved = FreeImage_Save(FIF_PNG, dib, path.c_str(), PNG_DEFAULT) != FALSE;
-    } else {
-        // The JPEG writer takes 24-bit pictures only; dropping alpha from premultiplied colour is the
-        // picture over black.
-        FIBITMAP* rgb = FreeImage_ConvertTo24Bits(dib);
-        if (rgb != nullptr) {
-            saved = FreeImage_Save(FIF_JPEG, rgb, path.c_str(), JPEG_DEFAULT) != FALSE;
-            FreeImage_Unload(rgb);
-        }
-    }
-    FreeImage_Unload(dib);
-    return saved;
+            std::string suffix = FileManager::suffix(path);
+            std::transform(suffix.begin(), suffix.end(), suffix.begin(),
+                [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+            const bool png = suffix == "PNG";
+
+            FIBITMAP* dib = FreeImage_ConvertFromRawBits(
+                pixels, width, height, pitch, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, TRUE);
+            if (dib == nullptr) {
+                return false;
+            }
+            if (swapRedBlue) {
+                for (int y = 0; y < height; ++y) {
+                    BYTE* row = FreeImage_GetScanLine(dib, y);
+                    for (int x = 0; x < width; ++x) {
+                        std::swap(row[4 * x], row[4 * x + 2]);
+                    }
+                }
+            }
+            bool saved = false;
+            if (png) {
+                saved = FreeImage_Save(FIF_PNG, dib, path.c_str(), PNG_DEFAULT) != FALSE;
+            } else {
+                // The JPEG writer takes 24-bit pictures only; dropping alpha from premultiplied colour is the
+                // picture over black.
+                FIBITMAP* rgb = FreeImage_ConvertTo24Bits(dib);
+                if (rgb != nullptr) {
+                    saved = FreeImage_Save(FIF_JPEG, rgb, path.c_str(), JPEG_DEFAULT) != FALSE;
+                    FreeImage_Unload(rgb);
+                }
+            }
+            FreeImage_Unload(dib);
+            return saved;
+        },
+        [](bool) {});
 }
 
 } // namespace Core

@@ -31,6 +31,11 @@ public:
     virtual ~ImageLoader();
 
     int getImageType(const std::string& path);
+    // The name of a still-picture kind this loader does not read ("WebP", "TIFF") when a file's first bytes are
+    // those of one, else null: such a file is refused as a picture, not taken for a clip.
+    static const char* unreadPictureKind(const std::string& path);
+    // The picture kinds this loader reads, for messages.
+    static const char* const kReadKinds;
     // Size from the header only; the size of an EXIF-rotated JPEG or JP2 is reported upright.
     bool getImageInfo(const std::string& path, int& width, int& height);
     bool getImageInfo(const char* data, unsigned long length, int& width, int& height);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <new>
 #include <set>
 #include <utility>
@@ -887,54 +888,293 @@ bool NQCompositeImpl::fitsTextureBudget(NQJXTrack* track, std::string& reason)
     if (visual == nullptr) {
         return true;
     }
-    const double start = visual->trackDisplayTime();
-    return spanFitsTextureBudget(track, start, start + visual->trackDuration(), visual->shownPictureBytes(), reason);
+    return spanFitsTextureBudget(track, visual->shownPlace(), reason);
 }
 
-bool NQCompositeImpl::spanFitsTextureBudget(
-    NQJXTrack* track, double start, double end, int64_t own, std::string& reason)
+namespace {
+
+// The part of from..to inside the window ws..we as a..b; a span or a window of no length is a time. False when
+// they do not meet.
+bool clipSpan(double from, double to, double ws, double we, double& a, double& b)
 {
-    if (own <= 0) {
-        return true;
+    if (ws < we) {
+        if (from == to) {
+            a = b = from;
+            return from >= ws && from < we;
+        }
+        a = std::max(from, ws);
+        b = std::min(to, we);
+        return a < b;
     }
-    // What the other tracks hold where they overlap the span, swept from its start: the most held at once.
-    std::vector<std::pair<double, int64_t>> changes;
+    a = b = ws;
+    return (from <= ws && ws < to) || (from == to && from == ws);
+}
+
+constexpr int kMaxShownDepth = 64;
+// The most composites one count walks into (each time one is shown): a composite shown twice in each of 16
+// composites shown twice each in turn takes 65,536.
+constexpr long kMaxShownVisits = 1L << 16;
+
+} // namespace
+
+std::vector<NQCompositeImpl::DrawnTrack> NQCompositeImpl::drawnTracks(const BudgetChange& change)
+{
+    std::vector<DrawnTrack> drawn;
+    bool changeListed = false;
     {
         std::lock_guard<std::mutex> lock(mTrackLock);
+        drawn.reserve(mTracks.size() + 1);
         for (const auto& entry : mTracks) {
-            NQRenderTrackImpl* other = entry.second != track ? visualTrackOf(entry.second) : nullptr;
-            const int64_t bytes = other != nullptr ? other->shownPictureBytes() : 0;
-            if (bytes == 0) {
+            NQRenderTrackImpl* visual = visualTrackOf(entry.second);
+            if (visual == nullptr) {
                 continue;
             }
-            const double from = std::max(start, other->trackDisplayTime());
-            const double to = std::min(end, trackEnd(other));
-            if (from < to || (from == to && start == end)) {
-                changes.emplace_back(from, bytes);
-                changes.emplace_back(to, -bytes);
-            }
+            const bool changed = entry.second == change.track;
+            changeListed = changeListed || changed;
+            const ShownPlace place = changed ? change.place : visual->shownPlace();
+            drawn.push_back(DrawnTrack{entry.second, place, place.start, place.end});
         }
     }
-    // Ends before starts at one time: spans that only touch are not shown together.
+    if (!changeListed && change.track != nullptr && change.composite == this) {
+        drawn.push_back(DrawnTrack{change.track, change.place, change.place.start, change.place.end});
+    }
+    if (transitionMode(mSession) != NQJXTransitionTypeAbut) {
+        return drawn;
+    }
+    // A pair draws the outgoing track for half its transition past its end, the incoming one as long before
+    // its start (pairAt).
+    const int rate = fps();
+    const double frameTime = rate > 0 ? 1.0 / rate : 0.0;
+    std::vector<size_t> byStart(drawn.size());
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        byStart[i] = i;
+    }
+    std::sort(byStart.begin(), byStart.end(),
+        [&](size_t a, size_t b) { return drawn[a].place.start < drawn[b].place.start; });
+    for (DrawnTrack& outgoing : drawn) {
+        const double half = outgoing.place.transition / 2.0;
+        if (!(half > 0.0)) {
+            continue;
+        }
+        const double cut = outgoing.place.end;
+        auto it = std::lower_bound(byStart.begin(), byStart.end(), cut - frameTime,
+            [&](size_t i, double time) { return drawn[i].place.start < time; });
+        for (; it != byStart.end() && drawn[*it].place.start < cut + frameTime; ++it) {
+            DrawnTrack& incoming = drawn[*it];
+            if (&incoming == &outgoing || !JxSecondsLessThan(std::fabs(incoming.place.start - cut), frameTime, true)) {
+                continue;
+            }
+            outgoing.to = std::max(outgoing.to, cut + half);
+            incoming.from = std::min(incoming.from, cut - half);
+        }
+    }
+    return drawn;
+}
+
+void NQCompositeImpl::appendHeld(const std::vector<DrawnTrack>& drawn, double from, double to,
+    const BudgetChange& change, std::vector<HeldSpan>& out, BudgetWalk& walk)
+{
+    for (const DrawnTrack& track : drawn) {
+        double a = 0.0;
+        double b = 0.0;
+        if (walk.tooMany || !clipSpan(track.from, track.to, from, to, a, b)) {
+            continue;
+        }
+        if (track.place.bytes > 0) {
+            out.push_back(HeldSpan{a, b, track.place.bytes, track.track});
+        }
+        NQCompositeImpl* shown = track.place.shows;
+        if (shown == nullptr || walk.stack.size() > static_cast<size_t>(kMaxShownDepth)
+            || std::find(walk.stack.begin(), walk.stack.end(), shown) != walk.stack.end()) {
+            continue;
+        }
+        if (++walk.visits > kMaxShownVisits) {
+            walk.tooMany = true;
+            return;
+        }
+        walk.stack.push_back(shown);
+        const std::vector<DrawnTrack> inner = shown->drawnTracks(change);
+        std::vector<HeldSpan> held;
+        const double r = track.place.rate;
+        if (r > 0.0) {
+            // The composite's times this part shows, and back.
+            const double s0 = track.place.shownStart;
+            const double start = track.place.start;
+            appendHeld(inner, s0 + (a - start) * r, s0 + (b - start) * r, change, held, walk);
+            for (const HeldSpan& span : held) {
+                double x = 0.0;
+                double y = 0.0;
+                if (clipSpan(start + (span.from - s0) / r, start + (span.to - s0) / r, a, b, x, y)) {
+                    out.push_back(HeldSpan{x, y, span.bytes, span.holder});
+                }
+            }
+        } else {
+            appendHeld(inner, -HUGE_VAL, HUGE_VAL, change, held, walk);
+            const int64_t most = mostHeld(held);
+            if (most > 0) {
+                out.push_back(HeldSpan{a, b, most, shown});
+            }
+        }
+        walk.stack.pop_back();
+    }
+}
+
+int64_t NQCompositeImpl::mostHeld(std::vector<HeldSpan>& spans)
+{
+    // A track reached through several showings of its composite holds its pictures once while any shows it.
+    std::sort(spans.begin(), spans.end(), [](const HeldSpan& x, const HeldSpan& y) {
+        return x.holder != y.holder ? std::less<const void*>()(x.holder, y.holder) : x.from < y.from;
+    });
+    size_t kept = 0;
+    for (size_t i = 0; i < spans.size(); ++i) {
+        HeldSpan& last = spans[kept > 0 ? kept - 1 : 0];
+        const HeldSpan& span = spans[i];
+        if (kept > 0 && last.holder == span.holder
+            && (span.from < last.to || (span.from == last.from && span.to == last.to))) {
+            last.to = std::max(last.to, span.to);
+            last.bytes = std::max(last.bytes, span.bytes);
+            continue;
+        }
+        spans[kept++] = span;
+    }
+    spans.resize(kept);
+    // At one time, ends before starts (spans that only touch are not held together), and a span of no length is
+    // held at its time only.
+    struct Change {
+        double time;
+        int order;
+        int64_t bytes;
+        bool operator<(const Change& other) const
+        {
+            return time != other.time ? time < other.time : order < other.order;
+        }
+    };
+    std::vector<Change> changes;
+    changes.reserve(spans.size() * 2);
+    for (const HeldSpan& span : spans) {
+        changes.push_back(Change{span.from, 1, span.bytes});
+        changes.push_back(Change{span.to, span.from == span.to ? 2 : 0, -span.bytes});
+    }
     std::sort(changes.begin(), changes.end());
     int64_t held = 0;
     int64_t most = 0;
-    for (const auto& change : changes) {
-        held += change.second;
+    for (const Change& change : changes) {
+        held += change.bytes;
         most = std::max(most, held);
     }
-    const int64_t budget = textureBudget();
-    if (own + most <= budget) {
+    return most;
+}
+
+std::string NQCompositeImpl::refusal(const BudgetChange& change, double start, double end, int64_t bytes,
+    const NQCompositeImpl* frame, double from, double to)
+{
+    char text[400];
+    if (frame == change.composite) {
+        std::snprintf(text, sizeof(text),
+            "the track %s is refused: shown with the tracks beside it from %.3f s to %.3f s, its pictures would hold "
+            "%lld MiB, more than the edit's texture budget of %lld MiB",
+            change.track->trackId().c_str(), start, end, static_cast<long long>(bytes >> 20),
+            static_cast<long long>(textureBudget() >> 20));
+    } else {
+        std::snprintf(text, sizeof(text),
+            "the track %s is refused: shown with the tracks beside it from %.3f s to %.3f s, its pictures would hold "
+            "%lld MiB in the frame of a composite that shows it from %.3f s to %.3f s, more than the edit's texture "
+            "budget of %lld MiB",
+            change.track->trackId().c_str(), start, end, static_cast<long long>(bytes >> 20), from, to,
+            static_cast<long long>(textureBudget() >> 20));
+    }
+    return text;
+}
+
+bool NQCompositeImpl::spanFitsTextureBudget(NQJXTrack* track, const ShownPlace& place, std::string& reason)
+{
+    if (place.bytes <= 0 || track == nullptr) {
         return true;
     }
-    char text[320];
-    std::snprintf(text, sizeof(text),
-        "the track %s is refused: shown with the tracks beside it from %.3f s to %.3f s, its pictures would hold "
-        "%lld MiB, more than the edit's texture budget of %lld MiB",
-        track->trackId().c_str(), start, end, static_cast<long long>((own + most) >> 20),
-        static_cast<long long>(budget >> 20));
-    reason = text;
+    const BudgetChange change{track, this, place};
+    const std::vector<DrawnTrack> drawn = drawnTracks(change);
+    double start = place.start;
+    double end = place.end;
+    for (const DrawnTrack& entry : drawn) {
+        if (entry.track == track) {
+            start = entry.from;
+            end = entry.to;
+        }
+    }
+    std::vector<HeldSpan> held;
+    BudgetWalk walk;
+    walk.stack.push_back(this);
+    appendHeld(drawn, start, end, change, held, walk);
+    const int64_t most = mostHeld(held);
+    if (!walk.tooMany && most > textureBudget()) {
+        reason = refusal(change, start, end, most, this, start, end);
+        return false;
+    }
+    if (!walk.tooMany && framesShowingFit(change, start, end, 0, walk, reason)) {
+        return true;
+    }
+    if (walk.tooMany) {
+        char text[240];
+        std::snprintf(text, sizeof(text),
+            "the track %s is refused: the composites around it are shown more than %ld times over, too many to "
+            "count what a frame holds",
+            track->trackId().c_str(), kMaxShownVisits);
+        reason = text;
+    }
     return false;
+}
+
+bool NQCompositeImpl::framesShowingFit(
+    const BudgetChange& change, double from, double to, int depth, BudgetWalk& walk, std::string& reason)
+{
+    if (mSession == nullptr || depth > kMaxShownDepth) {
+        return true;
+    }
+    for (NQCompositeImpl* frame : mSession->allComposites()) {
+        if (frame == this) {
+            continue;
+        }
+        const std::vector<DrawnTrack> drawn = frame->drawnTracks(change);
+        for (const DrawnTrack& showing : drawn) {
+            if (showing.place.shows != this) {
+                continue;
+            }
+            // The times of the frame at which the track shows from..to of this composite.
+            double a = showing.from;
+            double b = showing.to;
+            const double r = showing.place.rate;
+            if (r > 0.0) {
+                const double start = showing.place.start;
+                const double s0 = showing.place.shownStart;
+                if (!clipSpan(start + (from - s0) / r, start + (to - s0) / r, showing.from, showing.to, a, b)) {
+                    continue;
+                }
+            }
+            if (++walk.visits > kMaxShownVisits) {
+                walk.tooMany = true;
+                return false;
+            }
+            std::vector<HeldSpan> held;
+            BudgetWalk inner;
+            inner.stack.push_back(frame);
+            inner.visits = walk.visits;
+            appendHeld(drawn, a, b, change, held, inner);
+            walk.visits = inner.visits;
+            walk.tooMany = inner.tooMany;
+            if (walk.tooMany) {
+                return false;
+            }
+            const int64_t most = mostHeld(held);
+            if (most > textureBudget()) {
+                reason = refusal(change, change.place.start, change.place.end, most, frame, a, b);
+                return false;
+            }
+            if (!frame->framesShowingFit(change, a, b, depth + 1, walk, reason)) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 NQJXTrack* NQCompositeImpl::cloneTrack(NQJXTrack* track)
@@ -1146,8 +1386,8 @@ NQJXSmartTrack* NQCompositeImpl::createSmartTrack(NQJXSmartTrackType type, const
         NQReportError(error, NQJX_ERROR);
         return nullptr;
     }
-    return keepSmartTrack(new NQSmartTrackImpl(this, type, attributes, static_cast<int>(width),
-                              static_cast<int>(height), duration),
+    return keepSmartTrack(
+        new NQSmartTrackImpl(this, type, attributes, static_cast<int>(width), static_cast<int>(height), duration),
         error);
 }
 

@@ -122,13 +122,28 @@ public:
     static int64_t ShownPictureBytes(NQJXTrack* track);
     // The edit's texture budget in bytes: its render settings', as templates have it.
     int64_t textureBudget();
-    // Whether track may join the composite as it is: the most bytes of pictures that the visual tracks shown
-    // together with it hold at any time of its span, its own included, stay within the texture budget. False,
-    // with the reason, otherwise.
+    // Where a visual track is shown, as the budget counts it: from start to end holding bytes of its own
+    // pictures, with a transition into the track after it of transition seconds (0 for none), and for a track
+    // showing a composite, that composite from its time shownStart at rate (0 when the composite's time is no
+    // line of the track's, as with a speed curve, a loop, reverse play or a freeze: it then counts at its most).
+    struct ShownPlace {
+        double start = 0.0;
+        double end = 0.0;
+        int64_t bytes = 0;
+        double transition = 0.0;
+        NQCompositeImpl* shows = nullptr;
+        double shownStart = 0.0;
+        double rate = 1.0;
+    };
+    // Whether track may join the composite as it is: the most bytes of pictures that a frame holds at any time
+    // the track is drawn stay within the texture budget. A frame holds every visual track drawn at its time, the
+    // composites they show at the times they show them, and, in the abut transition mode, both tracks of a
+    // transition pair while the transition draws them; a frame of every composite that shows this one is held
+    // to it too. False, with the reason, otherwise.
     bool fitsTextureBudget(NQJXTrack* track, std::string& reason);
-    // The same for track shown from start to end holding own bytes (its span or pictures about to change); the
-    // other tracks are counted where they are.
-    bool spanFitsTextureBudget(NQJXTrack* track, double start, double end, int64_t own, std::string& reason);
+    // The same for track shown at place (its span, pictures or transition about to change); the other tracks are
+    // counted where they are.
+    bool spanFitsTextureBudget(NQJXTrack* track, const ShownPlace& place, std::string& reason);
     // Deletes a track that was built but is not kept, on the drawing thread when there is an edit (or with the
     // composite, when it goes first).
     void discardTrack(NQJXTrack* track);
@@ -270,6 +285,55 @@ private:
     NQJXRenderTrackData pairAt(const std::vector<NQJXTrack*>& list, size_t& j, double now, double frameTime);
     // The picture of a track with a video animation at now; empty without one or for an adjustment track.
     std::shared_ptr<NQVideoEngine::Core::GLTexture> animationPicture(NQRenderTrackImpl* track, double now, bool limit);
+
+    // The budget's count. A track to be counted at a place of its own (track null for none).
+    struct BudgetChange {
+        NQJXTrack* track = nullptr;
+        NQCompositeImpl* composite = nullptr;
+        ShownPlace place;
+    };
+    // Bytes held by holder (a track, or a composite counted at its most) from `from` to `to` (from == to: at that
+    // time only).
+    struct HeldSpan {
+        double from;
+        double to;
+        int64_t bytes;
+        const void* holder;
+    };
+    // One count's walk through the composites shown: those being counted, how many it has walked into, and
+    // whether that passed the most it may.
+    struct BudgetWalk {
+        std::vector<const NQCompositeImpl*> stack;
+        long visits = 0;
+        bool tooMany = false;
+    };
+    // A visual track at its place, drawn from `from` to `to`.
+    struct DrawnTrack {
+        NQJXTrack* track;
+        ShownPlace place;
+        double from;
+        double to;
+    };
+    // Under the track lock: the visual tracks at their places, change's at its own (added when it is not
+    // registered yet), each drawn over its span, and in the abut mode over the part of a transition pair's
+    // transition that lies outside it. A pair is any track with a transition and a track that starts within a
+    // frame of its end (the group's order is not asked, which can only count more).
+    std::vector<DrawnTrack> drawnTracks(const BudgetChange& change);
+    // Appends what the drawn tracks hold from `from` to `to`, each composite a track shows counted at the times
+    // it shows it; the walk's stack holds the composites being counted, so that one shown inside itself ends the
+    // count.
+    static void appendHeld(const std::vector<DrawnTrack>& drawn, double from, double to, const BudgetChange& change,
+        std::vector<HeldSpan>& out, BudgetWalk& walk);
+    // The most bytes held at once by spans, each holder counted once at a time (spans is reordered).
+    static int64_t mostHeld(std::vector<HeldSpan>& spans);
+    // Whether every frame of the composites that show this one, at the times they show its from..to, stays
+    // within the budget with change; up through the composites that show those (depth of them). False also when
+    // the walk passes the most it may.
+    bool framesShowingFit(
+        const BudgetChange& change, double from, double to, int depth, BudgetWalk& walk, std::string& reason);
+    // The reason a frame of `frame` from..to holding bytes refuses change's track.
+    std::string refusal(const BudgetChange& change, double start, double end, int64_t bytes,
+        const NQCompositeImpl* frame, double from, double to);
 };
 
 } // namespace NQEdit

@@ -186,6 +186,15 @@ NQJXComposite* NQEditManagerInternal::composite(const std::string& uuid)
     return it != mComposites.end() ? it->second : nullptr;
 }
 
+std::vector<NQCompositeImpl*> NQEditManagerInternal::allComposites()
+{
+    std::vector<NQCompositeImpl*> all{this};
+    for (const auto& entry : mComposites) {
+        all.push_back(entry.second);
+    }
+    return all;
+}
+
 long long NQEditManagerInternal::framesOfContent()
 {
     const int rate = fps();

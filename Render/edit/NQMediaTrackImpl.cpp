@@ -205,6 +205,20 @@ NQCompositeImpl* NQMediaTrackImpl::nestedComposite() const
     return dynamic_cast<NQCompositeImpl*>(session->composite(mNestedUuid));
 }
 
+NQCompositeImpl::ShownPlace NQMediaTrackImpl::shownPlace()
+{
+    NQCompositeImpl::ShownPlace place = NQRenderTrackImpl::shownPlace();
+    place.shows = nestedComposite();
+    place.shownStart = trackOffsetTimeBeforeSpeed();
+    place.rate = shownRate(mSpeed, mSpeedCurve != nullptr);
+    return place;
+}
+
+double NQMediaTrackImpl::shownRate(double speed, bool curve)
+{
+    return curve || loop() || mReverse || hasFreeze() ? 0.0 : speed;
+}
+
 // ---- resource ----
 
 NQJX_ERROR_CODE NQMediaTrackImpl::invalidResourceCode(const NQJXResource& resource)
@@ -255,7 +269,12 @@ bool NQMediaTrackImpl::setResource(const NQJXResource& resource, double duration
     }
     // The new pictures for the new span, with those of the tracks shown beside it.
     const int64_t bytes = NQCompositeImpl::PictureBytes(package->outerResource());
-    if (!admitSpan(trackDisplayTime(), duration, "media resource", bytes)) {
+    NQCompositeImpl::ShownPlace place = shownPlace();
+    place.end = place.start + duration;
+    place.bytes = bytes;
+    place.shows = nested;
+    place.shownStart = 0.0;
+    if (!admitPlace(place, "media resource")) {
         NQReportError(error, NQJX_ERROR);
         return false;
     }
@@ -945,7 +964,10 @@ bool NQMediaTrackImpl::setSpeedInternal(bool keepSourceSpan, double speed)
         const double offsetBefore = trackOffsetTimeBeforeSpeed();
         const double durationBefore = trackDurationBeforeSpeed();
         // The span the speed gives the track is checked once, before its steps.
-        if (!admitSpan(in, durationBefore / speed, "media speed")) {
+        NQCompositeImpl::ShownPlace place = shownPlace();
+        place.end = in + durationBefore / speed;
+        place.rate = shownRate(speed, mSpeedCurve != nullptr);
+        if (!admitPlace(place, "media speed")) {
             return false;
         }
         const SpanSteps admitted(this);
@@ -969,8 +991,14 @@ bool NQMediaTrackImpl::setSpeedInternal(bool keepSourceSpan, double speed)
 void NQMediaTrackImpl::setSpeed(double speed)
 {
     NQEditChanged();
-    if (!NQUtilTools::acceptWithin("media speed", speed, kMinSpeed, kMaxSpeed)
-        || !admitSpan(trackDisplayTime(), trackDurationBeforeSpeed() / speed, "media speed")) {
+    if (!NQUtilTools::acceptWithin("media speed", speed, kMinSpeed, kMaxSpeed)) {
+        return;
+    }
+    // Without the curve it may have had.
+    NQCompositeImpl::ShownPlace place = shownPlace();
+    place.end = place.start + trackDurationBeforeSpeed() / speed;
+    place.rate = shownRate(speed, false);
+    if (!admitPlace(place, "media speed")) {
         return;
     }
     if (mSpeedCurve) {

@@ -102,6 +102,8 @@ public:
 
     // Track protocol.
     int64_t shownPictureBytes() override { return mShownBytes; }
+    // With the composite the track shows, at the track's speed when its time runs as a line of the track's.
+    NQCompositeImpl::ShownPlace shownPlace() override;
     bool isValid() override;
     double trackSourceDuration() override;
     double averageSpeed() const override { return mSpeed; }
@@ -143,6 +145,9 @@ private:
     void initFields();
     // False (logged) when the span the speed gives the track is refused; nothing changes then.
     bool setSpeedInternal(bool keepSourceSpan, double speed);
+    // The rate at which a shown composite's time runs at speed (with a curve when curve is set); 0 when it is no
+    // line of the track's time.
+    double shownRate(double speed, bool curve);
     // Shows the source time the freeze point (the freeze time after the start time) maps to now.
     void holdFreezeFrame();
     // The curve stream for the current span with the source offset added; null when it cannot be built.

@@ -347,23 +347,46 @@ NQRenderTrackImpl::SpanSteps::~SpanSteps()
     --mTrack->mSpanStepsHeld;
 }
 
-bool NQRenderTrackImpl::admitSpan(double displayTime, double duration, const char* what, int64_t bytes)
+NQCompositeImpl::ShownPlace NQRenderTrackImpl::shownPlace()
 {
-    const int64_t own = bytes < 0 ? shownPictureBytes() : bytes;
-    if (own <= 0 || mSpanStepsHeld > 0 || mComposite == nullptr || mComposite->track(trackId()) != this) {
+    NQCompositeImpl::ShownPlace place;
+    place.start = trackDisplayTime();
+    place.end = place.start + trackDuration();
+    place.bytes = shownPictureBytes();
+    place.transition = hasTransition() ? transitionDuration() : 0.0;
+    return place;
+}
+
+bool NQRenderTrackImpl::admitPlace(const NQCompositeImpl::ShownPlace& place, const char* what)
+{
+    if (place.bytes <= 0 || mSpanStepsHeld > 0 || mComposite == nullptr || mComposite->track(trackId()) != this) {
         return true;
     }
-    // An unchanged span and pictures hold no more than they did.
-    if (bytes < 0 && JxSecondsEqual(displayTime, trackDisplayTime(), 1e-6)
-        && JxSecondsEqual(duration, trackDuration(), 1e-6)) {
+    // The same place and pictures hold no more than they did.
+    const NQCompositeImpl::ShownPlace now = shownPlace();
+    if (place.bytes == now.bytes && place.shows == now.shows && place.rate == now.rate
+        && JxSecondsEqual(place.start, now.start, 1e-6) && JxSecondsEqual(place.end, now.end, 1e-6)
+        && JxSecondsEqual(place.transition, now.transition, 1e-6)
+        && JxSecondsEqual(place.shownStart, now.shownStart, 1e-6)) {
         return true;
     }
     std::string reason;
-    if (mComposite->spanFitsTextureBudget(this, displayTime, displayTime + duration, own, reason)) {
+    if (mComposite->spanFitsTextureBudget(this, place, reason)) {
         return true;
     }
     JXLogError("%s: %s", what, reason.c_str());
     return false;
+}
+
+bool NQRenderTrackImpl::admitSpan(double displayTime, double duration, const char* what, int64_t bytes)
+{
+    NQCompositeImpl::ShownPlace place = shownPlace();
+    place.start = displayTime;
+    place.end = displayTime + duration;
+    if (bytes >= 0) {
+        place.bytes = bytes;
+    }
+    return admitPlace(place, what);
 }
 
 void NQRenderTrackImpl::setStartTime(double time)
@@ -405,8 +428,14 @@ bool NQRenderTrackImpl::moveTrackToTime(double time)
 void NQRenderTrackImpl::setOffsetTime(double offset)
 {
     NQEditChanged();
-    if (!NQUtilTools::acceptTime("setOffsetTime", offset, false)
-        || !admitSpan(trackStartTime() + offset, trackDuration(), "setOffsetTime")) {
+    if (!NQUtilTools::acceptTime("setOffsetTime", offset, false)) {
+        return;
+    }
+    NQCompositeImpl::ShownPlace place = shownPlace();
+    place.start = trackStartTime() + offset;
+    place.end = place.start + trackDuration();
+    place.shownStart = offset * averageSpeed();
+    if (!admitPlace(place, "setOffsetTime")) {
         return;
     }
     setLayerInPoint(TimeUnit(trackStartTime() + offset, parentFrameRate()));
@@ -546,9 +575,17 @@ void NQRenderTrackImpl::removeTransition()
 void NQRenderTrackImpl::setTransitionDuration(double duration)
 {
     NQEditChanged();
-    if (mTransition != nullptr && transitionDurationFits(duration, trackDuration())) {
+    if (mTransition != nullptr && transitionDurationFits(duration, trackDuration())
+        && (!hasTransition() || admitTransition(duration, "setTransitionDuration"))) {
         mTransition->setDuration(duration);
     }
+}
+
+bool NQRenderTrackImpl::admitTransition(double duration, const char* what)
+{
+    NQCompositeImpl::ShownPlace place = shownPlace();
+    place.transition = duration;
+    return admitPlace(place, what);
 }
 
 double NQRenderTrackImpl::transitionDuration()
@@ -912,7 +949,7 @@ NQTransitionEffectImpl* NQRenderTrackImpl::obtainTransition()
 bool NQRenderTrackImpl::setTransition(const NQJXResource& resource, double duration, NQJX_ERROR_CODE* err)
 {
     NQEditChanged();
-    if (!transitionDurationFits(duration, trackDuration())) {
+    if (!transitionDurationFits(duration, trackDuration()) || !admitTransition(duration, "setTransition")) {
         NQReportError(err, NQJX_ERROR);
         return false;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <map>
@@ -45,6 +46,8 @@ class NQTrackAnimationManager;
 // keyframe setters and the document reader take values through it alike.
 bool variantToPropertyValue(
     const NQJXVariant& variant, int valueType, std::shared_ptr<NQVideoEngine::Core::PropertyValue>& out);
+// Whether the variant is of the kind a channel of value type valueType takes (its numbers aside).
+bool variantFitsChannel(const NQJXVariant& variant, int valueType);
 // Ease tangents of a keyframe, for the setters and the document reader alike: false, logged, unless every
 // component is finite.
 bool acceptEaseTangents(const NQJXVec2& in, const NQJXVec2& out);
@@ -121,10 +124,14 @@ public:
     // The bytes of pictures the track holds while shown (NQCompositeImpl::PictureBytes); 0 for kinds whose pictures
     // are bounded elsewhere.
     virtual int64_t shownPictureBytes() { return 0; }
-    // Whether the track may be shown from displayTime for duration holding bytes (below 0: what it holds now):
-    // once registered in its composite, what it and the tracks shown beside it hold stays within the texture
-    // budget; false, logged with the reason and what (the call), otherwise. A track not registered yet is checked
-    // whole when it is made, copied or read. Every change of a track's span or pictures asks it first.
+    // Where the track is shown as the texture budget counts it (NQCompositeImpl::ShownPlace).
+    virtual NQCompositeImpl::ShownPlace shownPlace();
+    // Whether the track may be shown at place: once registered in its composite, what a frame holds with it
+    // stays within the texture budget (NQCompositeImpl::spanFitsTextureBudget); false, logged with the reason and
+    // what (the call), otherwise. A track not registered yet is checked whole when it is made, copied or read.
+    // Every change of a track's span, pictures or transition asks it first.
+    bool admitPlace(const NQCompositeImpl::ShownPlace& place, const char* what);
+    // admitPlace for the track shown from displayTime for duration holding bytes (below 0: what it holds now).
     bool admitSpan(double displayTime, double duration, const char* what, int64_t bytes = -1);
     // Holds the span checks of a track while a change that was admitted whole, or that cannot add to what any
     // time holds (a split), runs its steps.
@@ -327,6 +334,9 @@ private:
     // A channel's value for the getters: evaluated when the lock is free, else the cached one.
     std::shared_ptr<NQVideoEngine::Core::PropertyValue> currentChannelValue(NQJXKeyframeType type);
     Cached cached() const;
+    // The static values of position x and y, scale x and y, rotation and opacity: the track's own, which its
+    // keyframes override while it has any, and which its document holds in "mat".
+    std::array<float, 6> staticTransform();
     bool addKeyframeTo(StreamPtr stream, long long ms, const NQJXVariant& value, int interpolator,
         const NQJXVec2* inTangent, const NQJXVec2* outTangent);
     bool setKeyframeValueOf(StreamPtr stream, long long ms, const NQJXVariant& value);
@@ -437,6 +447,8 @@ private:
     NQAnimationManager* mAnimationManager = nullptr;
     NQVideoEffectManager* mVideoEffectManager = nullptr;
     NQTransitionEffectImpl* obtainTransition();
+    // admitPlace for a transition of duration into the next track.
+    bool admitTransition(double duration, const char* what);
     NQFilterManager* mFilterManager = nullptr;
     NQTransitionEffectImpl* mTransition = nullptr;
 

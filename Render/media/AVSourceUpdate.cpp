@@ -1,6 +1,12 @@
 // The per-frame update of a media source, by the kind of its resource.
+extern "C" {
+#include <libavutil/error.h>
+}
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <new>
 #include <vector>
 
 #include "core/JxSeconds.h"
@@ -14,9 +20,8 @@
 #include "gl/GLTextureUpload.h"
 #include "gl/passes/RotateRenderPass.h"
 #include "media/AVSource.h"
-#include "media/async/AsyncLoaderCenter.h"
-#include "media/async/SourceFrame.h"
 #include "media/BaseVideoSourceProvider.h"
+#include "media/FFVideoReader.h"
 #include "media/FileResource.h"
 #include "media/GIFResource.h"
 #include "media/GifSourceProvider.h"
@@ -29,6 +34,8 @@
 #include "media/VideoSequenceProvider.h"
 #include "media/VideoSourceMetadata.h"
 #include "media/VideoSourceProvider.h"
+#include "media/async/AsyncLoaderCenter.h"
+#include "media/async/SourceFrame.h"
 #include "text/TextSourceProvider.h"
 
 namespace NQVideoEngine {
@@ -205,20 +212,36 @@ bool AVSource::updateVideo(AVSourceUser* layer, const TimeUnit& t)
         }
         return true;
     }
+    int openError = 0;
     if (!mProvider) {
         void* context = mManager != nullptr ? mManager->sourceHostGLContext() : nullptr;
-        if (sequence) {
-            if (VideoSequenceData* data = videoSequenceData()) {
-                mProvider = std::make_shared<VideoSequenceProvider>(*data, context);
+        try {
+            if (sequence) {
+                if (VideoSequenceData* data = videoSequenceData()) {
+                    mProvider = std::make_shared<VideoSequenceProvider>(*data, context);
+                }
+            } else {
+                auto provider
+                    = std::make_shared<VideoSourceProvider>(getFullFilePathWithResolutionRatio(0), context, 4);
+                provider->setMattingEnable(mExtraAttribute.matting);
+                mProvider = provider;
             }
-        } else {
-            auto provider
-                = std::make_shared<VideoSourceProvider>(getFullFilePathWithResolutionRatio(0), context, 4);
-            provider->setMattingEnable(mExtraAttribute.matting);
-            mProvider = provider;
+        } catch (const std::bad_alloc&) {
+            mProvider.reset();
+            openError = AVERROR(ENOMEM);
         }
     }
     if (!mProvider || !mProvider->isValid()) {
+        if (mProvider) {
+            openError = mProvider->openError();
+        }
+        if (FFVideoReader::isOutOfMemory(openError)) {
+            // Tried again at a later frame, when there may be room.
+            mProvider.reset();
+            FFVideoReader::logOutOfMemory(mainFile(), openError);
+            losePicture("it could not be opened for want of memory");
+            return false;
+        }
         JXLogError("Video not find or unsupport video format : %s", mainFile().c_str());
         losePicture("no video picture can be read from it");
         return false;

@@ -24,6 +24,8 @@ public:
     BaseVideoSourceProvider& operator=(const BaseVideoSourceProvider&) = delete;
 
     virtual bool isValid() = 0;
+    // The FFmpeg error at which opening the source failed (FFVideoReader::openError); base: 0, none known.
+    virtual int openError() { return 0; }
     virtual std::string getFilePath() = 0;
     virtual bool readNextFrame(RenderManager* manager) = 0;
     // Base: false.

@@ -15,6 +15,7 @@ extern "C" {
 #include <cstdio>
 #include <sstream>
 
+#include "audio/Downmix.h"
 #include "core/corelog.h"
 
 namespace NQVideoEngine {
@@ -345,7 +346,7 @@ bool FFAudioComposer::initFilters(const std::string& description)
     JXLogInfo("Audio final filter_desc : %s", description.c_str());
     mGraph = avfilter_graph_alloc();
     mSinkFilter = avfilter_get_by_name("abuffersink");
-    if (mGraph == nullptr || mSinkFilter == nullptr) {
+    if (mGraph == nullptr || mSinkFilter == nullptr || !Audio::NormaliseDownmix(mGraph)) {
         return false;
     }
     int ret = avfilter_graph_create_filter(&mSink, mSinkFilter, "out", nullptr, nullptr, mGraph);

@@ -16,6 +16,7 @@ extern "C" {
 #include <cstdlib>
 #include <cstring>
 
+#include "audio/ClipOrigin.h"
 #include "core/JxSeconds.h"
 #include "core/corelog.h"
 #include "media/FFFileAccess.h"
@@ -80,36 +81,64 @@ FFVideoReader::FFVideoReader(std::string path, ColorFormat format, int threads)
     av_log_set_level(AV_LOG_ERROR);
     mContext.pts = AV_NOPTS_VALUE;
 
+    mOpenError = AVERROR(ENOMEM);
+    if (mScratch == nullptr) {
+        JXLogError("Could not open source file %s: out of memory", mPath.c_str());
+        return;
+    }
     int ret = FFFileAccess::openInput(&mFormat, mPath);
     if (ret < 0) {
+        mOpenError = ret;
         JXLogError("Could not open source file %s error: %d", mPath.c_str(), ret);
         return;
     }
     ret = avformat_find_stream_info(mFormat, nullptr);
     if (ret < 0) {
+        mOpenError = ret;
         JXLogError("Could not find stream file %s error: %d", mPath.c_str(), ret);
         return;
     }
-    if (openCodecContext() < 0) {
+    ret = openCodecContext();
+    if (ret >= 0) {
+        mContext.packet = av_packet_alloc();
+        mContext.frame = av_frame_alloc();
+        if (mContext.packet == nullptr || mContext.frame == nullptr) {
+            ret = AVERROR(ENOMEM);
+        }
+    }
+    if (ret < 0) {
+        mOpenError = ret;
         mMetadata.hasVideo = false;
         return;
     }
+    mOpenError = 0;
     mDecoderOpened = true;
 
     mSourcePixelFormat = mCodec->pix_fmt;
     mTargetPixelFormat
         = mColorFormat == ColorFormatNative ? mSourcePixelFormat : AVPixelFormatFromAVSourceColorFormat(mColorFormat);
-
-    mContext.packet = av_packet_alloc();
-    mContext.frame = av_frame_alloc();
     mContext.gopSize = mCodec->gop_size != 0 ? mCodec->gop_size : 15;
     mContext.pts = AV_NOPTS_VALUE;
 
-    mStartOffset = mFormat->start_time == AV_NOPTS_VALUE ? 0 : mFormat->start_time;
+    const Audio::ClipOrigin origin = Audio::ClipOrigin::of(mFormat);
+    mStartOffset = origin.micros();
+    mOriginTicks = origin.in(mStream->time_base);
     // Probing found no timestamp at all: a raw elementary stream, numbered frame by frame as it decodes.
     mSequential = mStream->start_time == AV_NOPTS_VALUE && mFormat->duration == AV_NOPTS_VALUE
         && (mFormat->iformat->flags & AVFMT_GENERIC_INDEX) != 0;
     readMetadata();
+}
+
+bool FFVideoReader::isOutOfMemory(int error)
+{
+    // A thread that cannot be started (its stack finds no room) gives EAGAIN.
+    return error == AVERROR(ENOMEM) || error == AVERROR(EAGAIN);
+}
+
+void FFVideoReader::logOutOfMemory(const std::string& path, int error)
+{
+    JXLogError(
+        "Video %s could not be opened for want of memory (%s)", path.c_str(), FFFileAccess::errorText(error).c_str());
 }
 
 FFVideoReader::~FFVideoReader()
@@ -168,9 +197,23 @@ void FFVideoReader::readMetadata()
     m.hasVideo = (mStream->disposition & AV_DISPOSITION_ATTACHED_PIC) == 0;
     m.fps = getFPSFromAVStream(mStream);
     m.duration = static_cast<double>(getFixedDuration()) / 1000000.0;
-    if (strcmp(mFormat->iformat->name, "mpeg") == 0) {
+    const bool programStream = strcmp(mFormat->iformat->name, "mpeg") == 0;
+    const double tailSpan = programStream ? scanTailSpan() : 0;
+    if (programStream) {
         // FFmpeg's estimate for program streams ends before the last frames (B-frame packets carry no pts).
-        m.duration = std::max(m.duration, scanTailSpan());
+        m.duration = std::max(m.duration, tailSpan);
+    }
+    if (mFormat->start_time != AV_NOPTS_VALUE && mStartOffset > mFormat->start_time) {
+        // The sound starts before the first picture and may end after the last: the clip lasts as its video does.
+        double span = tailSpan;
+        if (!programStream) {
+            span = mStream->duration != AV_NOPTS_VALUE && mStream->duration > 0
+                ? static_cast<double>(mStream->duration) * av_q2d(mStream->time_base)
+                : scanTailSpan();
+        }
+        if (span > 0 && span < m.duration) {
+            m.duration = span;
+        }
     }
     m.rotation = getRotation(mStream);
     m.width = mCodec->width;
@@ -206,24 +249,42 @@ double FFVideoReader::scanTailSpan()
     constexpr int64_t kTailBytes = 1 << 20;
     const int64_t start = mStream->start_time;
     const int64_t size = mFormat->pb != nullptr ? avio_size(mFormat->pb) : -1;
-    if (start == AV_NOPTS_VALUE || size <= 0
-        || av_seek_frame(mFormat, -1, std::max<int64_t>(0, size - kTailBytes), AVSEEK_FLAG_BYTE) < 0) {
+    if (start == AV_NOPTS_VALUE) {
         return 0;
     }
     const AVRational rate = mStream->avg_frame_rate.num > 0 ? mStream->avg_frame_rate : mStream->r_frame_rate;
     const int64_t frameTicks = rate.num > 0 ? av_rescale_q(1, av_inv_q(rate), mStream->time_base) : 0;
-    int64_t end = AV_NOPTS_VALUE;
-    AVPacket* packet = av_packet_alloc();
-    while (packet != nullptr && av_read_frame(mFormat, packet) >= 0) {
-        const int64_t ts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
-        if (packet->stream_index == mStreamIndex && ts != AV_NOPTS_VALUE) {
-            const int64_t last = ts + (packet->duration > 0 ? packet->duration : frameTicks);
-            end = end == AV_NOPTS_VALUE ? last : std::max(end, last);
+    // The end of the last packet of the stream from where the demuxer stands.
+    const auto lastEnd = [&] {
+        int64_t end = AV_NOPTS_VALUE;
+        AVPacket* packet = av_packet_alloc();
+        while (packet != nullptr && av_read_frame(mFormat, packet) >= 0) {
+            const int64_t ts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+            if (packet->stream_index == mStreamIndex && ts != AV_NOPTS_VALUE) {
+                const int64_t last = ts + (packet->duration > 0 ? packet->duration : frameTicks);
+                end = end == AV_NOPTS_VALUE ? last : std::max(end, last);
+            }
+            av_packet_unref(packet);
         }
-        av_packet_unref(packet);
+        av_packet_free(&packet);
+        return end;
+    };
+    int64_t end = AV_NOPTS_VALUE;
+    // A program stream's time stamps do not seek reliably: it is read from a byte before its end and rewound to
+    // its first byte. Other containers (Matroska misreads after a seek to a byte) seek by time stamp, from the
+    // last key frame before their end.
+    const bool byBytes = strcmp(mFormat->iformat->name, "mpeg") == 0;
+    if (byBytes) {
+        if (size > 0 && av_seek_frame(mFormat, -1, std::max<int64_t>(0, size - kTailBytes), AVSEEK_FLAG_BYTE) >= 0) {
+            end = lastEnd();
+        }
+    } else if (mFormat->duration > 0) {
+        const int64_t last = start + av_rescale_q(mFormat->duration, AV_TIME_BASE_Q, mStream->time_base);
+        if (av_seek_frame(mFormat, mStreamIndex, last, AVSEEK_FLAG_BACKWARD) >= 0) {
+            end = lastEnd();
+        }
     }
-    av_packet_free(&packet);
-    if (av_seek_frame(mFormat, -1, 0, AVSEEK_FLAG_BYTE) < 0) {
+    if (!byBytes || av_seek_frame(mFormat, -1, 0, AVSEEK_FLAG_BYTE) < 0) {
         av_seek_frame(mFormat, mStreamIndex, start, AVSEEK_FLAG_BACKWARD);
     }
     if (end == AV_NOPTS_VALUE || end <= start) {
@@ -438,8 +499,7 @@ bool FFVideoReader::readFrame(const TimeUnit& t)
     const double s = JxSecondsClamp(t.seconds(), 0, mMetadata.duration);
     // The tick that holds the time (a thousandth of a tick absorbs rounding): with a time base as coarse as
     // the frame rate, rounding to the nearest tick would move a time late in a frame onto the next one.
-    const int64_t target
-        = static_cast<int64_t>(std::floor((s + static_cast<double>(mStartOffset) / 1000000.0) / tb + 1e-3));
+    const int64_t target = static_cast<int64_t>(std::floor(s / tb + 1e-3)) + mOriginTicks;
 
     const int64_t streamStart = mStream->start_time;
     if (streamStart != AV_NOPTS_VALUE && streamStart >= target && mContext.pts == streamStart) {
@@ -812,13 +872,19 @@ int64_t FFVideoReader::getFixedDuration()
     const int64_t duration = mFormat->duration;
     const int64_t start = mFormat->start_time;
     // A duration FFmpeg estimated from the time stamps already spans from the first to the last one.
-    const bool useStart = start != AV_NOPTS_VALUE && start > 0 && strcmp(mFormat->iformat->name, "mpegts") != 0
-        && mFormat->duration_estimation_method != AVFMT_DURATION_FROM_PTS;
+    const bool fromStart = start != AV_NOPTS_VALUE
+        && (strcmp(mFormat->iformat->name, "mpegts") == 0
+            || mFormat->duration_estimation_method == AVFMT_DURATION_FROM_PTS);
+    const bool useStart = start != AV_NOPTS_VALUE && start > 0 && !fromStart;
     const int64_t offset = useStart ? start : 0;
     if (duration < 0 || duration < offset) {
         return 0;
     }
-    return duration - offset;
+    // The clip starts at its first video frame: a sound stream that starts earlier does not lengthen it.
+    const int64_t counted = fromStart || useStart ? start : 0;
+    const int64_t later = mStartOffset > counted ? mStartOffset - counted : 0;
+    const int64_t length = duration - offset;
+    return length > later ? length - later : 0;
 }
 
 double FFVideoReader::getFPSFromAVStream(AVStream* stream)

@@ -60,7 +60,7 @@ public:
     bool readFrame(const TimeUnit& t);
     // Key-frame seek to a stream time-base value, then decodes up to it.
     bool seek(int64_t ts);
-    // Exact seek on the microsecond time line that includes the start offset.
+    // Exact seek on the container's microsecond time line (the clip's start lies at its origin, not at 0).
     bool seekToMicroseconds(int64_t us);
     bool seekToFrame(int64_t frame);
     // Key-frame seek only; no frame is decoded.
@@ -76,7 +76,13 @@ public:
     DecodeFrameContext* getDecodeFrameContext() { return &mContext; }
     const std::string& getFilePath() const { return mPath; }
     bool validForDecode() const { return mDecoderOpened || mMetadata.hasVideo; }
-    // Container duration less the start offset, microseconds; 0 when negative.
+    // The FFmpeg error at which opening the file or its decoder failed; 0 when the decoder opened.
+    int openError() const { return mOpenError; }
+    // Whether that error is for want of memory: an allocation, or a decoding thread, that found no room.
+    static bool isOutOfMemory(int error);
+    // Logs that the video at path could not be opened for want of memory (error, as isOutOfMemory takes it).
+    static void logOutOfMemory(const std::string& path, int error);
+    // Microseconds from the clip's start (its first video frame) to the container's end; 0 when negative.
     int64_t getFixedDuration();
 
     static double getFPSFromAVStream(AVStream* stream);
@@ -117,6 +123,7 @@ private:
     AVCodecContext* mCodec = nullptr;
     AVStream* mStream = nullptr;
     bool mDecoderOpened = false;
+    int mOpenError = 0;
 
     int mSourcePixelFormat = -1;
     int mTargetPixelFormat = -1;
@@ -129,7 +136,9 @@ private:
     bool mConvertedOpaque = false;
     AVFrame* mScratch = nullptr;
 
-    int64_t mStartOffset = 0; // microseconds
+    // Where the clip starts (Audio::ClipOrigin): microseconds on the container's time line, and stream ticks.
+    int64_t mStartOffset = 0;
+    int64_t mOriginTicks = 0;
     bool mDraining = false;
     bool mEndOfStream = false;
     bool mSequential = false; // the stream carries no timestamps

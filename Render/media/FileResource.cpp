@@ -110,6 +110,11 @@ AVFileType FileResource::checkMediaType(const std::string& path)
     }
     switch (ImageLoader::instance()->getImageType(existing)) {
     case ImageLoader::ImageTypeUnknown:
+        if (const char* kind = ImageLoader::unreadPictureKind(existing)) {
+            JXLogError("%s is a %s picture, which is not read (pictures are read as %s)", existing.c_str(), kind,
+                ImageLoader::kReadKinds);
+            return AVFileTypeGeneric;
+        }
         return AVFileTypeVideo;
     case ImageLoader::ImageTypeGIF:
         return AVFileTypeGIF;

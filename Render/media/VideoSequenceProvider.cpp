@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "core/FileManager.h"
+#include "media/FFVideoReader.h"
 #include "media/VideoSourceProvider.h"
 
 namespace NQVideoEngine {
@@ -84,6 +85,10 @@ bool VideoSequenceProvider::read(RenderManager* manager, double t)
             if (next->getMetadata().hasVideo) {
                 mCurrent = std::move(next);
                 mCurrentPath = path;
+            } else if (FFVideoReader::isOutOfMemory(next->openError())) {
+                // Tried again at a later frame.
+                FFVideoReader::logOutOfMemory(path, next->openError());
+                return false;
             }
         }
     }

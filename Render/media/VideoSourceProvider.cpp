@@ -62,6 +62,11 @@ bool VideoSourceProvider::isValid()
     return d->reader->validForDecode();
 }
 
+int VideoSourceProvider::openError()
+{
+    return d->reader->openError();
+}
+
 std::string VideoSourceProvider::getFilePath()
 {
     return d->reader->getFilePath();

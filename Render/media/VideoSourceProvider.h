@@ -20,6 +20,7 @@ public:
     ~VideoSourceProvider() override;
 
     bool isValid() override;
+    int openError() override;
     std::string getFilePath() override;
     bool readNextFrame(RenderManager* manager) override;
     bool readFrame(RenderManager* manager, const TimeUnit& time) override;

@@ -42,7 +42,7 @@ A_Err GetLayerEffectByIndex(AEGP_PluginID, AEGP_LayerH handle, AEGP_EffectIndex 
 
 A_Err DisposeEffect(AEGP_EffectRefH effect)
 {
-    return Call("AEGP_DisposeEffect", "", [&] { return Host().disposeEffectRef(effect) ? A_Err_NONE : Bad(); });
+    return ReleaseCall("AEGP_DisposeEffect", [&] { return Host().disposeEffectRef(effect) ? A_Err_NONE : Bad(); });
 }
 
 // Installed keys number the distinct effect match names of the project in the order they are first asked for.
@@ -189,7 +189,7 @@ A_Err GetLayerMaskByIndex(AEGP_LayerH handle, A_long index, AEGP_MaskRefH* mask)
 
 A_Err DisposeMask(AEGP_MaskRefH mask)
 {
-    return Call("AEGP_DisposeMask", "",
+    return ReleaseCall("AEGP_DisposeMask",
         [&] { return Host().disposeEffectRef(reinterpret_cast<AEGP_EffectRefH>(mask)) ? A_Err_NONE : Bad(); });
 }
 
@@ -332,7 +332,7 @@ A_Err NewMarker(AEGP_MarkerValP* marker)
 
 A_Err DisposeMarker(AEGP_MarkerValP marker)
 {
-    return Call("AEGP_DisposeMarker", "", [&] { return Host().disposeMarker(marker) ? A_Err_NONE : Bad(); });
+    return ReleaseCall("AEGP_DisposeMarker", [&] { return Host().disposeMarker(marker) ? A_Err_NONE : Bad(); });
 }
 
 A_Err SetMarkerString(AEGP_MarkerValP marker, AEGP_MarkerStringType type, const A_u_short* text, A_long length)

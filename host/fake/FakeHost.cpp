@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <sstream>
+#include <string_view>
 
 #include <QFile>
 #include <QFileInfo>
@@ -97,6 +99,7 @@ FakeHost::FakeHost()
 {
     mPica.AcquireSuite = AcquireSuiteImpl;
     mPica.ReleaseSuite = ReleaseSuiteImpl;
+    mAcquired.assign(std::size(kSuites), 0);
     sCurrent = this;
 }
 
@@ -542,15 +545,29 @@ void FakeHost::clearFailures()
     mFailures.clear();
 }
 
-void FakeHost::log(const std::string& call, A_Err result)
+void FakeHost::log(const std::string& call, A_Err result) noexcept
 {
     if (mCalls.size() < kMaxLoggedCalls) {
-        mCalls.push_back(call + " -> " + std::to_string(result));
-    } else {
-        ++mDroppedCalls;
+        try {
+            mCalls.push_back(call + " -> " + std::to_string(result));
+            armLateRefusals(call.c_str(), call.find('('));
+            return;
+        } catch (const std::bad_alloc&) {
+        }
     }
+    drop(call.c_str(), call.find('('));
+}
+
+void FakeHost::drop(const char* name, size_t length) noexcept
+{
+    ++mDroppedCalls;
+    armLateRefusals(name, length);
+}
+
+void FakeHost::armLateRefusals(const char* name, size_t length) noexcept
+{
     for (LateRefusal& refusal : mLateRefusals) {
-        if (call.compare(0, refusal.function.size() + 1, refusal.function + "(") == 0) {
+        if (refusal.function.size() == length && refusal.function.compare(0, length, name, length) == 0) {
             refusal.armed = true;
         }
     }
@@ -672,8 +689,8 @@ void FakeHost::setPanelShown(bool tabShown, bool frontmost)
 int FakeHost::acquiredSuites() const
 {
     int count = 0;
-    for (const auto& entry : mAcquired) {
-        count += entry.second;
+    for (const int held : mAcquired) {
+        count += held;
     }
     return count;
 }
@@ -696,9 +713,9 @@ bool FakeHost::runScript(const std::string& script, std::string* result, std::st
     return RunMockScript(mProject, mHostVersion, script, result, error, bounds);
 }
 
-bool FakeHost::shouldFail(const std::string& function, A_Err* err) const
+bool FakeHost::shouldFail(const char* function, A_Err* err) const noexcept
 {
-    const auto it = mFailures.find(function);
+    const auto it = mFailures.find(std::string_view(function));
     if (it == mFailures.end()) {
         return false;
     }
@@ -728,48 +745,59 @@ bool FakeHost::freeMemHandle(AEGP_MemHandle handle)
     return mMemory.erase(handle) == 1;
 }
 
-SPErr FakeHost::acquire(const char* name, int32_t version, const void** suite)
+namespace {
+
+// The suite table's entry of a name and version; -1 for none.
+int SuiteIndex(const char* name, int32_t version) noexcept
 {
-    const std::string suiteName = name ? name : "";
-    const std::string call = "AcquireSuite(" + Quote(name) + ", " + std::to_string(version) + ")";
+    for (size_t i = 0; name && i < std::size(kSuites); ++i) {
+        if (version == kSuites[i].version && std::strcmp(name, kSuites[i].name) == 0) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+SPErr FakeHost::acquire(const char* name, int32_t version, const void** suite) noexcept
+{
+    const char* suiteName = name ? name : "";
+    const auto describe = [&] { return Quote(name) + ", " + std::to_string(version); };
+    *suite = nullptr;
     for (const LateRefusal& refusal : mLateRefusals) {
         if (refusal.armed && refusal.suite == suiteName) {
-            *suite = nullptr;
-            log(call, A_Err_MISSING_SUITE);
+            log("AcquireSuite", describe, A_Err_MISSING_SUITE);
             return A_Err_MISSING_SUITE;
         }
     }
     for (const auto& refused : mRefused) {
         if (refused.first == suiteName && (refused.second == -1 || refused.second == version)) {
-            *suite = nullptr;
-            log(call, A_Err_MISSING_SUITE);
+            log("AcquireSuite", describe, A_Err_MISSING_SUITE);
             return A_Err_MISSING_SUITE;
         }
     }
-    for (const SuiteEntry& entry : kSuites) {
-        if (suiteName == entry.name && version == entry.version) {
-            *suite = entry.suite;
-            ++mAcquired[suiteName + " " + std::to_string(version)];
-            log(call, A_Err_NONE);
-            return A_Err_NONE;
-        }
+    const int index = SuiteIndex(name, version);
+    if (index < 0) {
+        log("AcquireSuite", describe, A_Err_MISSING_SUITE);
+        return A_Err_MISSING_SUITE;
     }
-    *suite = nullptr;
-    log(call, A_Err_MISSING_SUITE);
-    return A_Err_MISSING_SUITE;
+    *suite = kSuites[index].suite;
+    ++mAcquired[static_cast<size_t>(index)];
+    log("AcquireSuite", describe, A_Err_NONE);
+    return A_Err_NONE;
 }
 
-SPErr FakeHost::release(const char* name, int32_t version)
+SPErr FakeHost::release(const char* name, int32_t version) noexcept
 {
-    const std::string key = std::string(name ? name : "") + " " + std::to_string(version);
-    const std::string call = "ReleaseSuite(" + Quote(name) + ", " + std::to_string(version) + ")";
-    auto it = mAcquired.find(key);
-    if (it == mAcquired.end() || it->second == 0) {
-        log(call, A_Err_PARAMETER);
+    const auto describe = [&] { return Quote(name) + ", " + std::to_string(version); };
+    const int index = SuiteIndex(name, version);
+    if (index < 0 || mAcquired[static_cast<size_t>(index)] == 0) {
+        log("ReleaseSuite", describe, A_Err_PARAMETER);
         return A_Err_PARAMETER;
     }
-    --it->second;
-    log(call, A_Err_NONE);
+    --mAcquired[static_cast<size_t>(index)];
+    log("ReleaseSuite", describe, A_Err_NONE);
     return A_Err_NONE;
 }
 

@@ -2,9 +2,11 @@
 // injection, a script runner and the host's side of the hooks (menu command, menu update, idle).
 #pragma once
 
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -112,7 +114,7 @@ public:
 
     // ---- call log: every suite call in order, "Name(arguments) -> result" ----
     // The log keeps the first kMaxLoggedCalls calls and counts the ones after them, so that a long task does
-    // not grow it without bound.
+    // not grow it without bound; a call whose line finds no memory is counted with them. Logging never throws.
     static constexpr size_t kMaxLoggedCalls = size_t(1) << 20;
     const std::vector<std::string>& calls() const { return mCalls; }
     size_t droppedCalls() const { return mDroppedCalls; }
@@ -122,7 +124,17 @@ public:
         mCalls.clear();
         mDroppedCalls = 0;
     }
-    void log(const std::string& call, A_Err result);
+    void log(const std::string& call, A_Err result) noexcept;
+    // Logs "function(arguments) -> result" with the arguments describe() gives, made only here: a call that must
+    // not fail allocates nothing before its work.
+    template <typename Describe> void log(const char* function, Describe&& describe, A_Err result) noexcept
+    {
+        try {
+            log(std::string(function) + "(" + describe() + ")", result);
+        } catch (const std::bad_alloc&) {
+            drop(function, std::strlen(function));
+        }
+    }
     // True when the call occurs, and the names in `order` occur in that order (each entry matches the start
     // of a call).
     bool callsInOrder(const std::vector<std::string>& order) const;
@@ -161,12 +173,14 @@ public:
     QString hostVersion() const { return mHostVersion; }
 
     // ---- used by the suite functions ----
-    bool shouldFail(const std::string& function, A_Err* err) const;
+    bool shouldFail(const char* function, A_Err* err) const noexcept;
     AEGP_MemHandle newMemHandle(const std::string& what, const void* data, size_t size);
     std::vector<unsigned char>* memory(AEGP_MemHandle handle);
     bool freeMemHandle(AEGP_MemHandle handle);
-    SPErr acquire(const char* name, int32_t version, const void** suite);
-    SPErr release(const char* name, int32_t version);
+    // Neither allocates before it has acted nor throws: a plug-in releases its suites from destructors, also when
+    // memory has run out.
+    SPErr acquire(const char* name, int32_t version, const void** suite) noexcept;
+    SPErr release(const char* name, int32_t version) noexcept;
 
     struct Hooks {
         AEGP_CommandHook command = nullptr;
@@ -229,17 +243,21 @@ private:
     int mRenderRowPadding = 12;
     SPBasicSuite mPica;
     Project mProject;
+    // A call not logged: counted, and a late refusal armed by its name (the first length characters of name).
+    void drop(const char* name, size_t length) noexcept;
+    void armLateRefusals(const char* name, size_t length) noexcept;
     std::vector<std::string> mCalls;
     size_t mDroppedCalls = 0;
     std::vector<std::pair<std::string, int>> mRefused;
-    std::map<std::string, A_Err> mFailures;
+    std::map<std::string, A_Err, std::less<>> mFailures;
     struct LateRefusal {
         std::string suite;
         std::string function;
         bool armed = false;
     };
     std::vector<LateRefusal> mLateRefusals;
-    std::map<std::string, int> mAcquired;
+    // How often each suite of the host's table is held.
+    std::vector<int> mAcquired;
     std::map<AEGP_MemHandle, std::vector<unsigned char>> mMemory;
     // Where a handle's stream lies: the project it was made in, its composition and layer by id, and the
     // child indices (with their match names) from the layer's root group to the node and to its parent.

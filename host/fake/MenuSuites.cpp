@@ -193,7 +193,7 @@ A_Err StartUndoGroup(const A_char* name)
 
 A_Err EndUndoGroup()
 {
-    return Call("AEGP_EndUndoGroup", "", [&] {
+    return ReleaseCall("AEGP_EndUndoGroup", [&] {
         if (Host().mUndoDepth == 0) {
             return static_cast<A_Err>(A_Err_PARAMETER);
         }
@@ -216,7 +216,8 @@ A_Err StartQuietErrors(AEGP_ErrReportState*)
 
 A_Err EndQuietErrors(A_Boolean report, AEGP_ErrReportState*)
 {
-    return Call("AEGP_EndQuietErrors", std::to_string(int(report)), [] { return A_Err_NONE; });
+    return ReleaseCall(
+        "AEGP_EndQuietErrors", [&] { return std::to_string(int(report)); }, [] { return A_Err_NONE; });
 }
 
 const AEGP_UtilitySuite13 kUtilitySuite13
@@ -238,7 +239,8 @@ A_Err NewMemHandle(AEGP_PluginID, const A_char* what, AEGP_MemSize size, AEGP_Me
 
 A_Err FreeMemHandle(AEGP_MemHandle handle)
 {
-    return Call("AEGP_FreeMemHandle", HandleText(handle),
+    return ReleaseCall(
+        "AEGP_FreeMemHandle", [&] { return HandleText(handle); },
         [&] { return Host().freeMemHandle(handle) ? A_Err_NONE : static_cast<A_Err>(A_Err_PARAMETER); });
 }
 
@@ -256,7 +258,8 @@ A_Err LockMemHandle(AEGP_MemHandle handle, void** pointer)
 
 A_Err UnlockMemHandle(AEGP_MemHandle handle)
 {
-    return Call("AEGP_UnlockMemHandle", HandleText(handle),
+    return ReleaseCall(
+        "AEGP_UnlockMemHandle", [&] { return HandleText(handle); },
         [&] { return Host().memory(handle) ? A_Err_NONE : static_cast<A_Err>(A_Err_PARAMETER); });
 }
 

@@ -154,8 +154,8 @@ const AEGP_CompSuite18 kCompSuite18 = {GetCompFromItem, GetItemFromComp, GetComp
 // ---- Collection suite: collections of layers ----
 A_Err DisposeCollection(AEGP_Collection2H collection)
 {
-    return Call(
-        "AEGP_DisposeCollection", "", [&] { return Host().mCollections.erase(collection) == 1 ? A_Err_NONE : Bad(); });
+    return ReleaseCall(
+        "AEGP_DisposeCollection", [&] { return Host().mCollections.erase(collection) == 1 ? A_Err_NONE : Bad(); });
 }
 
 A_Err GetCollectionNumItems(AEGP_Collection2H collection, A_u_long* count)

@@ -9,7 +9,7 @@ namespace Suites {
 
 // ---- Render Options suite ----
 template <typename Work>
-A_Err OptionsCall(const std::string& function, AEGP_RenderOptionsH handle, const std::string& arguments, Work&& work)
+A_Err OptionsCall(const char* function, AEGP_RenderOptionsH handle, const std::string& arguments, Work&& work)
 {
     FakeHost::RenderOptions* options = Host().renderOptions(handle);
     return Call(function, arguments, [&] { return options ? work(*options) : Bad(); });
@@ -65,7 +65,7 @@ A_Err SetRenderGuideLayers(AEGP_RenderOptionsH handle, A_Boolean render)
 
 A_Err DisposeRenderOptions(AEGP_RenderOptionsH handle)
 {
-    return Call("AEGP_Dispose", "", [&] { return Host().disposeRenderOptions(handle) ? A_Err_NONE : Bad(); });
+    return ReleaseCall("AEGP_Dispose", [&] { return Host().disposeRenderOptions(handle) ? A_Err_NONE : Bad(); });
 }
 
 const AEGP_RenderOptionsSuite3 kRenderOptionsSuite3 = {NewRenderOptionsFromItem, SetRenderTime, SetRenderWorldType,
@@ -86,7 +86,7 @@ A_Err RenderAndCheckoutFrame(
 
 A_Err CheckinFrame(AEGP_FrameReceiptH receipt)
 {
-    return Call("AEGP_CheckinFrame", "", [&] { return Host().checkinFrame(receipt) ? A_Err_NONE : Bad(); });
+    return ReleaseCall("AEGP_CheckinFrame", [&] { return Host().checkinFrame(receipt) ? A_Err_NONE : Bad(); });
 }
 
 A_Err GetReceiptWorld(AEGP_FrameReceiptH receipt, AEGP_WorldH* world)

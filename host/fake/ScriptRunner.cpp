@@ -1,6 +1,9 @@
 #include "ScriptRunner.h"
 
+#include <sys/mman.h>
+
 #include <cmath>
+#include <new>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -193,6 +196,21 @@ QJSValue ItemObject(QJSEngine& engine, const Item& item, const TextBoundsFunctio
     return object;
 }
 
+// The address space the script engine takes as it starts (about 11 MB), with a mock project of an ordinary size
+// and a wide margin. The engine does not survive an allocation that fails (it ends the process), so a script that
+// finds less room fails as an allocation of the host fails, before the engine starts.
+constexpr size_t kScriptRoom = size_t(32) << 20;
+
+bool RoomForScript()
+{
+    void* room = ::mmap(nullptr, kScriptRoom, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (room == MAP_FAILED) {
+        return false;
+    }
+    ::munmap(room, kScriptRoom);
+    return true;
+}
+
 } // namespace
 
 bool RunMockScript(const Project& project, const QString& hostVersion, const std::string& script, std::string* result,
@@ -202,6 +220,9 @@ bool RunMockScript(const Project& project, const QString& hostVersion, const std
     if (!QCoreApplication::instance()) {
         *error = "no application object to run a script in";
         return false;
+    }
+    if (!RoomForScript()) {
+        throw std::bad_alloc();
     }
     QJSEngine engine;
     const QJSValue prelude = engine.evaluate(kPrelude);

@@ -26,8 +26,11 @@ A_Err GetNewEffectStreamByIndex(AEGP_PluginID, AEGP_EffectRefH effect, PF_ParamI
 
 A_Err DisposeStream(AEGP_StreamRefH stream)
 {
-    const std::string args = StreamText(stream);
-    return Call("AEGP_DisposeStream", args, [&] { return Host().disposeStreamRef(stream) ? A_Err_NONE : Bad(); });
+    // The name goes with the handle: held (shared, not copied) for the log.
+    const QString name = Host().streamMatchName(stream);
+    return ReleaseCall(
+        "AEGP_DisposeStream", [&] { return MatchNameText(name); },
+        [&] { return Host().disposeStreamRef(stream) ? A_Err_NONE : Bad(); });
 }
 
 A_Err GetStreamName(AEGP_PluginID, AEGP_StreamRefH stream, A_Boolean forceEnglish, AEGP_MemHandle* namePH)
@@ -82,13 +85,15 @@ A_Err GetNewStreamValue(AEGP_PluginID, AEGP_StreamRefH stream, AEGP_LTimeMode mo
 
 A_Err DisposeStreamValue(AEGP_StreamValue2* value)
 {
-    return Call("AEGP_DisposeStreamValue", value ? StreamText(value->streamH) : "null", [&] {
-        if (!value || Host().mLiveStreamValues == 0) {
-            return Bad();
-        }
-        --Host().mLiveStreamValues;
-        return A_Err_NONE;
-    });
+    return ReleaseCall(
+        "AEGP_DisposeStreamValue", [&] { return value ? StreamText(value->streamH) : "null"; },
+        [&] {
+            if (!value || Host().mLiveStreamValues == 0) {
+                return Bad();
+            }
+            --Host().mLiveStreamValues;
+            return A_Err_NONE;
+        });
 }
 
 A_Err GetExpressionState(AEGP_PluginID, AEGP_StreamRefH stream, A_Boolean* enabled)

@@ -16,7 +16,11 @@ std::string Quote(const char* text)
 // The stream's match name when the host made the handle (its layer may be gone since), else null.
 std::string StreamText(AEGP_StreamRefH stream)
 {
-    const QString name = Host().streamMatchName(stream);
+    return MatchNameText(Host().streamMatchName(stream));
+}
+
+std::string MatchNameText(const QString& name)
+{
     return name.isNull() ? "null" : "\"" + name.toStdString() + "\"";
 }
 

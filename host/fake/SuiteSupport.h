@@ -25,19 +25,42 @@ inline A_Err Bad()
     return static_cast<A_Err>(A_Err_PARAMETER);
 }
 
-// Runs a suite function: logs it and applies an injected failure first.
-template <typename Work> A_Err Call(const std::string& function, const std::string& arguments, Work&& work)
+// Runs a suite function: applies an injected failure first, then logs it with the arguments describe() gives.
+template <typename Describe, typename Work> A_Err LoggedCall(const char* function, Describe&& describe, Work&& work)
 {
     A_Err err = A_Err_NONE;
     if (!Host().shouldFail(function, &err)) {
         err = work();
     }
-    Host().log(function + "(" + arguments + ")", err);
+    Host().log(function, describe, err);
     return err;
+}
+
+template <typename Work> A_Err Call(const char* function, const std::string& arguments, Work&& work)
+{
+    return LoggedCall(
+        function, [&]() -> const std::string& { return arguments; }, std::forward<Work>(work));
+}
+
+// A function that gives back what the host handed out (a suite, a reference, a value, memory), which a plug-in
+// calls as it cleans up: from destructors, and when memory has run out. Nothing is allocated before its work
+// (which allocates nothing), its arguments are described only for the log, and nothing is thrown.
+template <typename Describe, typename Work>
+A_Err ReleaseCall(const char* function, Describe&& describe, Work&& work) noexcept
+{
+    return LoggedCall(function, std::forward<Describe>(describe), std::forward<Work>(work));
+}
+
+template <typename Work> A_Err ReleaseCall(const char* function, Work&& work) noexcept
+{
+    return ReleaseCall(
+        function, [] { return std::string(); }, std::forward<Work>(work));
 }
 
 // The stream's match name when the host made the handle (its layer may be gone since), else null.
 std::string StreamText(AEGP_StreamRefH stream);
+// A match name as StreamText gives it (null for a null name).
+std::string MatchNameText(const QString& name);
 // A time of the layer (in either time mode) as the host gives it: at its composition's time scale.
 A_Time LayerTimeValue(const Layer& layer, double seconds);
 std::string TimeText(const A_Time* time);
@@ -47,13 +70,17 @@ void FillNodeValue(const StreamNode& node, const Keyframe* key, double seconds, 
     AEGP_StreamValue2* out);
 
 // Runs a suite function on the record a handle refers to (logged by it); a handle that refers to none fails it.
+// The handle's name is made only for the log: a call whose work allocates nothing (a restore from a destructor)
+// throws nothing.
 template <typename Work>
 A_Err StreamCall(const char* function, AEGP_StreamRefH stream, const std::string& arguments, Work&& work)
 {
-    return Call(function, StreamText(stream) + arguments, [&] {
-        StreamRef* ref = Host().streamRef(stream);
-        return ref ? work(*ref) : Bad();
-    });
+    return LoggedCall(
+        function, [&] { return StreamText(stream) + arguments; },
+        [&] {
+            StreamRef* ref = Host().streamRef(stream);
+            return ref ? work(*ref) : Bad();
+        });
 }
 
 template <typename Work> A_Err StreamCall(const char* function, AEGP_StreamRefH stream, Work&& work)

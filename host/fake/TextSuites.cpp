@@ -96,7 +96,7 @@ A_Err GetNewTextOutlines(AEGP_LayerH handle, const A_Time* time, AEGP_TextOutlin
 
 A_Err DisposeTextOutlines(AEGP_TextOutlinesH outlines)
 {
-    return Call("AEGP_DisposeTextOutlines", "", [&] {
+    return ReleaseCall("AEGP_DisposeTextOutlines", [&] {
         if (!outlines) {
             return Bad();
         }
@@ -188,7 +188,7 @@ void* HostLockHandle(PF_Handle handle)
 
 void HostUnlockHandle(PF_Handle handle)
 {
-    Call("host_unlock_handle", "", [&] {
+    ReleaseCall("host_unlock_handle", [&] {
         if (!handle || Host().mLockedHandles == 0) {
             return Bad();
         }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -77,11 +78,13 @@ public:
     }
 };
 
-// FFmpeg's own decode of a file's first audio stream: channel 0 (after the given channel layout) as 32-bit
-// floats at the file's rate.
-std::vector<float> ffmpegDecode(const std::string& path, const std::string& layout = "")
+// FFmpeg's own decode of a file's first audio stream: one channel (after the given channel layout, mixed down
+// with the normalised weights swresample gives integer output by default) as 32-bit floats at the file's rate.
+std::vector<float> ffmpegDecode(const std::string& path, const std::string& layout = "", int channel = 0)
 {
-    const std::string filter = (layout.empty() ? "" : "aformat=channel_layouts=" + layout + ",") + "pan=mono|c0=c0";
+    const std::string filter
+        = (layout.empty() ? "" : "aresample=rematrix_maxval=1,aformat=channel_layouts=" + layout + ",")
+        + "pan=mono|c0=c" + std::to_string(channel);
     const nqtest::ProgramRun run = nqtest::runProgram("ffmpeg",
         {"-hide_banner", "-loglevel", "error", "-nostdin", "-i", path, "-map", "0:a:0", "-af", filter, "-f", "f32le",
             "-"});
@@ -265,31 +268,43 @@ TEST(FFmpegReader, SamplesMatchFFmpegDecodeWithClicksInPlace)
     }
 }
 
-// A 5.1 source whose sound is all in the centre channel: both sides carry it, mixed down as FFmpeg's own
-// decode to stereo mixes it, whether the decoder gives planar float (AAC) or not (PCM).
-TEST(FFmpegReader, SurroundSourcesAreMixedDownToStereo)
+// A 5.1 source is mixed down to stereo as FFmpeg's decode to 16-bit stereo mixes it, with normalised weights,
+// whether the decoder gives planar float (AAC) or not (PCM): sound only in the centre is heard on both sides,
+// and sound at -6 dBFS on every channel stays below full scale (summed, the sides would reach 1.2).
+TEST(FFmpegReader, SurroundSourcesAreMixedDownToStereoWithoutClipping)
 {
-    const std::vector<std::string> centre
-        = {"-f", "lavfi", "-i", "aevalsrc=0|0|0.5*sin(2*PI*440*t)|0|0|0:c=5.1:s=44100:d=1"};
-    for (const std::string name : {"centre.wav", "centre.m4a"}) {
-        std::vector<std::string> args = centre;
-        if (name == "centre.m4a") {
-            args.insert(args.end(), {"-c:a", "aac", "-aac_pns", "0", "-b:a", "256k"});
-        }
-        const std::string path = makeMedia(name, args);
-        const std::vector<float> reference = ffmpegDecode(path, "stereo");
-        ASSERT_GT(reference.size(), 40000u) << name;
-        AudioFFmpegReader reader(path.c_str());
-        ASSERT_TRUE(reader.valid()) << name;
-        EXPECT_EQ(reader.numChannels(), 6u) << name;
-        const int64_t count = static_cast<int64_t>(reference.size());
-        for (int ch = 0; ch < 2; ++ch) {
-            const auto samples = readAll(reader, ch, count);
-            std::vector<float> middle(samples.begin() + 4410, samples.end() - 4410);
-            EXPECT_GT(audiotest::rms(middle), 0.05) << name << " channel " << ch;
-            for (int64_t i = 0; i < count; ++i) {
-                ASSERT_NEAR(samples[static_cast<size_t>(i)], reference[static_cast<size_t>(i)], 1e-5f)
-                    << name << " channel " << ch << " sample " << i;
+    const std::string tone = "0.5*sin(2*PI*440*t)";
+    struct Case {
+        const char* name;
+        std::string channels;
+    };
+    const Case cases[] = {{"centre", "0|0|" + tone + "|0|0|0"},
+        {"loud", tone + "|" + tone + "|" + tone + "|" + tone + "|" + tone + "|" + tone}};
+    for (const Case& c : cases) {
+        for (const std::string suffix : {".wav", ".m4a"}) {
+            const std::string name = c.name + suffix;
+            std::vector<std::string> args = {"-f", "lavfi", "-i", "aevalsrc=" + c.channels + ":c=5.1:s=44100:d=1"};
+            if (suffix == ".m4a") {
+                args.insert(args.end(), {"-c:a", "aac", "-aac_pns", "0", "-b:a", "256k"});
+            }
+            const std::string path = makeMedia(name, args);
+            AudioFFmpegReader reader(path.c_str());
+            ASSERT_TRUE(reader.valid()) << name;
+            EXPECT_EQ(reader.numChannels(), 6u) << name;
+            for (int ch = 0; ch < 2; ++ch) {
+                const std::vector<float> reference = ffmpegDecode(path, "stereo", ch);
+                ASSERT_GT(reference.size(), 40000u) << name;
+                const int64_t count = static_cast<int64_t>(reference.size());
+                const auto samples = readAll(reader, ch, count);
+                std::vector<float> middle(samples.begin() + 4410, samples.end() - 4410);
+                EXPECT_GT(audiotest::rms(middle), 0.05) << name << " channel " << ch;
+                float peak = 0.0f;
+                for (int64_t i = 0; i < count; ++i) {
+                    peak = std::max(peak, std::fabs(samples[static_cast<size_t>(i)]));
+                    ASSERT_NEAR(samples[static_cast<size_t>(i)], reference[static_cast<size_t>(i)], 1e-5f)
+                        << name << " channel " << ch << " sample " << i;
+                }
+                EXPECT_LT(peak, 0.9f) << name << " channel " << ch;
             }
         }
     }
@@ -421,6 +436,85 @@ TEST(FFmpegReader, LateStartingStreamIsPrecededBySilence)
     }
     std::vector<float> sound(samples.begin() + 4100, samples.end());
     EXPECT_NEAR(audiotest::rms(sound), 0.5 / std::sqrt(2.0), 0.02);
+}
+
+struct SampleLag {
+    long samples = 0;
+    double meanError = 1e9;
+};
+
+// The shift of part (read from start) against reference within radius samples that matches best, by the mean
+// absolute difference over the part's middle half.
+SampleLag bestLag(const std::vector<float>& part, const std::vector<float>& reference, int64_t start, long radius)
+{
+    SampleLag best;
+    const size_t from = part.size() / 4;
+    const size_t to = part.size() * 3 / 4;
+    for (long lag = -radius; lag <= radius; ++lag) {
+        if (start + lag + static_cast<long>(from) < 0
+            || start + lag + static_cast<long>(to) > static_cast<long>(reference.size())) {
+            continue;
+        }
+        double sum = 0;
+        for (size_t i = from; i < to; ++i) {
+            sum += std::fabs(part[i] - reference[static_cast<size_t>(start + lag + static_cast<long>(i))]);
+        }
+        const double mean = sum / static_cast<double>(to - from);
+        if (mean < best.meanError) {
+            best = {lag, mean};
+        }
+    }
+    return best;
+}
+
+// A camcorder's transport stream (AC-3 priming) and a WebM (Opus pre-skip) carry sound from before their first
+// picture: the clip starts at its first picture, and its sound at any position is what FFmpeg decodes at the
+// same distance after that picture (the sound keeps its offset to the pictures), from the start and after a seek.
+TEST(FFmpegReader, SoundStartingBeforeTheFirstPictureIsTimedFromThePicture)
+{
+    const std::vector<std::string> sources = {"-f", "lavfi", "-i", "color=size=32x32:rate=30:duration=2", "-f", "lavfi",
+        "-i", "sine=frequency=440:duration=2:sample_rate=48000:beep_factor=4", "-af", "volume=4"};
+    struct Case {
+        const char* name;
+        std::vector<std::string> codecs;
+        int stampSamples; // half the container's time stamp step
+    };
+    const Case cases[] = {{"camera.mts", {"-c:v", "mpeg2video", "-c:a", "ac3", "-f", "mpegts"}, 0},
+        {"web.webm", {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-c:a", "libopus"}, 24}};
+    for (const Case& c : cases) {
+        std::vector<std::string> args = sources;
+        args.insert(args.end(), c.codecs.begin(), c.codecs.end());
+        const std::string path = makeMedia(c.name, args);
+        const nqtest::ProgramRun probe = nqtest::runProgram("ffprobe",
+            {"-v", "error", "-select_streams", "v:0", "-show_entries", "stream=start_time", "-of", "csv=p=0", path});
+        const std::string videoStart = probe.out.substr(0, probe.out.find_first_of(",\n"));
+        const nqtest::ProgramRun audioProbe = nqtest::runProgram("ffprobe",
+            {"-v", "error", "-select_streams", "a:0", "-show_entries", "stream=start_time", "-of", "csv=p=0", path});
+        ASSERT_LT(std::stod(audioProbe.out), std::stod(videoStart)) << c.name << ": the sound starts first";
+        const nqtest::ProgramRun run = nqtest::runProgram("ffmpeg",
+            {"-hide_banner", "-loglevel", "error", "-nostdin", "-copyts", "-i", path, "-map", "0:a:0", "-af",
+                "atrim=start=" + videoStart + ",pan=mono|c0=c0", "-f", "f32le", "-"});
+        std::vector<float> reference(run.out.size() / sizeof(float));
+        std::memcpy(reference.data(), run.out.data(), reference.size() * sizeof(float));
+        ASSERT_GT(reference.size(), 90000u) << c.name;
+
+        AudioFFmpegReader reader(path.c_str());
+        ASSERT_TRUE(reader.valid()) << c.name;
+        EXPECT_EQ(reader.leadingSilence(), 0) << c.name;
+        EXPECT_NEAR(static_cast<double>(reader.lengthInSamples()), static_cast<double>(reference.size()), 1536)
+            << c.name;
+        const auto first = readAll(reader, 0, 4000);
+        for (size_t i = 0; i < first.size(); ++i) {
+            ASSERT_NEAR(first[i], reference[i], 1e-5f) << c.name << " sample " << i;
+        }
+        // After a seek the sound is placed by its packets' time stamps, which Matroska rounds to 1 ms (24 samples).
+        for (const int64_t start : {int64_t(60000), int64_t(2000)}) {
+            const auto part = readAll(reader, 0, 4000, start);
+            const SampleLag lag = bestLag(part, reference, start, 600);
+            EXPECT_LE(std::abs(lag.samples), c.stampSamples) << c.name << " from " << start;
+            EXPECT_LT(lag.meanError, 1e-3) << c.name << " from " << start;
+        }
+    }
 }
 
 TEST(FFmpegReader, ReadMaxLevelsOfAHalfSine)

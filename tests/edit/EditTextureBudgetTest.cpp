@@ -1,6 +1,7 @@
 // The edit's texture budget: video tracks shown together hold their pictures within it.
 #include "MediaTestSupport.h"
 #include "MediaTrackTestSupport.h"
+#include "TransitionTestSupport.h"
 #include "runtime/RenderSettings.h"
 #include "support/GLTestFixture.h"
 #include "support/LogCapture.h"
@@ -89,6 +90,23 @@ NQMediaTrackImpl* trackAt(NQCompositeImpl* comp, const std::string& path, double
         return nullptr;
     }
     EXPECT_TRUE(comp->addGroupAtIndex(-1)->addTrack(track, time));
+    return impl(track);
+}
+
+// Whether a clip could be made in comp and placed at time, in a new group.
+bool placeClip(NQCompositeImpl* comp, const std::string& path, double time)
+{
+    NQJXMediaTrack* track = comp->createMediaTrack(NQJXResource(NQJXResourceTypeMedia, path), 1.0, nullptr);
+    return track != nullptr && comp->addGroupAtIndex(-1)->addTrack(track, time);
+}
+
+// A track of comp showing shown from time for duration, in a new group; null when refused.
+NQMediaTrackImpl* showingAt(NQCompositeImpl* comp, NQCompositeImpl* shown, double time, double duration)
+{
+    NQJXMediaTrack* track = comp->createMediaTrack(NQJXResource(shown), duration, nullptr);
+    if (track == nullptr || !comp->addGroupAtIndex(-1)->addTrack(track, time)) {
+        return nullptr;
+    }
     return impl(track);
 }
 
@@ -206,7 +224,7 @@ TEST_F(GLTest, SplitsAndArrangementsAreHeldToTheBudgetAsAWhole)
 
 // The budget counted 16 pictures for each video track: two 3840 x 2160 clips crossing for 0.5 s were refused
 // (1012 MiB), and so were five stacked 1080p clips (632 MiB). Counted as a frame holds them, both fit the default
-// budget and export every frame.
+// budget and export every frame, also inside a composite that the edit shows.
 TEST_F(GLTest, AFourKCrossFadeAndFiveStackedFullHdClipsExportWithinTheDefaultBudget)
 {
     struct Case {
@@ -215,10 +233,13 @@ TEST_F(GLTest, AFourKCrossFadeAndFiveStackedFullHdClipsExportWithinTheDefaultBud
         int height;
         std::vector<double> starts;
         long long frames;
+        bool nested;
     };
     const Case cases[] = {
-        {"two 3840 x 2160 clips crossing for 0.5 s", 3840, 2160, {0.0, 0.5}, 45},
-        {"five stacked 1920 x 1080 clips", 1920, 1080, {0.0, 0.0, 0.0, 0.0, 0.0}, 30},
+        {"two 3840 x 2160 clips crossing for 0.5 s", 3840, 2160, {0.0, 0.5}, 45, false},
+        {"five stacked 1920 x 1080 clips", 1920, 1080, {0.0, 0.0, 0.0, 0.0, 0.0}, 30, false},
+        {"the cross-fade inside a composite", 3840, 2160, {0.0, 0.5}, 45, true},
+        {"the five clips inside a composite", 1920, 1080, {0.0, 0.0, 0.0, 0.0, 0.0}, 30, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -227,8 +248,13 @@ TEST_F(GLTest, AFourKCrossFadeAndFiveStackedFullHdClipsExportWithinTheDefaultBud
                 + ":r=30:d=1 -c:v libx264 -preset ultrafast -pix_fmt yuv420p");
         NQJXEditManager edit(NQJXOptions(c.width, c.height, 30), false, 0, -1);
         const std::string log = nqtest::captureLog([&] {
+            NQJXComposite* holder = &edit;
+            if (c.nested) {
+                holder = edit.createComposite(c.width, c.height, 2.0);
+                ASSERT_NE(holder, nullptr);
+            }
             for (size_t i = 0; i < c.starts.size(); ++i) {
-                NQJXMediaTrack* track = edit.createMediaTrack(NQJXResource(NQJXResourceTypeMedia, clip), 1.0);
+                NQJXMediaTrack* track = holder->createMediaTrack(NQJXResource(NQJXResourceTypeMedia, clip), 1.0);
                 ASSERT_NE(track, nullptr) << i;
                 // Each over the one below: fading in over the crossing, or a little smaller.
                 if (c.starts[i] > 0.0) {
@@ -239,9 +265,15 @@ TEST_F(GLTest, AFourKCrossFadeAndFiveStackedFullHdClipsExportWithinTheDefaultBud
                 } else {
                     track->setTrackScale(1.0f - 0.1f * i, 1.0f - 0.1f * i);
                 }
-                ASSERT_TRUE(edit.addGroupAtIndex(-1)->addTrack(track, c.starts[i]));
+                ASSERT_TRUE(holder->addGroupAtIndex(-1)->addTrack(track, c.starts[i]));
             }
-            const std::string file = edittest::testDir() + "/" + std::to_string(c.width) + ".mp4";
+            if (c.nested) {
+                NQJXMediaTrack* shown = edit.createMediaTrack(NQJXResource(holder), c.frames / 30.0);
+                ASSERT_NE(shown, nullptr);
+                ASSERT_TRUE(edit.addGroupAtIndex(-1)->addTrack(shown, 0.0));
+            }
+            const std::string file
+                = edittest::testDir() + "/" + std::to_string(c.width) + (c.nested ? "n" : "") + ".mp4";
             ASSERT_TRUE(edit.exportVideo(file, "", 0.25f));
             rapidjson::Document info = mediatest::probe(file, "-count_frames");
             const rapidjson::Value* stream = mediatest::streamOfType(info, "video");
@@ -252,4 +284,176 @@ TEST_F(GLTest, AFourKCrossFadeAndFiveStackedFullHdClipsExportWithinTheDefaultBud
         EXPECT_EQ(log.find("is refused"), std::string::npos) << log;
         EXPECT_EQ(log.find("out of memory"), std::string::npos) << log;
     }
+}
+
+// Each composite held its own tracks to the budget alone: composites shown together, or a clip added inside one
+// shown beside others, took a frame past it. A composite counts into every frame that shows it, at the times it
+// is shown there, through any depth of composites; a track it shows twice at once is held once.
+TEST_F(GLTest, NestedCompositesCountIntoTheFramesThatShowThemAtTheTimesTheyAreShown)
+{
+    MediaEdit edit;
+    const std::string video = clipOf(640, 360);
+    const int64_t perClip = NQCompositeImpl::PictureBytes(NQJXResource(NQJXResourceTypeMedia, video));
+    const int64_t picture = int64_t(640) * 360 * NQCompositeImpl::kStillBytesPerPixel;
+    // Two clips at once with the pictures of two composites that show them, not three.
+    edit.session()->renderSettings()->setTextureBudget(2 * perClip + 2 * picture + perClip / 2);
+
+    // At 5 s the frame shows composite a from its second 2 (a's clips lie at 0 and 2 s) and b (a clip at 0 s),
+    // 1 s each. c holds a clip at 0 s, e another.
+    struct Scene {
+        NQCompositeImpl* frame;
+        NQCompositeImpl* a;
+        NQCompositeImpl* b;
+        NQCompositeImpl* c;
+        NQCompositeImpl* d;
+        NQCompositeImpl* e;
+        NQMediaTrackImpl* firstOfA;
+    };
+    struct Case {
+        const char* name;
+        std::function<bool(const Scene&)> change; // whether the change was taken
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a third composite shown beside them",
+            [](const Scene& s) { return showingAt(s.frame, s.c, 5.0, 1.0) != nullptr; }, true},
+        {"a third composite shown after them",
+            [](const Scene& s) { return showingAt(s.frame, s.c, 7.0, 1.0) != nullptr; }, false},
+        // Its clip is held once; only the second showing's own picture adds.
+        {"the second composite shown again at the same time",
+            [](const Scene& s) { return showingAt(s.frame, s.b, 5.0, 1.0) != nullptr; }, false},
+        {"a clip added inside a shown composite at the time it is shown",
+            [&](const Scene& s) { return placeClip(s.a, video, 2.0); }, true},
+        {"a clip added inside a shown composite at a time it is not shown",
+            [&](const Scene& s) { return placeClip(s.a, video, 0.0); }, false},
+        {"a clip inside moved to the time it is shown", [](const Scene& s) { return s.firstOfA->moveTrackToTime(2.5); },
+            true},
+        {"a composite showing a composite with a clip, shown beside them",
+            [](const Scene& s) {
+                EXPECT_NE(showingAt(s.d, s.e, 0.0, 1.0), nullptr);
+                return showingAt(s.frame, s.d, 5.0, 1.0) != nullptr;
+            },
+            true},
+        {"a clip added two composites down at the time a frame shows it",
+            [&](const Scene& s) {
+                // c shows its clip and, through d, e's.
+                EXPECT_NE(showingAt(s.d, s.e, 0.0, 1.0), nullptr);
+                EXPECT_NE(showingAt(s.c, s.d, 0.0, 1.0), nullptr);
+                return placeClip(s.e, video, 0.0);
+            },
+            true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s{edit.composite(640, 360), edit.composite(640, 360), edit.composite(640, 360), edit.composite(640, 360),
+            edit.composite(640, 360), edit.composite(640, 360), nullptr};
+        s.firstOfA = trackAt(s.a, video, 0.0);
+        ASSERT_NE(trackAt(s.a, video, 2.0), nullptr);
+        ASSERT_NE(trackAt(s.b, video, 0.0), nullptr);
+        ASSERT_NE(trackAt(s.c, video, 0.0), nullptr);
+        ASSERT_NE(trackAt(s.e, video, 0.0), nullptr);
+        NQMediaTrackImpl* showsA = showingAt(s.frame, s.a, 5.0, 1.0);
+        ASSERT_NE(showsA, nullptr);
+        showsA->setOffsetTime(2.0);
+        showsA->moveToTime(5.0);
+        ASSERT_NEAR(showsA->trackOffsetTime(), 2.0, 1e-6);
+        ASSERT_NE(showingAt(s.frame, s.b, 5.0, 1.0), nullptr);
+        bool taken = false;
+        const std::string log = nqtest::captureLog([&] { taken = c.change(s); });
+        EXPECT_EQ(taken, !c.refused) << log;
+        if (c.refused) {
+            EXPECT_NE(log.find("is refused: shown with the tracks beside it"), std::string::npos) << log;
+        } else {
+            EXPECT_EQ(log.find("is refused"), std::string::npos) << log;
+        }
+    }
+}
+
+// In the abut mode a transition draws both tracks of its pair around the cut, beyond their spans, which only
+// touch: the pair was counted one track at a time. The part the transition draws counts both, whether the
+// transition is set or lengthened or its tracks are brought together; tracks that do not meet, or that overlap
+// for their transition in the overlap mode, count as before.
+TEST_F(GLTest, AnAbuttingTransitionCountsBothTracksOfItsPairWhileItDrawsThem)
+{
+    const std::string video = clipOf(640, 360);
+    const NQJXResource transition(NQJXResourceTypeTransition, edittest::transitionPackage("budgetfade"));
+    struct Case {
+        const char* name;
+        NQJXTransitionType mode;
+        double secondAt; // where the second clip starts before the change
+        std::function<bool(NQMediaTrackImpl*, NQMediaTrackImpl*)> change;
+        bool refused;
+    };
+    const auto setFade
+        = [&](NQMediaTrackImpl* first, NQMediaTrackImpl*) { return first->setTransition(transition, 0.5); };
+    const Case cases[] = {
+        {"a transition set where the clips meet", NQJXTransitionTypeAbut, 1.0, setFade, true},
+        {"the same in the overlap mode", NQJXTransitionTypeOverlap, 1.0, setFade, false},
+        {"a transition set where the clips are two frames apart", NQJXTransitionTypeAbut, 1.0 + 2.0 / 30.0, setFade,
+            false},
+        {"the second clip brought to meet a transition", NQJXTransitionTypeAbut, 3.0,
+            [&](NQMediaTrackImpl* first, NQMediaTrackImpl* second) {
+                EXPECT_TRUE(first->setTransition(transition, 0.5));
+                return second->moveTrackToTime(1.0);
+            },
+            true},
+        {"a transition of no length lengthened", NQJXTransitionTypeAbut, 1.0,
+            [&](NQMediaTrackImpl* first, NQMediaTrackImpl*) {
+                EXPECT_TRUE(first->setTransition(transition, 0.0));
+                first->setTransitionDuration(0.5);
+                return first->transitionDuration() == 0.5;
+            },
+            true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MediaEdit edit;
+        edit.manager.options()->setTransitionType(c.mode);
+        const int64_t perClip = NQCompositeImpl::PictureBytes(NQJXResource(NQJXResourceTypeMedia, video));
+        edit.session()->renderSettings()->setTextureBudget(perClip + perClip / 2);
+        NQCompositeImpl* comp = edit.composite(640, 360);
+        NQJXTrackGroup* row = comp->addGroupAtIndex(-1);
+        NQMediaTrackImpl* second = trackAt(comp, video, c.secondAt);
+        NQMediaTrackImpl* first = trackAt(comp, video, 0.0);
+        ASSERT_TRUE(first != nullptr && second != nullptr);
+        ASSERT_TRUE(row->addTrack(first, 0.0) && row->addTrack(second, c.secondAt));
+        bool taken = false;
+        const std::string log = nqtest::captureLog([&] { taken = c.change(first, second); });
+        EXPECT_EQ(taken, !c.refused) << log;
+        if (c.refused) {
+            EXPECT_NE(log.find("is refused: shown with the tracks beside it"), std::string::npos) << log;
+        } else {
+            EXPECT_EQ(log.find("is refused"), std::string::npos) << log;
+        }
+    }
+}
+
+// Composites each shown twice in the one above show the clip at the bottom twice as often with each level, and the
+// count walked every showing: 40 levels would not finish counting. The walk stops at 65,536 composites and refuses
+// the track with the reason; 15 doublings still count in full.
+TEST_F(GLTest, CompositesShownTooManyTimesOverRefuseTheTrackWithTheReason)
+{
+    MediaEdit edit;
+    edit.session()->renderSettings()->setTextureBudget(int64_t(1) << 40);
+    constexpr int kDepth = 20;
+    std::vector<NQCompositeImpl*> chain;
+    for (int i = 0; i < kDepth; ++i) {
+        chain.push_back(edit.composite(64, 64));
+    }
+    ASSERT_NE(trackAt(chain.back(), clipOf(640, 360), 0.0), nullptr);
+    int refusedAt = -1;
+    std::string log;
+    for (int i = kDepth - 2; i >= 0 && refusedAt < 0; --i) {
+        log = nqtest::captureLog([&] {
+            for (int copy = 0; copy < 2; ++copy) {
+                if (showingAt(chain[size_t(i)], chain[size_t(i) + 1], 0.0, 1.0) == nullptr) {
+                    refusedAt = i;
+                    return;
+                }
+            }
+        });
+    }
+    ASSERT_GE(refusedAt, 0) << "every level was taken";
+    EXPECT_LE(refusedAt, kDepth - 2 - 15);
+    EXPECT_NE(log.find("times over, too many to count what a frame holds"), std::string::npos) << log;
 }

@@ -11,6 +11,7 @@ extern "C" {
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,6 +103,18 @@ float lowestWindowPeak(const RecordingDelegate& delegate, double from, double to
         lowest = std::min(lowest, delegate.peak(t, t + 0.25));
     }
     return lowest;
+}
+
+// Exports one file alone into the delegate, the composer set up by setup first.
+void composeAlone(
+    RecordingDelegate& delegate, const std::string& path, const std::function<void(FFAudioComposer&)>& setup = nullptr)
+{
+    FFAudioComposer composer(&delegate);
+    ASSERT_NE(composer.addAudioTrack(path), nullptr) << path;
+    if (setup) {
+        setup(composer);
+    }
+    mediatest::captureLog([&] { ASSERT_TRUE(composer.exportAudio()); });
 }
 
 } // namespace
@@ -273,23 +286,27 @@ TEST(AudioComposer, VolumeAndStartDelayShapeTheMix)
     const std::string tone4 = mediatest::fixture("tone4.aac");
     ASSERT_FALSE(tone4.empty());
     RecordingDelegate full;
-    {
-        FFAudioComposer composer(&full);
-        ASSERT_NE(composer.addAudioTrack(tone4), nullptr);
-        mediatest::captureLog([&] { ASSERT_TRUE(composer.exportAudio()); });
-    }
+    composeAlone(full, tone4);
     RecordingDelegate shaped;
-    {
-        FFAudioComposer composer(&shaped);
-        ASSERT_NE(composer.addAudioTrack(tone4), nullptr);
+    composeAlone(shaped, tone4, [](FFAudioComposer& composer) {
         composer.setTrackVolume(0, 0.5f);
         composer.setTrackStartTime(0, 1.0f, true);
-        mediatest::captureLog([&] { ASSERT_TRUE(composer.exportAudio()); });
-    }
+    });
     const float level = full.peak(0.5, 3.5);
     ASSERT_GT(level, 0.05f);
     EXPECT_LT(shaped.peak(0, 0.95), 1e-4f);
     EXPECT_NEAR(shaped.peak(1.2, 3.5), level * 0.5f, level * 0.05f);
+}
+
+// The graph mixes a 5.1 track down to its mono output with normalised weights: a tone at -6 dBFS on every
+// channel stays at that level, where summed weights would take it far past full scale.
+TEST(AudioComposer, SurroundTrackMixesDownWithoutClipping)
+{
+    const std::string surround = mediatest::fixture("surround.m4a");
+    ASSERT_FALSE(surround.empty());
+    RecordingDelegate mix;
+    composeAlone(mix, surround);
+    EXPECT_NEAR(mix.peak(0.2, 1.8), 0.5f, 0.05f);
 }
 
 TEST(AudioComposer, ExportsEndWithoutTracksWhenCancelledAndWhenATrackHasNothingToRead)

@@ -116,6 +116,14 @@ const std::map<std::string, Recipe>& recipes()
         {"ramp.mpg", ffmpegRecipe(kRampSource + " -c:v mpeg2video -q:v 1 -g 12 -bf 2 -f vob")},
         {"ramp.ogv", ffmpegRecipe(kRampSource + " -c:v libtheora -q:v 10 -g 12")},
         {"ramp.m4v", ffmpegRecipe(kRampSource + " -c:v mpeg4 -q:v 1 -g 12 -bf 2 -f m4v")},
+        // The ramp with sound, as a camcorder's transport stream and a WebM carry them: the sound's first packet
+        // comes before the first picture (AC-3 priming, Opus pre-skip), so the container starts before the video.
+        {"ramp_av.mts",
+            ffmpegRecipe("-f lavfi -i sine=f=440:r=48000:d=4 " + kRampSource
+                + " -c:v mpeg2video -q:v 1 -g 12 -bf 2 -c:a ac3 -f mpegts")},
+        {"ramp_av.webm",
+            ffmpegRecipe("-f lavfi -i sine=f=440:r=48000:d=4 " + kRampSource
+                + " -c:v libvpx-vp9 -deadline realtime -cpu-used 8 -g 12 -c:a libopus")},
         {"ramp.hevc",
             ffmpegRecipe(kRampSource + " -c:v libx265 -x265-params log-level=error:keyint=12 -crf 4 -f hevc")},
         // Written to a pipe: no duration and no index in the file.
@@ -150,6 +158,11 @@ const std::map<std::string, Recipe>& recipes()
         {"tone.aac", ffmpegRecipe("-f lavfi -i sine=f=440:r=44100:d=9.98 -c:a aac -b:a 32k -f adts")},
         {"tone.m4a", ffmpegRecipe("-f lavfi -i sine=f=440:r=44100:d=2 -c:a aac -b:a 32k")},
         {"tone.wav", ffmpegRecipe("-f lavfi -i sine=f=440:r=44100:d=1 -c:a pcm_s16le")},
+        // A 440 Hz tone at -6 dBFS on every channel of a 5.1 layout, 2 s.
+        {"surround.m4a",
+            ffmpegRecipe("-f lavfi -i \"aevalsrc=0.5*sin(2*PI*440*t)|0.5*sin(2*PI*440*t)|0.5*sin(2*PI*440*t)|"
+                         "0.5*sin(2*PI*440*t)|0.5*sin(2*PI*440*t)|0.5*sin(2*PI*440*t):c=5.1:s=44100:d=2\" "
+                         "-c:a aac -aac_pns 0 -b:a 384k")},
         {"tone4.aac", ffmpegRecipe("-f lavfi -i sine=f=440:r=44100:d=4 -c:a aac -b:a 64k -f adts")},
         {"tone7.aac", ffmpegRecipe("-f lavfi -i sine=f=880:r=44100:d=7 -c:a aac -b:a 64k -f adts")},
         // Tones at sample rates other than the composer's output rate.

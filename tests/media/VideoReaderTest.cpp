@@ -11,6 +11,7 @@ extern "C" {
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -116,9 +117,13 @@ TEST_P(RampReader, ReadFrameReportsOnlyAChangeOfFrame)
     EXPECT_EQ(rampIndex(reader), 99);
 }
 
-INSTANTIATE_TEST_SUITE_P(Containers, RampReader, ::testing::Values("ramp.mp4", "ramp.ts"),
+// Also files whose sound starts before the first picture, whose length the reader reads from their end.
+INSTANTIATE_TEST_SUITE_P(Containers, RampReader,
+    ::testing::Values("ramp.mp4", "ramp.ts", "ramp_av.mts", "ramp_av.webm"),
     [](const ::testing::TestParamInfo<const char*>& info) {
-        return std::string(info.param).substr(5) == "mp4" ? std::string("mp4") : std::string("ts");
+        std::string name = std::string(info.param).substr(5);
+        std::replace(name.begin(), name.end(), '.', '_');
+        return name;
     });
 
 namespace {
@@ -204,8 +209,12 @@ TEST_P(RampContainers, ReadFrameShowsTheFrameThatCoversTheTime)
 INSTANTIATE_TEST_SUITE_P(Containers, RampContainers,
     ::testing::Values(ContainerCase{"ramp.mp4", 99}, ContainerCase{"ramp.ts", 99}, ContainerCase{"ramp.mpg", 99},
         ContainerCase{"ramp.ogv", 99}, ContainerCase{"ramp.m4v", 99}, ContainerCase{"ramp.h264", 99},
-        ContainerCase{"ramp.hevc", 99}),
-    [](const ::testing::TestParamInfo<ContainerCase>& info) { return std::string(info.param.fixture).substr(5); });
+        ContainerCase{"ramp.hevc", 99}, ContainerCase{"ramp_av.mts", 99}, ContainerCase{"ramp_av.webm", 99}),
+    [](const ::testing::TestParamInfo<ContainerCase>& info) {
+        std::string name = std::string(info.param.fixture).substr(5);
+        std::replace(name.begin(), name.end(), '.', '_');
+        return name;
+    });
 
 TEST(VideoReader, ExactSeeksAndKeyFrameSeeks)
 {

@@ -1,13 +1,17 @@
 // The asset canvas layers: images of solid, image, video and audio assets, the text-style document and when a
 // text layer renders again, and where layer moves are written.
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -17,6 +21,7 @@
 #include "PluginTestSupport.h"
 #include "View/AssetEditor/AssetCanvasLayers.h"
 #include "View/CanvasEditor/CanvasTransformEditor.h"
+#include "support/LogCapture.h"
 #include "support/UiTestKit.h"
 #include "template/ProcessUtil.h"
 
@@ -373,6 +378,47 @@ TEST(AssetTextLayer, TextStyleDocumentMatchesGoldenPerBoxKind)
         FakeEditData data(c.source);
         FillText(data, c.boxText);
         EXPECT_EQ(AssetTextLayer::TextStyleJson(&data).toStdString(), std::string(c.golden));
+    }
+}
+
+// The editor's text style takes the host's size and leading only within what the engine's text setters take: past
+// their range a value is held at the nearer end, naming the field in the log, and one that is not finite gives 0.
+TEST(AssetTextLayer, TextStyleNumbersPastTheirRangeAreHeldWithTheReason)
+{
+    const float huge = 1e30f;
+    const struct {
+        uint16_t size;
+        float leading;
+        int heldSize;
+        int heldLeading;
+        const char* logged;
+    } cases[] = {
+        {48, 57.9f, 48, 57, nullptr},
+        {65535, huge, 16384, 16384, "text leading: 1e+30 lies outside -16384 to 16384; held at 16384"},
+        {0, -huge, 0, -16384, "text leading: -1e+30 lies outside -16384 to 16384; held at -16384"},
+        {20000, std::numeric_limits<float>::quiet_NaN(), 16384, 0, "text leading: a value that is not finite"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.leading);
+        FakeEditData data(AssetLayerEditData::kSourceText);
+        FillText(data, false);
+        data.text->fontSize = c.size;
+        data.text->leading = c.leading;
+        QByteArray json;
+        const std::string log = nqtest::captureLog([&] { json = AssetTextLayer::TextStyleJson(&data); });
+        const QJsonObject style = QJsonDocument::fromJson(json).object();
+        EXPECT_EQ(style.value("size").toInt(-1), c.heldSize);
+        EXPECT_EQ(style.value("line_height").toInt(-1), c.heldLeading);
+        if (c.logged) {
+            EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        } else {
+            EXPECT_EQ(log.find("held at"), std::string::npos) << log;
+        }
+        if (c.size > 16384) {
+            EXPECT_NE(log.find("text size: " + std::to_string(c.size) + " lies outside 0 to 16384; held at 16384"),
+                std::string::npos)
+                << log;
+        }
     }
 }
 

@@ -1,12 +1,13 @@
 #include "ExportTestSupport.h"
 
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <linux/fs.h>
+#include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -249,6 +250,11 @@ bool ToolProcess::running()
 bool ToolProcess::signal(int number)
 {
     return running() && ::kill(mPid, number) == 0;
+}
+
+bool ToolProcess::signalMainThread(int number)
+{
+    return running() && ::syscall(SYS_tgkill, mPid, mPid, number) == 0;
 }
 
 ToolRun ToolProcess::wait()

@@ -77,6 +77,8 @@ public:
     // Not ended yet.
     bool running();
     bool signal(int number);
+    // The signal sent to the main thread alone, as a fault there raises it.
+    bool signalMainThread(int number);
     // Waits for the end: the exit status (128 + the signal for a run a signal ended, as the shell gives it).
     ToolRun wait();
 

@@ -283,11 +283,16 @@ TEST(PluginHeadlessExport, AFailedRunNamesTheReasonAndLeavesTheFolderAsItWas)
 }
 
 // Stopped by a signal in the middle of its export (the opening of the photo's file for its copy is held), the
-// tool removes its scratch folders, says so and ends with the shell's status for the signal.
+// tool removes its scratch folders, says so and ends with the shell's status for the signal: a stop signal, or the
+// signal of a fault (as a library that cannot go on sends itself, or the processor raises).
 TEST(PluginHeadlessExport, AStoppedRunRemovesItsScratchFolders)
 {
     PluginTest::RunInChild([](const QString& temp) {
-        for (const int stop : {SIGTERM, SIGINT}) {
+        const struct {
+            int signal;
+            bool fault;
+        } stops[] = {{SIGTERM, false}, {SIGINT, false}, {SIGSEGV, true}, {SIGBUS, true}, {SIGABRT, true}};
+        for (const auto& [stop, fault] : stops) {
             SCOPED_TRACE(stop);
             const QString name = QString("stopped%1").arg(stop);
             const QString photoFile = temp + "/" + name + ".png";
@@ -311,7 +316,16 @@ TEST(PluginHeadlessExport, AStoppedRunRemovesItsScratchFolders)
                 ASSERT_TRUE(tool.running()) << "the tool ended before its export was writing";
                 gate.serve([&] { return !ScratchBeside(temp, name).isEmpty() && !QDir(scratch).isEmpty(); });
             }
-            ASSERT_TRUE(tool.signal(stop));
+            if (fault) {
+                // The fault comes to the thread that copies as its held opening goes on.
+                ASSERT_TRUE(tool.signalMainThread(stop));
+                gate.release();
+                while (tool.running()) {
+                    gate.serve([] { return false; });
+                }
+            } else {
+                ASSERT_TRUE(tool.signal(stop));
+            }
             const ToolRun run = tool.wait();
             EXPECT_EQ(run.status, 128 + stop);
             const std::string& text = run.errors;

@@ -8,10 +8,11 @@
 //   zudezoda_host FIXTURE --export module OUT --module TYPE
 
 #include <dlfcn.h>
-#include <pthread.h>
 #include <limits.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -158,8 +159,27 @@ struct ScratchFolders {
     char tool[PATH_MAX] = {};
     char away[PATH_MAX + 16] = {};
     std::atomic<int (*)()> plugin{nullptr};
-    // A stop signal came: the thread that took it ends the process.
-    std::atomic<bool> stopping{false};
+    // The thread (its id) that ends the process, removing the folders and saying so: the first to come of the normal
+    // end, a stop signal, std::terminate, an exception or a fatal signal. 0 until one comes.
+    std::atomic<long> ender{0};
+
+    enum class Claim { Taken, Held, Elsewhere };
+    // Taken: this thread now ends the process. Held: it already does (something went wrong as it ended).
+    // Elsewhere: another thread ends it.
+    Claim claimEnd() noexcept
+    {
+        const long self = ::syscall(SYS_gettid);
+        long expected = 0;
+        if (ender.compare_exchange_strong(expected, self)) {
+            return Claim::Taken;
+        }
+        return expected == self ? Claim::Held : Claim::Elsewhere;
+    }
+    bool endedElsewhere() const noexcept
+    {
+        const long by = ender.load();
+        return by != 0 && by != ::syscall(SYS_gettid);
+    }
 
     // False when the name does not fit.
     bool name(const QString& folder)
@@ -211,27 +231,65 @@ struct ScratchFolders {
     }
 };
 
+// A line put together in a fixed buffer (cut at its end), for standard error with one write(2): usable where nothing
+// may allocate, in a signal handler too.
+class Line {
+public:
+    Line& operator<<(const char* text) noexcept
+    {
+        for (; text && *text && mLength + 1 < sizeof(mText); ++text) {
+            mText[mLength++] = *text;
+        }
+        return *this;
+    }
+    Line& operator<<(int number) noexcept
+    {
+        char digits[16];
+        int count = 0;
+        unsigned value = number < 0 ? 0u - static_cast<unsigned>(number) : static_cast<unsigned>(number);
+        do {
+            digits[count++] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        } while (value != 0);
+        if (number < 0) {
+            digits[count++] = '-';
+        }
+        while (count > 0 && mLength + 1 < sizeof(mText)) {
+            mText[mLength++] = digits[--count];
+        }
+        return *this;
+    }
+    const char* text() noexcept
+    {
+        mText[mLength] = '\0';
+        return mText;
+    }
+    void write() noexcept
+    {
+        mText[mLength++] = '\n';
+        const ssize_t written = ::write(STDERR_FILENO, mText, mLength);
+        (void)written;
+    }
+
+private:
+    char mText[PATH_MAX + 512];
+    size_t mLength = 0;
+};
+
 // Writes "zudezoda_host: <what>; " and what became of the scratch folders, as one line on standard error, without
 // allocating.
 void SayEnded(const char* what, const ScratchFolders& folders, bool removed) noexcept
 {
-    char line[PATH_MAX + 512];
-    const char* left = folders.left();
-    int length = 0;
+    Line line;
+    line << "zudezoda_host: " << what << "; ";
     if (removed) {
-        length = std::snprintf(line, sizeof(line), "zudezoda_host: %s; the scratch folders are removed\n", what);
-    } else if (left) {
-        length = std::snprintf(line, sizeof(line), "zudezoda_host: %s; the scratch folder %s could not be removed\n",
-            what, left);
+        line << "the scratch folders are removed";
+    } else if (const char* left = folders.left()) {
+        line << "the scratch folder " << left << " could not be removed";
     } else {
-        length = std::snprintf(
-            line, sizeof(line), "zudezoda_host: %s; the export's scratch folder could not be removed\n", what);
+        line << "the export's scratch folder could not be removed";
     }
-    if (length > 0) {
-        const size_t size = std::min(static_cast<size_t>(length), sizeof(line) - 1);
-        const ssize_t written = ::write(STDERR_FILENO, line, size);
-        (void)written;
-    }
+    line.write();
 }
 
 // A new folder of this user only in the temporary folder, for the run's project file and the plug-in's cache; empty
@@ -268,14 +326,14 @@ void CleanUpOnStopSignals(ScratchFolders& folders)
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
     std::thread([set, &folders] {
         int signal = 0;
-        if (sigwait(&set, &signal) != 0) {
+        // The process is ended by the thread that came first; a stop signal after it is left to that one.
+        if (sigwait(&set, &signal) != 0 || folders.claimEnd() != ScratchFolders::Claim::Taken) {
             return;
         }
-        folders.stopping = true;
         const bool removed = folders.remove();
-        char what[64];
-        std::snprintf(what, sizeof(what), "stopped by signal %d", signal);
-        SayEnded(what, folders, removed);
+        Line what;
+        what << "stopped by signal " << signal;
+        SayEnded(what.text(), folders, removed);
         std::_Exit(128 + signal);
     }).detach();
 }
@@ -289,14 +347,74 @@ ScratchFolders* gFolders = nullptr;
 // its scratch folders, says what became of them on its one line of standard error and aborts.
 [[noreturn]] void Terminated()
 {
-    static std::atomic<bool> once{false};
-    if (!once.exchange(true) && gFolders) {
-        if (gFolders->stopping) {
+    if (gFolders) {
+        switch (gFolders->claimEnd()) {
+        case ScratchFolders::Claim::Taken:
+            SayEnded("stopped by std::terminate", *gFolders, gFolders->remove());
+            break;
+        case ScratchFolders::Claim::Held:
+            break;
+        case ScratchFolders::Claim::Elsewhere:
             AwaitStop();
         }
-        SayEnded("stopped by std::terminate", *gFolders, gFolders->remove());
     }
     std::abort();
+}
+
+// The signals of a fault (an access to memory the process does not have, as the stand-in's script engine makes when
+// memory runs out, a bus error, an abort), what the line says of each, and how each was handled before.
+struct Fault {
+    int signal;
+    const char* what;
+};
+const Fault kFaults[] = {{SIGSEGV, "a segmentation fault"}, {SIGBUS, "a bus error"}, {SIGABRT, "an abort"},
+    {SIGFPE, "an arithmetic fault"}, {SIGILL, "an illegal instruction"}};
+constexpr size_t kFaultCount = sizeof(kFaults) / sizeof(kFaults[0]);
+struct sigaction gBeforeFaults[kFaultCount];
+
+// A fault, whatever its cause, still removes the scratch folders and says so on the line of standard error; then
+// the signal ends the process. A fault the processor raised comes again as the handler returns, to the handler there
+// was before (a sanitizer's, which reports it); a signal that was sent is sent again, to its default action. A fault
+// while this thread or another ends the process ends it at once, saying nothing more.
+void Faulted(int signal, siginfo_t* info, void*)
+{
+    const int error = errno;
+    const bool sent = info == nullptr || info->si_code <= 0;
+    for (size_t i = 0; i < kFaultCount; ++i) {
+        if (kFaults[i].signal != signal) {
+            continue;
+        }
+        if (gFolders && gFolders->claimEnd() == ScratchFolders::Claim::Taken) {
+            const bool removed = gFolders->remove();
+            Line what;
+            what << "stopped by signal " << signal << " (" << kFaults[i].what << ")";
+            SayEnded(what.text(), *gFolders, removed);
+        }
+        struct sigaction fallback { };
+        fallback.sa_handler = SIG_DFL;
+        sigaction(signal, sent ? &fallback : &gBeforeFaults[i], nullptr);
+    }
+    errno = error;
+    if (sent) {
+        ::raise(signal);
+    }
+}
+
+// On a stack of its own, so that a fault of an exhausted stack is handled too.
+void HandleFaults()
+{
+    static char stack[256 << 10];
+    stack_t alternate{};
+    alternate.ss_sp = stack;
+    alternate.ss_size = sizeof(stack);
+    sigaltstack(&alternate, nullptr);
+    struct sigaction action { };
+    action.sa_sigaction = Faulted;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < kFaultCount; ++i) {
+        sigaction(kFaults[i].signal, &action, &gBeforeFaults[i]);
+    }
 }
 
 // The name in the file system's encoding; false when the encoding cannot hold it (Qt reaches files only
@@ -308,11 +426,11 @@ bool FileName(const char* given, QString* name)
     return QFile::encodeName(*name) == bytes;
 }
 
-// After an exception: the scratch folders go (unless a stop signal is ending the process) and the reason is
-// the one line on standard error.
+// After an exception: the scratch folders go (unless another thread is ending the process) and the reason is the
+// one line on standard error.
 void Ended(ScratchFolders& folders, const std::string& reason)
 {
-    if (folders.stopping) {
+    if (folders.claimEnd() == ScratchFolders::Claim::Elsewhere) {
         AwaitStop();
     }
     const bool removed = folders.remove();
@@ -327,13 +445,17 @@ void Ended(ScratchFolders& folders, const std::string& reason)
 
 int main(int argc, char** argv)
 {
-    // Whatever ends the run (an exception anywhere, std::terminate, or a stop signal during an export), no
+    // Whatever ends the run (an exception anywhere, std::terminate, a fault, or a stop signal during an export), no
     // scratch folder stays.
     static ScratchFolders folders;
     gFolders = &folders;
     std::set_terminate(Terminated);
+    HandleFaults();
     try {
         const int status = Run(argc, argv, folders);
+        if (folders.claimEnd() == ScratchFolders::Claim::Elsewhere) {
+            AwaitStop();
+        }
         if (!folders.removeTool()) {
             std::fprintf(stderr, "zudezoda_host: the scratch folder %s could not be removed\n", folders.left());
         }
@@ -542,7 +664,7 @@ int Run(int argc, char** argv, ScratchFolders& folders)
         const int exported = moduleExport
             ? reinterpret_cast<ModuleExportFunc>(function)(ModuleType(moduleName), folder.constData())
             : reinterpret_cast<ExportFunc>(function)(exportKind, folder.constData());
-        if (folders.stopping) {
+        if (folders.endedElsewhere()) {
             AwaitStop();
         }
         if (exported != 0) {
@@ -558,11 +680,11 @@ int Run(int argc, char** argv, ScratchFolders& folders)
         printCalls();
         std::fflush(stdout);
         // The process ends without destructors: the scratch folder goes first.
-        if (!folders.stopping && !folders.removeTool()) {
-            std::fprintf(stderr, "zudezoda_host: the scratch folder %s could not be removed\n", folders.left());
-        }
-        if (folders.stopping) {
+        if (folders.claimEnd() == ScratchFolders::Claim::Elsewhere) {
             AwaitStop();
+        }
+        if (!folders.removeTool()) {
+            std::fprintf(stderr, "zudezoda_host: the scratch folder %s could not be removed\n", folders.left());
         }
         exitAtOnce(exported == 0 ? 0 : 5);
     }
@@ -606,6 +728,7 @@ int Run(int argc, char** argv, ScratchFolders& folders)
     demo.reset();
     // The plug-in is never unloaded while the host runs; the process ends here, without destructors.
     std::fflush(stdout);
+    folders.claimEnd();
     if (!folders.removeTool()) {
         std::fprintf(stderr, "zudezoda_host: the scratch folder %s could not be removed\n", folders.left());
     }

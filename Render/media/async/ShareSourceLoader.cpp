@@ -1,11 +1,18 @@
 #include "media/async/ShareSourceLoader.h"
 
+extern "C" {
+#include <libavutil/error.h>
+}
+
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "core/ImageLoader.h"
 #include "core/JxSeconds.h"
 #include "core/corelog.h"
+#include "media/FFVideoReader.h"
 #include "media/FileResource.h"
 #include "media/GifSourceProvider.h"
 #include "media/ImageSequenceResource.h"
@@ -114,9 +121,15 @@ std::shared_ptr<BaseWorkerMessage> ShareSourceLoader::requestFFVideoFrame(
     const std::shared_ptr<BaseWorkerMessage>& request)
 {
     if (!mProvider) {
-        auto* provider = new VideoSourceProvider(mCenter->pathWithResolution(mResource->filePath()), nullptr, 4);
-        provider->setMattingEnable(matting());
-        mProvider.reset(provider);
+        const std::string path = mCenter->pathWithResolution(mResource->filePath());
+        try {
+            auto* provider = new VideoSourceProvider(path, nullptr, 4);
+            provider->setMattingEnable(matting());
+            mProvider.reset(provider);
+        } catch (const std::bad_alloc&) {
+            FFVideoReader::logOutOfMemory(path, AVERROR(ENOMEM));
+            return result(request, nullptr);
+        }
     }
     return providerFrame(request, true);
 }
@@ -147,6 +160,11 @@ std::shared_ptr<BaseWorkerMessage> ShareSourceLoader::providerFrame(
 {
     const long long timestamp = requestedTimestamp(request);
     if (!mProvider->isValid()) {
+        if (FFVideoReader::isOutOfMemory(mProvider->openError())) {
+            // Tried again at a later request, when there may be room.
+            FFVideoReader::logOutOfMemory(mProvider->getFilePath(), mProvider->openError());
+            mProvider.reset();
+        }
         return result(request, nullptr);
     }
     mProvider->readFrame(nullptr, TimeUnit(timestamp, 1000000.0));

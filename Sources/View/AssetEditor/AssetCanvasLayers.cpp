@@ -19,6 +19,7 @@ extern "C" {
 #include "Model/AssetModel.h"
 #include "Model/DecorationImageModel.h"
 #include "Model/DocumentModel.h"
+#include "Model/HeldNumbers.h"
 #include "Model/TextLayerData.h"
 #include "media/FFVideoReader.h"
 
@@ -300,8 +301,8 @@ QByteArray AssetTextLayer::TextStyleJson(AssetLayerEditData* editData)
     o.insert("font", text->font);
     o.insert("font_style", text->fontStyle);
     o.insert("font_family", text->fontFamily);
-    o.insert("size", static_cast<int>(text->fontSize));
-    o.insert("line_height", static_cast<int>(text->leading));
+    o.insert("size", HeldInteger("text size", text->fontSize, 0, kMaxTextPixels));
+    o.insert("line_height", HeldInteger("text leading", text->leading, -kMaxTextPixels, kMaxTextPixels));
     o.insert("character_space", static_cast<double>(text->tracking));
     o.insert("apply_fill", text->applyFill);
     o.insert("fill", text->fillColor.name());
