@@ -170,6 +170,34 @@ void BM_ExportExample(benchmark::State& state)
 
 BENCHMARK(BM_ExportExample)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// Drawing and read-back of the example's 150 frames alone, in milliseconds per frame (drawn twice per iteration,
+// the second pass timed): the part of the export the GL driver's threads share, for perf stat and LP_NUM_THREADS runs.
+void BM_ExampleDrawFrames(benchmark::State& state)
+{
+    double total = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        nqtool::TemplateRenderer renderer;
+        openExample(renderer);
+        std::vector<unsigned char> rgba;
+        for (int n = 0; n < renderer.frameCount(); ++n) {
+            renderer.renderInto(n, rgba);
+        }
+        const auto start = std::chrono::steady_clock::now();
+        for (int n = 0; n < renderer.frameCount(); ++n) {
+            renderer.renderInto(n, rgba);
+            benchmark::DoNotOptimize(rgba.data());
+        }
+        const double t = secondsSince(start);
+        total += t;
+        frames += renderer.frameCount();
+        state.SetIterationTime(t);
+    }
+    state.counters["ms_per_frame"] = frames > 0 ? total * 1000 / frames : 0;
+}
+
+BENCHMARK(BM_ExampleDrawFrames)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 // The GL work of one frame of the example, averaged over all its frames: draw calls, clears, render-target changes,
 // read-backs, the megapixels the clears covered and the megapixels of fragments the draws wrote. Argument: 1 on the
 // direct compositing road, 0 on the isolated one.

@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -61,6 +62,50 @@ void BM_FullScreenPass(benchmark::State& state)
     DeleteTexture(target);
 }
 BENCHMARK(BM_FullScreenPass)->Args({1280, 720})->Args({1920, 1080})->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// A chain of `passes` full-screen passes of side x side pixels, each reading the target the pass before it wrote
+// (two targets in turn), finished on the GPU: what a frame of that many dependent targets waits on. us_per_pass
+// is the wall time of one link of the chain; compare runs with LP_NUM_THREADS=1 and the driver's default.
+void BM_DependentPasses(benchmark::State& state)
+{
+    const int side = static_cast<int>(state.range(0));
+    const int passes = static_cast<int>(state.range(1));
+    auto settings = std::make_shared<GLGlobalSettings>(nullptr);
+    RenderLayer layer("main", side, side);
+    layer.setGLGlobalSettings(settings);
+    std::vector<unsigned char> pixels(static_cast<size_t>(side) * side * 4, 128);
+    auto first = std::make_shared<GLTexture>(CreateTexture(side, side, true, pixels.data()));
+    auto second = std::make_shared<GLTexture>(CreateTexture(side, side, true, nullptr));
+    {
+        // One pass writes the second texture from the first, the other the first from the second.
+        FullScreenRenderPass forth(&layer, true, second->id, -1);
+        FullScreenRenderPass back(&layer, true, first->id, -1);
+        forth.buildShader();
+        back.buildShader();
+        const TimeUnit time;
+        const auto start = std::chrono::steady_clock::now();
+        for (auto _ : state) {
+            settings->updateBeforeDraw(time);
+            for (int i = 0; i < passes; ++i) {
+                const bool even = i % 2 == 0;
+                if (!(even ? forth.draw(first, time) : back.draw(second, time))) {
+                    state.SkipWithError("a pass did not draw");
+                    break;
+                }
+            }
+            settings->updateAfterDraw(time);
+            Driver::GL()->glFinish();
+        }
+        const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        state.counters["us_per_pass"] = us / (static_cast<double>(state.iterations()) * passes);
+    }
+    DeleteTexture(*first);
+    DeleteTexture(*second);
+}
+BENCHMARK(BM_DependentPasses)
+    ->ArgsProduct({{64, 512, 1080}, {1, 8}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // Compiling and linking the shader set of the GL layer (the output pass's program) in a fresh manager, as the
 // first frame of a template does; kinds 0 (GLSL ES 1.00) and 2 (through the GLSL 3 adapters).

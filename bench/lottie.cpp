@@ -43,20 +43,69 @@ double millisecondsSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-void BM_LottieFile(benchmark::State& state)
+// The 60 frames drawn, spread over the animation.
+std::vector<long long> framesOf(const nqlottie::Summary& timing)
+{
+    std::vector<long long> frames;
+    for (int i = 0; i < kFrames; ++i) {
+        frames.push_back(nqlottie::frameAt(static_cast<double>(i) / (kFrames - 1), timing.inPoint, timing.outPoint));
+    }
+    return frames;
+}
+
+// Milliseconds the engine takes to draw the frames and read each back; the size of the last one.
+double drawAll(nqlottie::Engine& engine, const std::vector<long long>& frames, int* width = nullptr,
+    int* height = nullptr)
+{
+    const Clock::time_point start = Clock::now();
+    for (long long frame : frames) {
+        const nqlottie::Image image = engine.draw(frame);
+        benchmark::DoNotOptimize(image.pixels.data());
+        if (width != nullptr && height != nullptr) {
+            *width = image.width;
+            *height = image.height;
+        }
+    }
+    return millisecondsSince(start);
+}
+
+// The corpus file of the benchmark's first argument, scaled so that its longer side is the second (0: its size).
+struct CorpusFile {
+    std::string path;
+    std::string json;
+    std::string folder;
+    nqlottie::Summary timing;
+    float ratio = 1.0f;
+};
+
+bool openCorpusFile(benchmark::State& state, CorpusFile& file)
 {
     const std::string name = kFiles[static_cast<size_t>(state.range(0))];
     const std::filesystem::path path = std::filesystem::path(nqlottie::corpusFolder(NQ_SOURCE_DIR)) / name;
-    const std::string json = nqlottie::readText(path);
-    const std::string folder = path.parent_path().string() + "/";
-    if (json.empty()) {
+    file.path = path.string();
+    file.json = nqlottie::readText(path);
+    file.folder = path.parent_path().string() + "/";
+    if (file.json.empty()) {
         state.SkipWithError(("cannot read " + path.string()).c_str());
-        return;
+        return false;
     }
     state.SetLabel(name);
-    const nqlottie::Summary timing = nqlottie::summary(json);
-    const double side = std::max(timing.width, timing.height);
-    const float ratio = state.range(1) > 0 && side > 0 ? static_cast<float>(state.range(1) / side) : 1.0f;
+    file.timing = nqlottie::summary(file.json);
+    const double side = std::max(file.timing.width, file.timing.height);
+    file.ratio = state.range(1) > 0 && side > 0 ? static_cast<float>(state.range(1) / side) : 1.0f;
+    return true;
+}
+
+void BM_LottieFile(benchmark::State& state)
+{
+    CorpusFile file;
+    if (!openCorpusFile(state, file)) {
+        return;
+    }
+    const std::string& json = file.json;
+    const std::string& folder = file.folder;
+    const nqlottie::Summary& timing = file.timing;
+    const float ratio = file.ratio;
     double engineLoad = 0, referenceLoad = 0, engineRender = 0, referenceRender = 0, engineAgain = 0,
            referenceAgain = 0;
     int key = 0;
@@ -70,27 +119,11 @@ void BM_LottieFile(benchmark::State& state)
             state.SkipWithError("the engine does not load the file");
             return;
         }
-        std::vector<long long> frames;
-        for (int i = 0; i < kFrames; ++i) {
-            frames.push_back(
-                nqlottie::frameAt(static_cast<double>(i) / (kFrames - 1), timing.inPoint, timing.outPoint));
-        }
+        const std::vector<long long> frames = framesOf(timing);
         int width = 0, height = 0;
-        start = Clock::now();
-        for (long long frame : frames) {
-            const nqlottie::Image image = engine->draw(frame);
-            width = image.width;
-            height = image.height;
-            benchmark::DoNotOptimize(image.pixels.data());
-        }
-        engineRender += millisecondsSince(start);
+        engineRender += drawAll(*engine, frames, &width, &height);
         // The same frames again, once the programs are compiled and the pools filled.
-        start = Clock::now();
-        for (long long frame : frames) {
-            const nqlottie::Image image = engine->draw(frame);
-            benchmark::DoNotOptimize(image.pixels.data());
-        }
-        engineAgain += millisecondsSince(start);
+        engineAgain += drawAll(*engine, frames);
         // The GL work of a few frames, counted outside the timing.
         GLWorkCounter::reset();
         GLWorkCounter::setEnabled(true);
@@ -104,7 +137,7 @@ void BM_LottieFile(benchmark::State& state)
 
         start = Clock::now();
         // A fresh cache key every time, so that rlottie parses the text again.
-        nqlottie::Reference reference(json, folder, path.string() + "#" + std::to_string(key++));
+        nqlottie::Reference reference(json, folder, file.path + "#" + std::to_string(key++));
         referenceLoad += millisecondsSince(start);
         if (!reference.isValid()) {
             state.SkipWithError("rlottie does not load the file");
@@ -137,6 +170,32 @@ void BM_LottieFile(benchmark::State& state)
 }
 BENCHMARK(BM_LottieFile)
     ->ArgsProduct({benchmark::CreateDenseRange(0, static_cast<int>(kFiles.size()) - 1, 1), {0, 512}})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// The engine's side of BM_LottieFile alone (no reference renderer in the process), for perf stat and LP_NUM_THREADS
+// runs: each iteration loads the file and draws its 60 frames twice; engine_again60 is the second pass in milliseconds.
+void BM_LottieEngine(benchmark::State& state)
+{
+    CorpusFile file;
+    if (!openCorpusFile(state, file)) {
+        return;
+    }
+    const std::vector<long long> frames = framesOf(file.timing);
+    double again = 0;
+    for (auto _ : state) {
+        nqlottie::Engine engine(file.json, file.folder, file.ratio);
+        if (!engine.isValid()) {
+            state.SkipWithError("the engine does not load the file");
+            return;
+        }
+        drawAll(engine, frames);
+        again += drawAll(engine, frames);
+    }
+    state.counters["engine_again60"] = again / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_LottieEngine)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, static_cast<int>(kFiles.size()) - 1, 1), {512}})
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 

@@ -214,6 +214,13 @@ void RenderManager::EndFailedFrame(const std::shared_ptr<GLFrameBufferManager>& 
     }
 }
 
+bool RenderManager::readsOpaquePictureAsIs() const
+{
+    FullScreenRenderPass* pass = flipVerticalPass();
+    return mKeepPictureForReading && CompositingRoad::direct() && pass != nullptr
+        && !pass->useCustomOutputDestination();
+}
+
 void RenderManager::drawOutput(const std::shared_ptr<GLTexture>& texture, const TimeUnit& time)
 {
     FullScreenRenderPass* pass = flipVerticalPass();
@@ -236,7 +243,7 @@ void RenderManager::drawOutput(const std::shared_ptr<GLTexture>& texture, const 
         // Over a transparent background the copy leaves the picture's pixels as they are.
         const ColorT<float> background = pass->backgroundColor();
         const bool clearBackground = background.r == 0 && background.g == 0 && background.b == 0 && background.a == 0;
-        if (outputPassDrawn() || clearBackground) {
+        if (outputPassDrawn() || clearBackground || pictureOpaque()) {
             mPictureToRead = picture;
             mPictureRowsReversed = !outputPassDrawn() && pass->flip() != picture->flipped;
             return;

@@ -58,6 +58,7 @@ public:
     // current time into the texture (empty: the configured output) and ages the texture pool. True; false when an
     // allocation failed on the way, which ends the frame (logged, lastFrameFailed()).
     bool draw(const std::shared_ptr<GLTexture>& texture, const TimeUnit& time) override;
+    bool readsOpaquePictureAsIs() const override;
     // Whether the last frame drawn was ended by a failed allocation.
     bool lastFrameFailed() const { return mFrameFailed; }
     // Takes the targets a frame ended by a failed allocation left pushed off framebuffers, down to depth.

@@ -136,6 +136,13 @@ public:
     // Null otherwise. Call once the layer's frame is prepared. opaque (when given): whether every pixel of the
     // picture is known to be opaque.
     std::shared_ptr<GLTexture> plainPicture(RenderComp* comp, bool* opaque = nullptr);
+    // Whether the layer covers comp, its composition, pixel for pixel and draws its content there as it is: 2-D,
+    // in normal mode at full opacity, without styles, matte or background, of the composition's size and placed
+    // where it starts.
+    bool placedOverWholeComposition(RenderComp* comp);
+    // Whether the layer, drawn first onto comp's empty target, leaves every pixel of it opaque: a solid of an
+    // opaque colour without masks or effects, placed over the whole composition; colour (when given): its colour.
+    bool paintsCompositionOpaque(RenderComp* comp, ColorT<float>* colour = nullptr);
     // Whether the layer has masks that take part and are enabled.
     bool hasMask() const;
     const std::shared_ptr<MaskGroup>& maskGroup() const { return mMaskGroup; }

@@ -222,33 +222,48 @@ void RenderAVLayer::endFrame()
     mMatteTexture.reset();
 }
 
+bool RenderAVLayer::placedOverWholeComposition(RenderComp* comp)
+{
+    if (comp == nullptr || parentComp() == nullptr || parentComp()->realRenderComp() != comp || is3D()
+        || isAdjustmentLayer() || isCollapse() || numValidLayerStyle() != 0 || matteType() != kMatteNone
+        || blendMode() != BlendNormal || compositeBackgroundEnabled() || getCurrentAlpha() != 1.0f
+        || comp->isMatteOfAnotherLayer(this)) {
+        return false;
+    }
+    // The layer and the composition are one size, and the layer is placed where it starts.
+    if (width(false) != comp->width(false) || height(false) != comp->height(false)
+        || convertByResolutionRatio(width(false)) != comp->width(true)
+        || convertByResolutionRatio(height(false)) != comp->height(true)) {
+        return false;
+    }
+    return getCurrentWorldAETransformWithLocal().isIdentity();
+}
+
+bool RenderAVLayer::paintsCompositionOpaque(RenderComp* comp, ColorT<float>* colour)
+{
+    if (solidSwatch() == nullptr || mSource->sourceColor().a != 1.0f || hasMask() || numValidEffects() != 0
+        || !placedOverWholeComposition(comp)) {
+        return false;
+    }
+    if (colour != nullptr) {
+        *colour = mSource->sourceColor();
+    }
+    return true;
+}
+
 std::shared_ptr<GLTexture> RenderAVLayer::plainPicture(RenderComp* comp, bool* opaque)
 {
     if (opaque != nullptr) {
         *opaque = false;
     }
-    if (comp == nullptr || parentComp() == nullptr || parentComp()->realRenderComp() != comp || mSource == nullptr
-        || !mSource->showsPlainVideoFrames() || is3D() || isAdjustmentLayer() || isCollapse() || hasMask()
-        || numValidEffects() != 0 || numValidLayerStyle() != 0 || matteType() != kMatteNone
-        || blendMode() != BlendNormal || compositeBackgroundEnabled() || getCurrentAlpha() != 1.0f
-        || comp->isMatteOfAnotherLayer(this) || solidSwatch()) {
+    if (comp == nullptr || mSource == nullptr || !mSource->showsPlainVideoFrames() || hasMask()
+        || numValidEffects() != 0 || solidSwatch() || !placedOverWholeComposition(comp)) {
         return nullptr;
     }
     const std::shared_ptr<GLTexture> picture = mSource->glTexture();
     const std::shared_ptr<GLGlobalSettings> settings = glGlobalSettings();
     if (!picture || picture->id == 0 || (settings && picture->id == settings->emptyTexture().id)
-        || picture->mipmap != 0) {
-        return nullptr;
-    }
-    // The frame, the layer and the composition are one size, and the layer is placed where it starts.
-    const int w = comp->width(true);
-    const int h = comp->height(true);
-    if (picture->width != w || picture->height != h || width(false) != comp->width(false)
-        || height(false) != comp->height(false) || convertByResolutionRatio(width(false)) != w
-        || convertByResolutionRatio(height(false)) != h) {
-        return nullptr;
-    }
-    if (!getCurrentWorldAETransformWithLocal().isIdentity()) {
+        || picture->mipmap != 0 || picture->width != comp->width(true) || picture->height != comp->height(true)) {
         return nullptr;
     }
     if (opaque != nullptr) {

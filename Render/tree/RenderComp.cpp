@@ -868,6 +868,7 @@ bool RenderComp::drawSelf(const std::shared_ptr<GLTexture>&, const TimeUnit& t)
     mDestination->setTexture(nullptr);
     mPlainPicture = false;
     mPlainPictureOpaque = false;
+    mPictureOpaque = false;
     if (mRenderWindowOverride.initialContentTexture) {
         mDestinationTexture = mRenderWindowOverride.initialContentTexture;
         mRenderWindowOverride.initialContentTexture.reset();
@@ -994,7 +995,7 @@ bool RenderComp::plainPictureIsOutput() const
 {
     const ColorT<float>& background = mOutputPass->backgroundColor();
     const bool clearBackground = background.r == 0 && background.g == 0 && background.b == 0 && background.a == 0;
-    return mPlainPicture && (mPlainPictureOpaque || clearBackground) && mDestinationTexture
+    return (mPlainPicture || mPictureOpaque) && (pictureOpaque() || clearBackground) && mDestinationTexture
         && mOutputPass->flip() == mDestinationTexture->flipped && mDestinationTexture->width == mDestination->width()
         && mDestinationTexture->height == mDestination->height();
 }
@@ -1036,6 +1037,9 @@ bool RenderComp::drawOne(RenderLayer* layer, const TimeUnit& t, bool clearDepth,
         return false;
     }
     const bool inPlace = !clearDepth && mDestinationTextureOwn && CompositingRoad::direct() && blendsInPlace(layer);
+    std::shared_ptr<GLGlobalSettings> settings = glGlobalSettings();
+    const bool nothingBelow = !mDestinationTextureOwn && mDestinationTexture && settings
+        && mDestinationTexture->id == settings->emptyTexture().id;
     mDestination->setTexture(
         inPlace ? mDestinationTexture : generateTexture(mDestination->width(), mDestination->height()));
     if (clearDepth) {
@@ -1045,16 +1049,26 @@ bool RenderComp::drawOne(RenderLayer* layer, const TimeUnit& t, bool clearDepth,
         GLClearBound(true, ColorT<float>(0, 0, 0, 0), true);
         mDestination->setDepthBufferEnable(false);
     }
-    if (auto* av = dynamic_cast<RenderAVLayer*>(layer)) {
+    auto* av = dynamic_cast<RenderAVLayer*>(layer);
+    if (av != nullptr) {
         av->useOITLastDepthTexture(0, 0);
     }
-    if (prepared) {
-        layer->drawSelf(mDestinationTexture, t);
+    if (!prepared) {
+        layer->prepareForFrame(t);
+    }
+    ColorT<float> colour;
+    const bool opaqueSolid = CompositingRoad::direct() && av != nullptr && !clearDepth && nothingBelow
+        && av->paintsCompositionOpaque(this, &colour);
+    if (opaqueSolid) {
+        // Its swatch copied over the whole target stores the bytes a clear to its colour does.
+        frameBufferManager()->useCurrentDestination(true, colour);
     } else {
-        layer->draw(mDestinationTexture, t);
+        layer->drawSelf(mDestinationTexture, t);
     }
     mDestinationTexture = mDestination->texture();
     mDestinationTextureOwn = true;
+    // Over an opaque picture, "over" in place keeps every pixel opaque.
+    mPictureOpaque = opaqueSolid || (CompositingRoad::direct() && av != nullptr && inPlace && mPictureOpaque);
     return true;
 }
 
@@ -1184,6 +1198,7 @@ void RenderComp::drawPeeled(const DrawList& group, const TimeUnit& t)
                 mCoveragePass->draw(input, peeled);
             }
             mDestinationTexture = target->texture();
+            mPictureOpaque = false;
         }
         framebuffers->popDestination();
         swapOITReadAndWrite(false);
@@ -1224,6 +1239,12 @@ void RenderComp::drawOutput()
     FullScreenRenderPass* pass = mOutputPass;
     const TimeUnit now = currentLocalTime();
     if (!pass->useCustomOutputDestination()) {
+        if (!plainPictureIsOutput() && pictureOpaque() && readsOpaquePictureAsIs()) {
+            // Over an opaque picture the pass would only turn its rows: the reader does that.
+            mOutputPassDrawn = false;
+            framebuffers->popDestination();
+            return;
+        }
         if (plainPictureIsOutput()) {
             // The pass would copy the picture as it is: in its own row order, over a background it hides (or a
             // transparent one). A view of it, flagged as the pass's target is, stands for that copy.

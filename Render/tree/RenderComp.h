@@ -90,6 +90,9 @@ public:
     void layerAdded(RenderLayer* layer) override;
     void layerRemoved(RenderLayer* layer) override;
     virtual bool isDynamic() const;
+    // Whether this frame's picture goes to a reader that takes its rows in either order and puts the background
+    // under it itself, so that an opaque picture needs no output pass.
+    virtual bool readsOpaquePictureAsIs() const { return false; }
     virtual int compWidth(bool scaled) const;
     virtual int compHeight(bool scaled) const;
     virtual void setFrameRate(double fps);
@@ -193,6 +196,8 @@ public:
     const std::shared_ptr<GLTexture>& destinationTexture() const { return mDestinationTexture; }
     void releaseDistTexture();
     bool outputPassDrawn() const { return mOutputPassDrawn; }
+    // Whether every pixel of this frame's picture is known to be opaque.
+    bool pictureOpaque() const { return mPlainPicture ? mPlainPictureOpaque : mPictureOpaque; }
 
     // The sources of the template: this composition's table, else the one of the composition above.
     AVSourceTable* sourceTable() const;
@@ -304,8 +309,8 @@ private:
     // drawn. Otherwise the layer is drawn as usual. False when the layer is not such a candidate (nothing done).
     bool showPlainPicture(RenderAVLayer* layer, const std::vector<RenderLayer*>& layers, size_t index,
         const TimeUnit& t);
-    // Whether the output pass, drawing the plain picture shown, would copy it unchanged: opaque or over a clear
-    // background, not flipped, at the target's size.
+    // Whether the output pass, drawing the plain picture shown or a picture known to be opaque, would copy it
+    // unchanged: opaque or over a clear background, not flipped, at the target's size.
     bool plainPictureIsOutput() const;
     // Whether the layer can blend straight into the composition's target: a plain 2-D layer in normal mode
     // whose drawing reads nothing of the picture below.
@@ -330,6 +335,9 @@ private:
     // This frame's picture is a plain layer's (showPlainPicture), opaque or not.
     bool mPlainPicture = false;
     bool mPlainPictureOpaque = false;
+    // Every pixel of this frame's picture, drawn so far, is opaque: an opaque solid over the whole composition
+    // first, then layers blended over it in place.
+    bool mPictureOpaque = false;
     bool mContentDirty = true;
     int mMainComp = 0;
     double mCompFrameRate = 30.0;

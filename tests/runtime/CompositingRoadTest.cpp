@@ -796,4 +796,92 @@ TEST_F(CompositingRoadTest, SolidsMakeAPictureOfTheirSizeOnlyWhereItIsRead)
     }
 }
 
+// A frame read back into memory over an opaque background colour: when an opaque solid covers the whole
+// composition under everything else blended over it, the solid is a clear to its colour, the pass that puts the
+// background under the picture is left out and the reader turns the rows. The same frame with the solid 2 px larger each way (the same pixels, but not
+// known to be opaque) is drawn with the pass: both read the same bytes. A solid at 99 %, a masked solid, a layer in
+// another blend mode over it or a layer under it keep the pass.
+TEST_F(CompositingRoadTest, OpaqueSolidUnderEverythingIsReadWithoutTheBackgroundPass)
+{
+    RoadScope road(true);
+    const std::string over = shapeLayer(1, kPlainLayer, rect(100, 100, 60, 40) + "," + kFill);
+    const auto backdrop = [](int index, bool larger, int opacity, const std::string& extra) {
+        const int grow = larger ? 1 : 0;
+        return solid(index, fadedLayerAt(-grow, -grow, 0, 100, opacity), 200 + 2 * grow, 200 + 2 * grow, "#1d2b4a",
+            extra);
+    };
+    std::string multiply = over;
+    multiply.replace(multiply.find(R"("bm":0)"), 6, R"("bm":1)");
+    const std::string under = solid(3, layerAt(20, 20, 0, 100), 50, 50, "#e64d19");
+    const struct {
+        const char* name;
+        std::function<std::string(bool larger)> layers;
+        bool skipped;
+    } cases[] = {
+        {"opaque solid under a shape", [&](bool larger) { return over + "," + backdrop(2, larger, 100, ""); }, true},
+        {"opaque solid alone", [&](bool larger) { return backdrop(1, larger, 100, ""); }, true},
+        {"solid at 99 %", [&](bool larger) { return over + "," + backdrop(2, larger, 99, ""); }, false},
+        {"masked solid",
+            [&](bool larger) {
+                // The mask drawn where the exact solid's is, in the larger solid's own coordinates.
+                std::string mask = kTriangleMask;
+                if (larger) {
+                    mask.replace(mask.find("[[0,0],[80,0],[0,60]]"), 21, "[[1,1],[81,1],[1,61]]");
+                }
+                return over + "," + backdrop(2, larger, 100, mask);
+            },
+            false},
+        {"layer in multiply mode over it",
+            [&](bool larger) { return multiply + "," + backdrop(2, larger, 100, ""); }, false},
+        {"layer under it", [&](bool larger) { return over + "," + backdrop(2, larger, 100, "") + "," + under; },
+            false},
+    };
+    struct Read {
+        std::vector<unsigned char> pixels;
+        GLWorkCounts work;
+    };
+    const auto read = [](const std::string& json) {
+        Read result;
+        Config config(json, "/tmp/", ConfigTypeBodymovin);
+        EXPECT_TRUE(config.isValid());
+        config.setBackgroundColor(ColorT<float>(0.9f, 0.1f, 0.1f, 1.0f));
+        RenderContext context(&config, false, 0, -1);
+        EXPECT_TRUE(context.isValid());
+        if (!context.isValid()) {
+            return result;
+        }
+        for (int pass = 0; pass < 2; ++pass) {
+            context.setCurrentCompTime(TimeUnit(10, config.frameRate()));
+            GLWorkCounter::reset();
+            GLWorkCounter::setEnabled(true);
+            int w = 0;
+            int h = 0;
+            unsigned char* pixels = context.drawToMemory(w, h, true);
+            GLWorkCounter::setEnabled(false);
+            result.work = GLWorkCounter::counts();
+            result.pixels.clear();
+            if (pixels != nullptr) {
+                result.pixels.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
+                free(pixels);
+            }
+        }
+        context.unprepare();
+        return result;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Read exact = read(animationOf(c.layers(false)));
+        const Read larger = read(animationOf(c.layers(true)));
+        ASSERT_EQ(exact.pixels.size(), 200u * 200 * 4);
+        EXPECT_TRUE(exact.pixels == larger.pixels) << "the bytes differ";
+        // The background's pass: a target of its own and a draw over the whole composition.
+        if (c.skipped) {
+            EXPECT_LE(exact.work.shadedFragments + 200 * 200, larger.work.shadedFragments);
+            EXPECT_EQ(exact.work.targetChanges + 1, larger.work.targetChanges);
+        } else {
+            EXPECT_EQ(exact.work.targetChanges, larger.work.targetChanges);
+        }
+    }
+}
+
 } // namespace
