@@ -2,8 +2,9 @@
 // sound when the edit has audio tracks) at the document's size and frame rate. Relative and absolute media
 // paths of the document must lie inside the document's folder. A progress line is kept up to date on standard
 // error, where engine messages go as well. Exit status 0 when the file was written, 1 when the document is not a
-// regular file or does not load (or not every track of it does), when a track lost a picture it was to show (each
-// named on standard error; the file is removed) or the output cannot be written, 2 for wrong arguments.
+// regular file or does not load whole (a track left out, a member of another kind than it is read as), when a
+// track lost a picture it was to show (each named on standard error; the file is removed) or the output cannot
+// be written, 2 for wrong arguments.
 
 #include <rapidjson/document.h>
 #include <fcntl.h>
@@ -172,8 +173,9 @@ int run(const std::string& documentPath, const std::string& text, const rapidjso
     options.setEnableAudio(true);
     NQEdit::NQJXEditManager edit(options, false, 0, -1);
     edit.setDocumentFolder(folderOf(documentPath));
-    // The text is a JSON object (checked by the caller): a failed load dropped tracks, which are counted below.
-    edit.loadFromJson(text);
+    // The text is a JSON object (checked by the caller): a failed load dropped tracks, which are counted below,
+    // or refused members of another kind than they are read as, which the engine's lines name.
+    const bool whole = edit.loadFromJson(text);
     const LoadedTracks loaded = loadedTracks(document, edit);
     const int width = edit.width();
     const int height = edit.height();
@@ -196,6 +198,11 @@ int run(const std::string& documentPath, const std::string& text, const rapidjso
     if (loaded.missing > 0) {
         last = format("%s: %zu of %zu tracks could not be loaded from %s", kName, loaded.missing, loaded.total,
             documentPath.c_str());
+        return 1;
+    }
+    if (!whole) {
+        last
+            = format("%s: %s did not load whole (the lines above name what was left out)", kName, documentPath.c_str());
         return 1;
     }
     const bool terminal = isatty(STDERR_FILENO) != 0;

@@ -1,5 +1,6 @@
 #include "core/JsonText.h"
 
+#include <charconv>
 #include <cstdlib>
 
 #include "core/corelog.h"
@@ -50,6 +51,19 @@ void logJsonTextNoRoom(const char* what)
         JXLogError("%s: no room to write its JSON text", what != nullptr ? what : "json");
     } catch (const std::bad_alloc&) {
     }
+}
+
+void writeJsonFloat(JsonTextWriter& writer, float value)
+{
+    double decimal = static_cast<double>(value);
+    if (writer.GetMaxDecimalPlaces() < JsonTextWriter::kDefaultMaxDecimalPlaces) {
+        char text[64];
+        const std::to_chars_result shortest = std::to_chars(text, text + sizeof text, value);
+        if (shortest.ec == std::errc()) {
+            std::from_chars(text, shortest.ptr, decimal);
+        }
+    }
+    writer.Double(decimal);
 }
 
 } // namespace Core

@@ -28,6 +28,11 @@ using JsonTextWriter = rapidjson::Writer<JsonTextBuffer, rapidjson::UTF8<>, rapi
 // Logs that the JSON text of what could not be held.
 void logJsonTextNoRoom(const char* what);
 
+// Writes a finite value held as a float. A writer that cuts decimals is given the float's shortest decimal form
+// rather than its widened double, so that the text reads back as the same float (3.3f widened is 3.29999995...,
+// whose cut 3.299999 reads back as another float); a writer that keeps every digit writes the widened double.
+void writeJsonFloat(JsonTextWriter& writer, float value);
+
 // The texts being written on this thread, the one being written included.
 int& jsonTextsOpen();
 

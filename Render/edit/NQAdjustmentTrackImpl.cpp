@@ -18,6 +18,7 @@
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLRenderDestination.h"
 #include "media/AVSource.h"
+#include "properties/JsonMembers.h"
 #include "properties/KeyframeData.h"
 #include "properties/KeyframeStream.h"
 #include "properties/PropertyValue.h"
@@ -38,11 +39,6 @@ const NQTrackJsonRegistration kAdjustmentJson(
     NQJXTrackTypeAdjustment, [](NQCompositeImpl* composite, const rapidjson::Value& object) -> NQJXTrack* {
         return new NQAdjustmentTrackImpl(composite, object);
     });
-
-std::string stringOf(const rapidjson::Value& v)
-{
-    return std::string(v.GetString(), v.GetStringLength());
-}
 
 } // namespace
 
@@ -451,35 +447,14 @@ void NQAdjustmentTrackImpl::loadTrackFromJson(const rapidjson::Value& track)
     if (!track.IsObject()) {
         return;
     }
-    const auto follow = track.FindMember("follow");
-    if (follow != track.MemberEnd() && follow->value.IsBool()) {
-        mFollow = follow->value.GetBool();
+    const JsonMembers members(track, "adjustment track json");
+    members.boolean("follow", mFollow);
+    bool enabled = false;
+    if (members.boolean("mask_enabled", enabled)) {
+        setMaskEnabled(enabled);
     }
-    const auto enabled = track.FindMember("mask_enabled");
-    if (enabled != track.MemberEnd() && enabled->value.IsBool()) {
-        setMaskEnabled(enabled->value.GetBool());
-    }
-    const auto mask = track.FindMember("mask");
-    if (mask != track.MemberEnd() && mask->value.IsObject()) {
-        for (auto member = mask->value.MemberBegin(); member != mask->value.MemberEnd(); ++member) {
-            const std::string key = stringOf(member->name);
-            const rapidjson::Value& v = member->value;
-            if (key == "affine" && v.IsArray()) {
-                float values[6] = {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
-                for (rapidjson::SizeType i = 0; i < std::min<rapidjson::SizeType>(6, v.Size()); ++i) {
-                    if (v[i].IsNumber()) {
-                        values[i] = static_cast<float>(v[i].GetDouble());
-                    }
-                }
-                setMaskTransform(NQJXAffine{values[0], values[1], values[2], values[3], values[4], values[5]});
-            } else if (key == "inverse" && v.IsBool()) {
-                setMaskShapeInverse(v.GetBool());
-            } else if (key == "feather" && v.IsNumber()) {
-                setMaskFeather(static_cast<float>(v.GetDouble()));
-            } else if (key == "shape" && v.IsArray() && !v.Empty()) {
-                setMaskShape(NQUtilTools::CreateShapeFromJson(v));
-            }
-        }
+    if (const rapidjson::Value* mask = members.child("mask")) {
+        NQUtilTools::maskFromJson(*mask, "adjustment track json \"mask\"", *this);
     }
     NQRenderTrackImpl::loadTrackFromJson(track);
     NQCompositeImpl* comp = composite();

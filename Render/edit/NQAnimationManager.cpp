@@ -8,6 +8,7 @@
 #include "edit/NQEffectManagerList.h"
 #include "edit/NQVisualTrack.h"
 #include "media/AVSource.h"
+#include "properties/JsonMembers.h"
 #include "tree/RenderComp.h"
 
 namespace NQEdit {
@@ -232,18 +233,9 @@ void NQAnimationManager::toJson(Writer& writer)
 
 void NQAnimationManager::loadFromJson(const rapidjson::Value& json)
 {
-    if (!json.IsObject()) {
-        return;
-    }
-    const auto anims = json.FindMember("anims");
-    if (anims == json.MemberEnd() || !anims->value.IsArray()) {
-        return;
-    }
-    for (const auto& item : anims->value.GetArray()) {
-        if (item.IsObject()) {
-            addAnimationFromJson(item, -1);
-        }
-    }
+    NQVideoEngine::Core::JsonMembers(json, "animations json").eachObject("anims", [this](const rapidjson::Value& item) {
+        addAnimationFromJson(item, -1);
+    });
 }
 
 } // namespace NQEdit

@@ -15,6 +15,7 @@
 #include "media/FileResource.h"
 #include "media/VideoResource.h"
 #include "media/VideoSequenceResource.h"
+#include "properties/JsonMembers.h"
 
 namespace NQEdit {
 
@@ -49,27 +50,6 @@ bool acceptVolume(double volume)
 bool acceptRate(const char* what, double rate)
 {
     return NQUtilTools::acceptWithin(what, rate, NQAudioTrackImpl::kMinRate, NQAudioTrackImpl::kMaxRate);
-}
-
-// A JSON number as the 32-bit float it is used as; false when absent or not a number.
-bool readNumber(const rapidjson::Value& json, const char* key, double& out)
-{
-    auto it = json.FindMember(key);
-    if (it == json.MemberEnd() || !it->value.IsNumber()) {
-        return false;
-    }
-    out = static_cast<double>(static_cast<float>(it->value.GetDouble()));
-    return true;
-}
-
-bool readBool(const rapidjson::Value& json, const char* key, bool& out)
-{
-    auto it = json.FindMember(key);
-    if (it == json.MemberEnd() || !it->value.IsBool()) {
-        return false;
-    }
-    out = it->value.GetBool();
-    return true;
 }
 
 } // namespace
@@ -624,12 +604,11 @@ std::string NQAudioTrackImpl::toJsonString()
 
 void NQAudioTrackImpl::loadFromJson(const rapidjson::Value& json)
 {
+    const JsonMembers members(json, "audio track json");
     Source source;
     bool found = false;
-    auto pack = json.FindMember("pack");
-    const std::string link = pack != json.MemberEnd() && pack->value.IsString()
-        ? std::string(pack->value.GetString(), pack->value.GetStringLength())
-        : std::string();
+    std::string link;
+    members.text("pack", link);
     NQEditManagerInternal* session = mComposite != nullptr ? mComposite->internalEditManager() : nullptr;
     const NQJXResource* linked = session != nullptr && !link.empty() ? session->getResource(link) : nullptr;
     if (linked == nullptr) {
@@ -646,46 +625,46 @@ void NQAudioTrackImpl::loadFromJson(const rapidjson::Value& json)
         mInfo.sourceDuration = static_cast<float>(source.duration);
         mInfo.sequence = source.sequence;
     }
-    auto id = json.FindMember("id");
-    if (id != json.MemberEnd() && id->value.IsString() && id->value.GetStringLength() > 0) {
-        mInfo.id = id->value.GetString();
+    std::string id;
+    if (members.text("id", id) && !id.empty()) {
+        mInfo.id = id;
         mId = mInfo.id;
     }
-    readBool(json, "enable", mInfo.enabled);
-    readBool(json, "c_enable", mUserEnabled);
+    members.boolean("enable", mInfo.enabled);
+    members.boolean("c_enable", mUserEnabled);
     double value = 0.0;
     // start = in point - offset, with offset and duration in source seconds; speed divides only what lies
     // after the in point.
-    if (readNumber(json, "start", value) && NQUtilTools::acceptTime(kStart, value, false)) {
+    if (members.number("start", value) && NQUtilTools::acceptTime(kStart, value, false)) {
         mStart = value;
     }
-    if (readNumber(json, "offset", value) && NQUtilTools::acceptTime(kOffset, value, true)) {
+    if (members.number("offset", value) && NQUtilTools::acceptTime(kOffset, value, true)) {
         mOffset = value;
     }
-    if (readNumber(json, "dur", value) && NQUtilTools::acceptTime(kDuration, value, true)) {
+    if (members.number("dur", value) && NQUtilTools::acceptTime(kDuration, value, true)) {
         mDuration = value;
     }
-    if (readNumber(json, "vol", value) && acceptVolume(value)) {
+    if (members.number("vol", value) && acceptVolume(value)) {
         mInfo.gain = static_cast<float>(value);
     }
-    if (readNumber(json, "fade_in", value) && NQUtilTools::acceptTime(kFadeIn, value, true)) {
+    if (members.number("fade_in", value) && NQUtilTools::acceptTime(kFadeIn, value, true)) {
         mInfo.fadeInTime = static_cast<float>(value);
     }
-    if (readNumber(json, "fade_out", value) && NQUtilTools::acceptTime(kFadeOut, value, true)) {
+    if (members.number("fade_out", value) && NQUtilTools::acceptTime(kFadeOut, value, true)) {
         mInfo.fadeOutTime = static_cast<float>(value);
     }
-    if (readNumber(json, "pitch", value) && acceptRate(kPitch, value)) {
+    if (members.number("pitch", value) && acceptRate(kPitch, value)) {
         mInfo.pitch = static_cast<float>(value);
     }
-    readBool(json, "loop", mInfo.loop);
-    readBool(json, "denoise", mInfo.denoise);
+    members.boolean("loop", mInfo.loop);
+    members.boolean("denoise", mInfo.denoise);
     std::map<std::string, std::string> extra;
     NQUtilTools::jsonToExtraData(json, extra);
     for (const auto& field : extra) {
         setField(field.first, field.second);
     }
     float speed = 1.0f;
-    if (readNumber(json, "speed", value) && acceptRate(kSpeed, value)) {
+    if (members.number("speed", value) && acceptRate(kSpeed, value)) {
         speed = static_cast<float>(value);
     }
     mInfo.speed = speed;

@@ -3,9 +3,13 @@
 #include "core/ColorT.h"
 #include "core/corelog.h"
 #include "edit/NQTypeAnimationBuilder.h"
+#include "properties/JsonMembers.h"
 #include "properties/PropertyJson.h"
 
 namespace NQEdit {
+
+using NQVideoEngine::Core::JsonKind;
+using NQVideoEngine::Core::JsonMembers;
 
 namespace {
 
@@ -13,12 +17,11 @@ namespace {
 // reader widens integers to 64 bits and narrows doubles to float); null for anything else.
 NQJXVariant exactNumber(const rapidjson::Value& object)
 {
-    if (!object.IsObject()) {
-        return NQJXVariant();
-    }
-    const auto type = object.FindMember("type");
-    const auto value = object.FindMember("value");
-    if (type == object.MemberEnd() || value == object.MemberEnd() || !type->value.IsInt() || !value->value.IsNumber()) {
+    const auto type = object.IsObject() ? object.FindMember("type") : object.MemberEnd();
+    const auto value = object.IsObject() ? object.FindMember("value") : object.MemberEnd();
+    // A look ahead: what is not a number of a numeric kind goes to the variant's reader, which refuses it.
+    if (!object.IsObject() || type == object.MemberEnd() || value == object.MemberEnd() || !type->value.IsInt()
+        || !value->value.IsNumber()) {
         return NQJXVariant();
     }
     const rapidjson::Value& number = value->value;
@@ -119,25 +122,27 @@ void NQBaseBuilder::loadFromJson(const rapidjson::Value& value)
     if (!value.IsObject()) {
         return;
     }
-    auto type = value.FindMember("type");
-    if (type != value.MemberEnd() && type->value.IsNumber()) {
-        mKind = static_cast<NQJXSmartTrackType>(NQVideoEngine::Core::PropertyJson::toInt32(type->value.GetDouble()));
+    const JsonMembers members(value, "smart track builder");
+    double type = 0.0;
+    if (members.number("type", type)) {
+        mKind = static_cast<NQJXSmartTrackType>(NQVideoEngine::Core::PropertyJson::toInt32(type));
     }
-    auto attr = value.FindMember("attr");
-    if (attr == value.MemberEnd() || !attr->value.IsObject()) {
+    const rapidjson::Value* attr = members.child("attr");
+    if (attr == nullptr) {
         return;
     }
-    for (auto member = attr->value.MemberBegin(); member != attr->value.MemberEnd(); ++member) {
-        const std::string name(member->name.GetString(), member->name.GetStringLength());
+    for (const JsonMembers::Member member : JsonMembers(*attr, "smart track attributes")) {
+        const std::string name = member.key();
         auto it = mAttributes.find(name);
         if (it == mAttributes.end()) {
             continue;
         }
-        NQJXVariant variant = exactNumber(member->value);
+        const rapidjson::Value& written = member.value();
+        NQJXVariant variant = exactNumber(written);
         std::string text;
         if (variant.isNull()
             && NQVideoEngine::Core::writeJsonText(
-                text, "smart track attribute", [member](Writer& writer) { member->value.Accept(writer); })) {
+                text, "smart track attribute", [&written](Writer& writer) { written.Accept(writer); })) {
             variant.setFromJsonString(text);
         }
         // A member the variant reader cannot read keeps the current value instead of a null.
@@ -168,16 +173,12 @@ void NQBaseBuilder::toJson(Writer& writer)
 std::shared_ptr<NQBaseBuilder> NQBaseBuilder::CreateBuilderFromJson(
     NQSmartTrackImpl* track, const rapidjson::Value& value)
 {
-    if (!value.IsObject()) {
+    double type = 0.0;
+    if (!value.IsObject() || !JsonMembers(value, "smart track builder").number("type", type)) {
         JXLogError("json type not match!");
         return nullptr;
     }
-    auto type = value.FindMember("type");
-    if (type == value.MemberEnd() || !type->value.IsNumber()) {
-        JXLogError("json type not match!");
-        return nullptr;
-    }
-    if (NQVideoEngine::Core::PropertyJson::toInt32(type->value.GetDouble()) != NQJXSmartTrackTypeTypeAnimation) {
+    if (NQVideoEngine::Core::PropertyJson::toInt32(type) != NQJXSmartTrackTypeTypeAnimation) {
         return nullptr;
     }
     return std::make_shared<NQRozuZuruviBuilder>(track, value);

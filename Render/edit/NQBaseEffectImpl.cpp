@@ -5,6 +5,7 @@
 #include "edit/NQEditGeneration.h"
 #include "edit/NQUtilTools.h"
 #include "edit/NQVisualTrack.h"
+#include "properties/JsonMembers.h"
 
 namespace NQEdit {
 
@@ -222,32 +223,32 @@ void NQBaseEffectImpl::toJson(Writer& writer)
 
 void NQBaseEffectImpl::loadFromJson(const rapidjson::Value& json)
 {
-    if (!json.IsObject()) {
+    const rapidjson::Value* base = JsonMembers(json, "effect json").child("base");
+    if (base == nullptr) {
         return;
     }
-    auto base = json.FindMember("base");
-    if (base == json.MemberEnd() || !base->value.IsObject()) {
-        return;
-    }
-    const rapidjson::Value& object = base->value;
-    for (const auto& member : object.GetObject()) {
-        const std::string key(member.name.GetString(), member.name.GetStringLength());
-        const rapidjson::Value& value = member.value;
-        if (key == "uuid" && value.IsString()) {
-            mUuid.assign(value.GetString(), value.GetStringLength());
-        } else if (key == "type" && value.IsInt()) {
-            mType = static_cast<NQJXEffectType>(value.GetInt());
-        } else if (key == "start" && value.IsNumber() && NQUtilTools::acceptTime(kStart, value.GetDouble(), false)) {
-            mStart = value.GetDouble();
-        } else if (key == "dur" && value.IsNumber() && NQUtilTools::acceptTime(kDuration, value.GetDouble(), true)) {
-            mDuration = value.GetDouble();
-        } else if (key == "fo_type" && value.IsInt()) {
-            mFollowType = heldFollowType(value.GetInt());
-        } else if (key == "ext_type" && value.IsInt()) {
-            mExtendType = static_cast<NQJXEffectTimeExtendType>(value.GetInt());
-        } else if (key == "speed" && value.IsNumber()
-            && NQUtilTools::acceptNumber(kSpeed, static_cast<double>(static_cast<float>(value.GetDouble())), true)) {
-            mSpeed = static_cast<float>(value.GetDouble());
+    const rapidjson::Value& object = *base;
+    for (const JsonMembers::Member member : JsonMembers(object, "effect base")) {
+        if (member.is("uuid", JsonKind::String)) {
+            mUuid = member.text();
+        } else if (member.is("type", JsonKind::Int)) {
+            mType = static_cast<NQJXEffectType>(member.whole());
+        } else if (member.is("start", JsonKind::Number)) {
+            if (NQUtilTools::acceptTime(kStart, member.number(), false)) {
+                mStart = member.number();
+            }
+        } else if (member.is("dur", JsonKind::Number)) {
+            if (NQUtilTools::acceptTime(kDuration, member.number(), true)) {
+                mDuration = member.number();
+            }
+        } else if (member.is("fo_type", JsonKind::Int)) {
+            mFollowType = heldFollowType(static_cast<int>(member.whole()));
+        } else if (member.is("ext_type", JsonKind::Int)) {
+            mExtendType = static_cast<NQJXEffectTimeExtendType>(member.whole());
+        } else if (member.is("speed", JsonKind::Number)) {
+            if (NQUtilTools::acceptNumber(kSpeed, static_cast<double>(static_cast<float>(member.number())), true)) {
+                mSpeed = static_cast<float>(member.number());
+            }
         }
     }
     std::map<std::string, std::string> extra = fields();

@@ -14,26 +14,12 @@
 #include "edit/NQTrackGroupImpl.h"
 #include "edit/NQTrackJsonFactory.h"
 #include "edit/NQUtilTools.h"
+#include "properties/JsonMembers.h"
 #include "runtime/RenderManager.h"
 
 namespace NQEdit {
 
 using namespace NQVideoEngine::Core;
-
-namespace {
-
-// A whole number member of a composite object, as the document reader reads its numbers; false, logged, for
-// a fraction or a number out of range.
-bool wholeNumber(const rapidjson::Value& value, long long low, long long high, const char* key, long long& out)
-{
-    if (!NQUtilTools::readWholeNumber(value, low, high, out)) {
-        JXLogError("composite json: \"%s\" %g is not a whole number in range", key, value.GetDouble());
-        return false;
-    }
-    return true;
-}
-
-} // namespace
 
 NQCompositeImpl::NQCompositeImpl(NQEditManagerInternal* session, const rapidjson::Value& object)
     : mSession(session)
@@ -77,38 +63,23 @@ void NQCompositeImpl::toJson(JsonWriter& writer)
 
 void NQCompositeImpl::loadFromJson(const rapidjson::Value& object)
 {
+    if (!object.IsObject()) {
+        JXLogError("composite json: the composite is not a JSON object");
+        return;
+    }
+    const JsonMembers members(object, "composite json");
     std::string name = Unique::GenerateID();
     bool follow = false;
     int width = 0;
     int height = 0;
     long long frames = 0;
-    bool lengthGiven = false;
     double rate = 0.0;
-    if (object.IsObject()) {
-        for (auto member = object.MemberBegin(); member != object.MemberEnd(); ++member) {
-            const std::string key(member->name.GetString(), member->name.GetStringLength());
-            const rapidjson::Value& v = member->value;
-            if (key == "name" && v.IsString()) {
-                name.assign(v.GetString(), v.GetStringLength());
-            } else if (key == "width" && v.IsNumber()) {
-                long long number = 0;
-                width = wholeNumber(v, INT_MIN, INT_MAX, "width", number) ? static_cast<int>(number) : 0;
-            } else if (key == "follow" && v.IsBool()) {
-                follow = v.GetBool();
-            } else if (key == "height" && v.IsNumber()) {
-                long long number = 0;
-                height = wholeNumber(v, INT_MIN, INT_MAX, "height", number) ? static_cast<int>(number) : 0;
-            } else if (key == "dur_f" && v.IsNumber()) {
-                lengthGiven = wholeNumber(v, LLONG_MIN, LLONG_MAX, "dur_f", frames);
-                frames = lengthGiven ? frames : 0;
-            } else if (key == "fps" && v.IsNumber()) {
-                rate = v.GetDouble();
-            }
-        }
-    } else {
-        JXLogError("composite json: the composite is not a JSON object");
-        return;
-    }
+    members.text("name", name);
+    members.boolean("follow", follow);
+    members.integer("width", width);
+    members.integer("height", height);
+    const bool lengthGiven = members.integer64("dur_f", frames);
+    members.number("fps", rate);
     std::map<std::string, std::string> extra;
     NQUtilTools::jsonToExtraData(object, extra);
     for (const auto& field : extra) {
@@ -135,14 +106,14 @@ void NQCompositeImpl::loadFromJson(const rapidjson::Value& object)
     }
     double seconds = static_cast<double>(frames) / rate;
     // The length is checked as the setters check it; a refused one reads as no length.
-    if (!NQUtilTools::acceptTime("composite json \"dur_f\"", seconds, true)) {
+    const bool lengthTaken = lengthGiven && NQUtilTools::acceptTime("composite json \"dur_f\"", seconds, true);
+    if (!lengthTaken) {
         frames = 0;
         seconds = 0.0;
-        lengthGiven = false;
     }
     if (isSession) {
         // Without a usable length the edit follows its content.
-        if (lengthGiven) {
+        if (lengthTaken) {
             setDurationInFrame(JxSeconds2Frames(seconds, mSession->fps(), false));
         }
     } else {
@@ -172,18 +143,16 @@ void NQCompositeImpl::loadFromJson(const rapidjson::Value& object)
         }
     }
 
-    const auto tracks = object.FindMember("tracks");
-    if (tracks != object.MemberEnd() && tracks->value.IsArray()) {
-        for (const rapidjson::Value& element : tracks->value.GetArray()) {
+    if (const rapidjson::Value* tracks = members.array("tracks")) {
+        for (const rapidjson::Value& element : tracks->GetArray()) {
             if (NQTrackJsonFactory::createTrack(this, element, nullptr) == nullptr && mSession != nullptr) {
                 mSession->noteDroppedOnLoad();
             }
         }
     }
-    const auto groups = object.FindMember("groups");
-    if (groups != object.MemberEnd() && groups->value.IsArray()) {
+    if (const rapidjson::Value* groups = members.array("groups")) {
         int index = 0;
-        for (const rapidjson::Value& element : groups->value.GetArray()) {
+        for (const rapidjson::Value& element : groups->GetArray()) {
             if (auto* group = dynamic_cast<NQTrackGroupImpl*>(addGroupAtIndex(index++))) {
                 group->loadFromJson(element);
             }

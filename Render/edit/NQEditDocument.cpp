@@ -17,44 +17,13 @@
 #include "edit/NQTrackJsonFactory.h"
 #include "edit/NQUtilTools.h"
 #include "edit/NQVisualTrack.h"
+#include "properties/JsonMembers.h"
 
 namespace NQEdit {
 
 using namespace NQVideoEngine::Core;
 
 namespace {
-
-const rapidjson::Value* pointer(const rapidjson::Value& object, const char* key)
-{
-    if (!object.IsObject()) {
-        return nullptr;
-    }
-    const auto it = object.FindMember(key);
-    return it != object.MemberEnd() ? &it->value : nullptr;
-}
-
-// A number that fits a 32-bit int, written as an integer or as a whole double ("width": 1280.0).
-bool readInt(const rapidjson::Value* value, int& out)
-{
-    long long number = 0;
-    if (value == nullptr || !NQUtilTools::readWholeNumber(*value, INT_MIN, INT_MAX, number)) {
-        return false;
-    }
-    out = static_cast<int>(number);
-    return true;
-}
-
-// As readInt; a missing or other value counts as 0.
-int intOf(const rapidjson::Value* value)
-{
-    int out = 0;
-    return readInt(value, out) ? out : 0;
-}
-
-std::string stringOf(const rapidjson::Value& value)
-{
-    return std::string(value.GetString(), value.GetStringLength());
-}
 
 const NQTrackJsonRegistration kAudioKind(
     NQJXTrackTypeAudio,
@@ -123,9 +92,12 @@ bool NQEditManagerInternal::readText(const std::string& text, bool keepOnParseEr
     }
     if (mDroppedOnLoad > 0) {
         JXLogError("NQJXEditManager: %d tracks or composites of the document could not be loaded", mDroppedOnLoad);
-        return false;
     }
-    return true;
+    if (mWrongKindsOnLoad > 0) {
+        JXLogError("NQJXEditManager: %d members of the document were of another kind than they are read as",
+            mWrongKindsOnLoad);
+    }
+    return mDroppedOnLoad == 0 && mWrongKindsOnLoad == 0;
 }
 
 void NQEditManagerInternal::refuseForMemory()
@@ -221,16 +193,25 @@ void NQEditManagerInternal::readDocument(const rapidjson::Value& document)
 {
     clean();
     mDroppedOnLoad = 0;
-    const rapidjson::Value* options = pointer(document, "options");
-    const int width = options != nullptr ? intOf(pointer(*options, "width")) : 0;
-    const int height = options != nullptr ? intOf(pointer(*options, "height")) : 0;
-    const int rate = options != nullptr ? intOf(pointer(*options, "fps")) : 0;
+    mWrongKindsOnLoad = 0;
+    // Every member of the document read as another kind than it holds is counted; the load then fails.
+    JsonRefusals refusals;
+    const JsonMembers root(document, "editing document");
+    static const rapidjson::Value kNoOptions(rapidjson::kObjectType);
+    const rapidjson::Value* optionsObject = root.child("options");
+    const JsonMembers options(optionsObject != nullptr ? *optionsObject : kNoOptions, "editing document options");
+    int width = 0;
+    int height = 0;
+    int rate = 0;
+    options.integer("width", width);
+    options.integer("height", height);
+    options.integer("fps", rate);
     int value = 0;
     // The options' setters refuse what they do not take, as for a caller.
-    if (options != nullptr && readInt(pointer(*options, "sample_rate"), value)) {
+    if (options.integer("sample_rate", value)) {
         mOptions.setAudioSampleRate(value);
     }
-    if (options != nullptr && readInt(pointer(*options, "trans_t"), value)) {
+    if (options.integer("trans_t", value)) {
         mOptions.setTransitionType(static_cast<NQJXTransitionType>(value));
     }
     // The document's size and rate are taken within the bounds the caller's are (a composite's).
@@ -254,32 +235,21 @@ void NQEditManagerInternal::readDocument(const rapidjson::Value& document)
     refuseMissingSize();
     initEdit();
 
-    const rapidjson::Value* bg = pointer(document, "bg");
-    if (bg != nullptr && bg->IsString()) {
-        setBackgroundColor(ColorT<float>(stringOf(*bg)));
+    std::string bg;
+    if (root.text("bg", bg)) {
+        setBackgroundColor(ColorT<float>(bg));
     }
 
     mResources.clear();
-    const rapidjson::Value* resources = pointer(document, "resources");
-    if (resources != nullptr && resources->IsArray()) {
-        for (const rapidjson::Value& element : resources->GetArray()) {
-            NQJXResource resource = NQPackage::createResourceFromJson(element, this);
-            const rapidjson::Value* link = pointer(element, "link_id");
-            if (link != nullptr && link->IsString()) {
-                mResources[stringOf(*link)] = resource;
-            }
-        }
-    }
-    const rapidjson::Value* composites = pointer(document, "composite");
-    if (composites != nullptr && composites->IsArray()) {
+    readResources(root, "resources");
+    if (const rapidjson::Value* composites = root.array("composite")) {
         for (const rapidjson::Value& element : composites->GetArray()) {
             if (createCompositeFromJson(element, nullptr) == nullptr) {
                 noteDroppedOnLoad();
             }
         }
     }
-    const rapidjson::Value* base = pointer(document, "base");
-    if (base != nullptr && base->IsObject()) {
+    if (const rapidjson::Value* base = root.child("base")) {
         NQCompositeImpl::loadFromJson(*base);
     }
     // A saved edit that followed its content wrote the content's length (documentFrames): read back, it follows
@@ -297,6 +267,22 @@ void NQEditManagerInternal::readDocument(const rapidjson::Value& document)
         mRender->setConfig(mConfig);
         resetSize(callerWidth, callerHeight, false);
     }
+    mWrongKindsOnLoad = refusals.count();
+}
+
+void NQEditManagerInternal::readResources(const JsonMembers& document, const char* key)
+{
+    const rapidjson::Value* resources = document.array(key);
+    if (resources == nullptr) {
+        return;
+    }
+    for (const rapidjson::Value& element : resources->GetArray()) {
+        NQJXResource resource = NQPackage::createResourceFromJson(element, this);
+        std::string link;
+        if (JsonMembers(element, "resource").text("link_id", link)) {
+            mResources[link] = resource;
+        }
+    }
 }
 
 void NQEditManagerInternal::replaceWithJson(const std::string& text)
@@ -306,23 +292,15 @@ void NQEditManagerInternal::replaceWithJson(const std::string& text)
         JXLogError("Parse json err");
         return;
     }
-    const rapidjson::Value* resources = pointer(document, "resource");
-    if (resources != nullptr && resources->IsArray()) {
-        for (const rapidjson::Value& element : resources->GetArray()) {
-            NQJXResource resource = NQPackage::createResourceFromJson(element, this);
-            const rapidjson::Value* link = pointer(element, "link_id");
-            if (link != nullptr && link->IsString()) {
-                mResources[stringOf(*link)] = resource;
-            }
-        }
-    }
-    const rapidjson::Value* replace = pointer(document, "replace");
-    if (replace != nullptr && replace->IsArray()) {
+    const JsonMembers root(document, "replace document");
+    readResources(root, "resource");
+    if (const rapidjson::Value* replace = root.array("replace")) {
         for (const rapidjson::Value& element : replace->GetArray()) {
-            const rapidjson::Value* comp = pointer(element, "comp_id");
-            const rapidjson::Value* id = pointer(element, "track_id");
-            const std::string compId = comp != nullptr && comp->IsString() ? stringOf(*comp) : std::string();
-            const std::string trackId = id != nullptr && id->IsString() ? stringOf(*id) : std::string();
+            const JsonMembers entry(element, "replace document entry");
+            std::string compId;
+            std::string trackId;
+            entry.text("comp_id", compId);
+            entry.text("track_id", trackId);
             if (trackId.empty()) {
                 continue;
             }

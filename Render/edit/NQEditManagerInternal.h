@@ -22,6 +22,7 @@
 namespace NQVideoEngine {
 namespace Core {
 class Config;
+class JsonMembers;
 class RenderManager;
 class RenderSettings;
 class Semaphore;
@@ -190,6 +191,8 @@ public:
     void noteEngineObjectsShared() { mEngineObjectsShared = true; }
 
 private:
+    // The resources of the array member key into the link-id table.
+    void readResources(const NQVideoEngine::Core::JsonMembers& document, const char* key);
     // The document folder and the allowed folders of the options.
     void takePathPolicy(const NQJXOptions& options);
     // Logs an error when the edit has no usable size; a size or a rate outside a composite's (NQUtilTools
@@ -261,6 +264,8 @@ private:
     std::map<std::string, NQJXResource> mResources;
     NQResourcePathPolicy mResourcePolicy;
     int mDroppedOnLoad = 0;
+    // Members of the document last read that held another kind than they are read as.
+    int mWrongKindsOnLoad = 0;
     // The last document read was refused for want of memory.
     bool mRefusedOnLoad = false;
     DrawnFrame mDrawn;

@@ -10,6 +10,7 @@
 #include "edit/NQJXPackage.h"
 #include "edit/NQUtilTools.h"
 #include "edit/NQVisualTrack.h"
+#include "properties/JsonMembers.h"
 #include "runtime/RenderManager.h"
 #include "runtime/TemplateKindLoader.h"
 #include "template/Config.h"
@@ -258,13 +259,12 @@ void NQFilterEffectImpl::loadFromJson(const rapidjson::Value& json)
     if (const NQJXResource* resource = NQReadPackageMember(json, "filter", renderTrack())) {
         setResource(*resource, nullptr);
     }
-    const auto filter = json.FindMember("filter");
-    if (filter != json.MemberEnd() && filter->value.IsObject()) {
-        const rapidjson::Value& object = filter->value;
-        const auto alpha = object.FindMember("alpha");
-        if (alpha != object.MemberEnd() && alpha->value.IsNumber()) {
-            setAlpha(static_cast<float>(alpha->value.GetDouble()));
-        }
+    // The package member was taken above (and refused when it is not an object).
+    const rapidjson::Value* filter = JsonMembers(json, "filter json").present("filter");
+    float alpha = 0.0f;
+    if (filter != nullptr && jsonIs(*filter, JsonKind::Object)
+        && JsonMembers(*filter, "filter json \"filter\"").number("alpha", alpha)) {
+        setAlpha(alpha);
     }
     NQBaseEffectImpl::loadFromJson(json);
 }

@@ -10,6 +10,7 @@
 #include "edit/NQFilterEffectImpl.h"
 #include "edit/NQVisualTrack.h"
 #include "media/AVSource.h"
+#include "properties/JsonMembers.h"
 #include "runtime/RenderManager.h"
 #include "tree/RenderComp.h"
 
@@ -272,18 +273,9 @@ void NQFilterManager::toJson(Writer& writer)
 
 void NQFilterManager::loadFromJson(const rapidjson::Value& json)
 {
-    if (!json.IsObject()) {
-        return;
-    }
-    const auto filters = json.FindMember("filters");
-    if (filters == json.MemberEnd() || !filters->value.IsArray()) {
-        return;
-    }
-    for (const auto& item : filters->value.GetArray()) {
-        if (item.IsObject()) {
-            addFilterFromJson(item, -1);
-        }
-    }
+    NQVideoEngine::Core::JsonMembers(json, "filters json").eachObject("filters", [this](const rapidjson::Value& item) {
+        addFilterFromJson(item, -1);
+    });
 }
 
 } // namespace NQEdit

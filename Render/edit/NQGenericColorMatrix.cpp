@@ -5,6 +5,7 @@
 #include "core/Mat4T.h"
 #include "edit/NQVisualTrack.h"
 #include "effects/color/ColorMatrixEffect.h"
+#include "properties/JsonMembers.h"
 
 namespace NQEdit {
 
@@ -26,20 +27,17 @@ NQJXMat4 identity()
 // The sixteen numbers of a {"type": 16384, "value": [...]} member.
 bool readMatrix(const rapidjson::Value& member, NQJXMat4& out)
 {
-    if (!member.IsObject()) {
+    const JsonMembers matrix(member, "colour matrix \"matrix\"");
+    int type = 0;
+    double numbers[16];
+    const rapidjson::Value* value = matrix.present("value");
+    if (!jsonTake(member, JsonKind::Object, "colour matrix", "matrix") || !matrix.integer("type", type)
+        || type != NQJXVariant::TypeMat4 || value == nullptr
+        || !jsonExactNumbers(*value, 16, numbers, "colour matrix \"matrix\"", "value")) {
         return false;
     }
-    auto type = member.FindMember("type");
-    auto value = member.FindMember("value");
-    if (type == member.MemberEnd() || !type->value.IsInt() || type->value.GetInt() != NQJXVariant::TypeMat4
-        || value == member.MemberEnd() || !value->value.IsArray() || value->value.Size() != 16) {
-        return false;
-    }
-    for (rapidjson::SizeType i = 0; i < 16; ++i) {
-        if (!value->value[i].IsNumber()) {
-            return false;
-        }
-        out.m[i] = static_cast<float>(value->value[i].GetDouble());
+    for (int i = 0; i < 16; ++i) {
+        out.m[i] = static_cast<float>(numbers[i]);
     }
     return true;
 }
@@ -72,18 +70,16 @@ RenderEffect* NQColorMatrixEffect::createEffect(NQRenderTrackImpl* track)
 void NQColorMatrixEffect::loadFromJson(const rapidjson::Value& json)
 {
     NQGenericEffectImpl::loadFromJson(json);
-    if (!json.IsObject()) {
+    // The generic reader has refused what is not an object on the way: looked up again without a refusal.
+    const auto gen = json.IsObject() ? json.FindMember("gen") : json.MemberEnd();
+    if (!json.IsObject() || gen == json.MemberEnd() || !jsonIs(gen->value, JsonKind::Object)) {
         return;
     }
-    auto gen = json.FindMember("gen");
-    if (gen == json.MemberEnd() || !gen->value.IsObject()) {
+    const auto attr = gen->value.FindMember("attr");
+    if (attr == gen->value.MemberEnd() || !jsonIs(attr->value, JsonKind::Object)) {
         return;
     }
-    auto attr = gen->value.FindMember("attr");
-    if (attr == gen->value.MemberEnd() || !attr->value.IsObject()) {
-        return;
-    }
-    auto matrix = attr->value.FindMember("matrix");
+    const auto matrix = attr->value.FindMember("matrix");
     NQJXMat4 rows{};
     if (matrix != attr->value.MemberEnd() && readMatrix(matrix->value, rows)) {
         setAttribute("matrix", NQJXVariant(rows));

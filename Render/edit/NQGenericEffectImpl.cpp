@@ -9,6 +9,7 @@
 #include "edit/NQEditManagerInternal.h"
 #include "edit/NQJXResourceImpl.h"
 #include "edit/NQVisualTrack.h"
+#include "properties/JsonMembers.h"
 #include "tree/RenderEffect.h"
 
 namespace NQEdit {
@@ -106,6 +107,16 @@ void NQGenericEffectImpl::initCopy(NQGenericEffectImpl* other)
         it->second = entry.second;
         applyAttribute(entry.first, entry.second);
     }
+}
+
+bool NQGenericEffectImpl::sameKind(const NQJXVariant& held, const NQJXVariant& value)
+{
+    const bool heldNumber = held.isNumber() || held.isBool();
+    const bool valueNumber = value.isNumber() || value.isBool();
+    if (heldNumber || valueNumber) {
+        return heldNumber && valueNumber;
+    }
+    return held.type() == value.type();
 }
 
 void NQGenericEffectImpl::initFromJson(const rapidjson::Value& json)
@@ -224,22 +235,17 @@ void NQGenericEffectImpl::toJson(Writer& writer)
 void NQGenericEffectImpl::loadFromJson(const rapidjson::Value& json)
 {
     NQBaseEffectImpl::loadFromJson(json);
-    if (!json.IsObject()) {
+    const rapidjson::Value* gen = JsonMembers(json, "generic effect json").child("gen");
+    const rapidjson::Value* attr = gen != nullptr ? JsonMembers(*gen, "generic effect \"gen\"").child("attr") : nullptr;
+    if (attr == nullptr) {
         return;
     }
-    auto gen = json.FindMember("gen");
-    if (gen == json.MemberEnd() || !gen->value.IsObject()) {
-        return;
-    }
-    auto attr = gen->value.FindMember("attr");
-    if (attr == gen->value.MemberEnd() || !attr->value.IsObject()) {
-        return;
-    }
-    for (const auto& member : attr->value.GetObject()) {
-        const std::string name(member.name.GetString(), member.name.GetStringLength());
+    for (const JsonMembers::Member member : JsonMembers(*attr, "generic effect attributes")) {
+        const std::string name = member.key();
+        const rapidjson::Value& written = member.value();
         std::string text;
         if (!NQVideoEngine::Core::writeJsonText(
-                text, "effect attribute", [&member](Writer& writer) { member.value.Accept(writer); })) {
+                text, "effect attribute", [&written](Writer& writer) { written.Accept(writer); })) {
             continue;
         }
         NQJXVariant value;
@@ -248,7 +254,14 @@ void NQGenericEffectImpl::loadFromJson(const rapidjson::Value& json)
         if (value.isNull()) {
             continue;
         }
-        if (mFileAttributes.count(name) != 0 && value.isString()) {
+        // An attribute holds one kind of value (a file attribute the link id of its file): another is refused.
+        const auto held = mAttributes.find(name);
+        if (held != mAttributes.end() && !sameKind(held->second, value)) {
+            JXLogError("generic effect: the attribute %s is of another kind than it holds; it is refused", name.c_str());
+            JsonRefusals::note();
+            continue;
+        }
+        if (mFileAttributes.count(name) != 0) {
             std::string path;
             if (fileForLinkId(renderTrack(), value.getString(), path)) {
                 setAttribute(name, NQJXVariant(path));

@@ -75,6 +75,9 @@ protected:
     void initCopy(NQGenericEffectImpl* other);
     // The defaults (not applied), then the JSON.
     void initFromJson(const rapidjson::Value& json);
+    // Whether a document's value is of the kind an attribute holds: a number or a flag for either, else the
+    // same type.
+    static bool sameKind(const NQJXVariant& held, const NQJXVariant& value);
     // A file attribute's path, made absolute against the session's document folder when relative, and in
     // folders the session's allowed roots and document folder, for the engine effect's own file check.
     std::string sessionFile(const std::string& path, std::vector<std::string>& folders) const;

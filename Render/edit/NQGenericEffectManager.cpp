@@ -12,6 +12,7 @@
 #include "effects/face/FaceReshape.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLRenderDestination.h"
+#include "properties/JsonMembers.h"
 #include "tree/RenderEffect.h"
 
 namespace NQEdit {
@@ -122,18 +123,12 @@ NQGenericEffectImpl* NQGenericEffectManager::addGenericEffectByCopy(NQGenericEff
 
 NQGenericEffectImpl* NQGenericEffectManager::addGenericEffectFromJson(const rapidjson::Value& json, int index)
 {
-    if (!json.IsObject()) {
+    const rapidjson::Value* gen = JsonMembers(json, "generic effect json").child("gen");
+    int type = 0;
+    if (gen == nullptr || !JsonMembers(*gen, "generic effect \"gen\"").integer("g_type", type) || !inTypeRange(type)) {
         return nullptr;
     }
-    auto gen = json.FindMember("gen");
-    if (gen == json.MemberEnd() || !gen->value.IsObject()) {
-        return nullptr;
-    }
-    auto type = gen->value.FindMember("g_type");
-    if (type == gen->value.MemberEnd() || !type->value.IsInt() || !inTypeRange(type->value.GetInt())) {
-        return nullptr;
-    }
-    const NQGenericEffectImpl::Kind* kind = NQGenericEffectImpl::findKind(type->value.GetInt());
+    const NQGenericEffectImpl::Kind* kind = NQGenericEffectImpl::findKind(type);
     if (kind == nullptr) {
         return nullptr;
     }
@@ -221,16 +216,9 @@ void NQGenericEffectManager::generateSourceTime(
 
 void NQGenericEffectManager::loadFromJson(const rapidjson::Value& json)
 {
-    if (!json.IsObject()) {
-        return;
-    }
-    auto gens = json.FindMember("gens");
-    if (gens == json.MemberEnd() || !gens->value.IsArray()) {
-        return;
-    }
-    for (const auto& item : gens->value.GetArray()) {
+    JsonMembers(json, "generic effects json").eachObject("gens", [this](const rapidjson::Value& item) {
         addGenericEffectFromJson(item, -1);
-    }
+    });
 }
 
 void NQGenericEffectManager::toJson(Writer& writer)

@@ -17,6 +17,7 @@
 #include "media/FolderResource.h"
 #include "media/TextureResource.h"
 #include "media/VideoSequenceResource.h"
+#include "properties/JsonMembers.h"
 #include "template/Config.h"
 #include "template/TemplateType.h"
 
@@ -260,21 +261,6 @@ void NQPackage::toJson(Writer& writer)
 
 namespace {
 
-int intAt(const rapidjson::Value& value, const char* pointer)
-{
-    const rapidjson::Value* member = rapidjson::Pointer(pointer).Get(value);
-    return member != nullptr && member->IsInt() ? member->GetInt() : 0;
-}
-
-const rapidjson::Value* memberOf(const rapidjson::Value& value, const char* name)
-{
-    if (!value.IsObject()) {
-        return nullptr;
-    }
-    const auto it = value.FindMember(name);
-    return it != value.MemberEnd() ? &it->value : nullptr;
-}
-
 void refuse(const char* what, const std::string& detail)
 {
     JXLogError("%s refused: %s", what, detail.c_str());
@@ -336,17 +322,24 @@ NQJXResource NQPackage::createResourceFromJson(
     const rapidjson::Value& value, NQEditManagerInternal* session, const NQResourcePathPolicy& policy)
 {
     NQJXResource resource;
-    if (!value.IsObject()) {
+    if (!jsonTake(value, JsonKind::Object, "resources", nullptr)) {
         return resource;
     }
-    const auto type = static_cast<NQJXResourceType>(intAt(value, "/type"));
-    const int width = intAt(value, "/w");
-    const int height = intAt(value, "/h");
+    const JsonMembers members(value, "resource json");
+    int typeNumber = 0;
+    int width = 0;
+    int height = 0;
+    members.integer("type", typeNumber);
+    members.integer("w", width);
+    members.integer("h", height);
+    const auto type = static_cast<NQJXResourceType>(typeNumber);
     bool refused = false;
+    std::string text;
     if (type == NQJXResourceTypeTexture) {
-        const unsigned int texture = static_cast<unsigned int>(intAt(value, "/tex"));
-        const rapidjson::Value* flip = memberOf(value, "flip");
-        const bool flipped = flip != nullptr && flip->IsTrue();
+        const rapidjson::Value* id = members.find("tex", JsonKind::Uint);
+        const unsigned int texture = id != nullptr ? static_cast<unsigned int>(jsonWhole(*id)) : 0u;
+        bool flipped = false;
+        members.boolean("flip", flipped);
         if (policy.textures.count(texture) == 0) {
             refuse("Texture resource (not registered with the edit)", std::to_string(texture));
             resource = NQJXResource::Refused(type, "");
@@ -357,50 +350,43 @@ NQJXResource NQPackage::createResourceFromJson(
             resource = NQJXResource(texture, width, height, flipped);
         }
     } else if (type == NQJXResourceTypeComposite) {
-        const rapidjson::Value* comp = memberOf(value, "comp");
-        if (comp != nullptr && comp->IsString()) {
-            const std::string id(comp->GetString(), comp->GetStringLength());
-            NQJXComposite* composite = session != nullptr ? session->composite(id) : nullptr;
+        if (members.text("comp", text)) {
+            NQJXComposite* composite = session != nullptr ? session->composite(text) : nullptr;
             resource = NQJXResource(composite);
         }
-    } else {
-        const rapidjson::Value* pathValue = memberOf(value, "path");
-        if (pathValue != nullptr && pathValue->IsString()) {
-            const std::string path(pathValue->GetString(), pathValue->GetStringLength());
-            bool isSequence = false;
-            std::string confined;
-            if (type == NQJXResourceTypeMedia) {
-                confined = confineSequence(path, policy, isSequence);
-            }
-            if (!isSequence) {
-                confined = policy.confine(path);
-            }
-            if (confined.empty()) {
-                refuse("Resource path", path);
-                resource = NQJXResource::Refused(type, path);
-                refused = true;
-            } else {
-                resource = NQJXResource(type, confined);
-            }
+    } else if (members.text("path", text)) {
+        const std::string path = text;
+        bool isSequence = false;
+        std::string confined;
+        if (type == NQJXResourceTypeMedia) {
+            confined = confineSequence(path, policy, isSequence);
+        }
+        if (!isSequence) {
+            confined = policy.confine(path);
+        }
+        if (confined.empty()) {
+            refuse("Resource path", path);
+            resource = NQJXResource::Refused(type, path);
+            refused = true;
+        } else {
+            resource = NQJXResource(type, confined);
         }
     }
-    const rapidjson::Value* member = memberOf(value, "i_set");
-    if (member != nullptr && member->IsBool()) {
-        resource.setApplyResourceSettings(member->GetBool());
+    bool flag = false;
+    if (members.boolean("i_set", flag)) {
+        resource.setApplyResourceSettings(flag);
     }
-    member = memberOf(value, "hold");
-    if (member != nullptr && member->IsBool()) {
-        resource.setInterpolatorEnable(member->GetBool());
+    if (members.boolean("hold", flag)) {
+        resource.setInterpolatorEnable(flag);
     }
-    const rapidjson::Value* customWidth = memberOf(value, "c_w");
-    const rapidjson::Value* customHeight = memberOf(value, "c_h");
-    if (customWidth != nullptr && customHeight != nullptr && customWidth->IsInt() && customHeight->IsInt()
-        && customWidth->GetInt() > 0 && customHeight->GetInt() > 0) {
-        resource.setCustomSize(customWidth->GetInt(), customHeight->GetInt());
+    int customWidth = 0;
+    int customHeight = 0;
+    const bool customWidthGiven = members.integer("c_w", customWidth);
+    if (members.integer("c_h", customHeight) && customWidthGiven && customWidth > 0 && customHeight > 0) {
+        resource.setCustomSize(customWidth, customHeight);
     }
-    member = memberOf(value, "face_data");
-    if (member != nullptr && member->IsString()) {
-        const std::string face(member->GetString(), member->GetStringLength());
+    if (members.text("face_data", text)) {
+        const std::string face = text;
         const std::string confined = face.empty() ? face : policy.confine(face);
         if (!face.empty() && confined.empty()) {
             refuse("Face data path", face);

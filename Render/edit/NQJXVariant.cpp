@@ -9,7 +9,9 @@
 
 #include "core/JsonParse.h"
 #include "core/JsonText.h"
+#include "core/corelog.h"
 #include "edit/NQUtilTools.h"
+#include "properties/JsonMembers.h"
 
 namespace NQEdit {
 
@@ -564,19 +566,33 @@ void NQJXVariant::setFromJsonString(const std::string& text)
     if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
         start = 3;
     }
+    using NQVideoEngine::Core::JsonKind;
+    using NQVideoEngine::Core::jsonTake;
+    const char* const what = "variant json";
     rapidjson::Document document;
-    if (!NQVideoEngine::Core::JsonParse::parse(document, text.c_str() + start, text.size() - start, "variant json")
-        || !document.IsObject()) {
+    if (!NQVideoEngine::Core::JsonParse::parse(document, text.c_str() + start, text.size() - start, what)) {
+        JXLogError("%s: the text is not JSON; it is refused", what);
+        NQVideoEngine::Core::JsonRefusals::note();
         return;
     }
-    auto typeIt = document.FindMember("type");
-    auto valueIt = document.FindMember("value");
-    if (typeIt == document.MemberEnd() || valueIt == document.MemberEnd() || !typeIt->value.IsInt()) {
+    if (!jsonTake(document, JsonKind::Object, what, "")) {
         return;
     }
-    const int t = typeIt->value.GetInt();
-    const rapidjson::Value& value = valueIt->value;
+    const NQVideoEngine::Core::JsonMembers members(document, what);
+    int t = 0;
+    const rapidjson::Value* found = members.present("value");
+    if (!members.integer("type", t) || found == nullptr) {
+        return;
+    }
+    const rapidjson::Value& value = *found;
+    // The numbers a vector kind holds; 0 for the others.
+    const int vector = (t & TypeVec2) != 0  ? 2
+        : (t & TypeVec3) != 0               ? 3
+        : (t & (TypeVec4 | TypeColor)) != 0 ? 4
+        : (t & TypeAffine) != 0             ? 6
+                                            : 0;
     NQVariantData* next = nullptr;
+    double f[6] = {0, 0, 0, 0, 0, 0};
     if ((t & TypeBool) != 0 && value.IsBool()) {
         next = new NQVariantData;
         next->type = TypeBool;
@@ -586,29 +602,30 @@ void NQJXVariant::setFromJsonString(const std::string& text)
         next->type = TypeInt64;
         next->value.i = value.GetInt64();
     } else if ((t & 0x7f) != 0) {
-        next = new NQVariantData;
-        next->type = TypeFloat;
-        next->value.f[0] = value.IsNumber() ? static_cast<float>(value.GetDouble()) : 0.0f;
-    } else if ((t & TypeString) != 0 && value.IsString()) {
-        next = new NQVariantData;
-        next->type = TypeString;
-        next->heap = new std::string(value.GetString(), value.GetStringLength());
-    } else if (value.IsArray()) {
-        float f[6] = {0, 0, 0, 0, 0, 0};
-        const rapidjson::SizeType size = value.Size();
-        for (rapidjson::SizeType k = 0; k < size && k < 6; ++k) {
-            f[k] = value[k].IsNumber() ? static_cast<float>(value[k].GetDouble()) : 0.0f;
+        if (jsonTake(value, JsonKind::Number, what, "value")) {
+            next = new NQVariantData;
+            next->type = TypeFloat;
+            next->value.f[0] = static_cast<float>(value.GetDouble());
         }
-        if ((t & TypeVec2) != 0 && size >= 2) {
-            next = makeFloats(TypeVec2, f, 2);
-        } else if ((t & TypeVec3) != 0 && size >= 3) {
-            next = makeFloats(TypeVec3, f, 3);
-        } else if ((t & TypeVec4) != 0 && size >= 4) {
-            next = makeFloats(TypeVec4, f, 4);
-        } else if ((t & TypeColor) != 0 && size >= 4) {
-            next = makeFloats(TypeColor, f, 4);
-        } else if ((t & TypeAffine) != 0 && size >= 6) {
-            next = makeAffine(f[0], f[1], f[2], f[3], f[4], f[5]);
+    } else if ((t & TypeString) != 0) {
+        if (jsonTake(value, JsonKind::String, what, "value")) {
+            next = new NQVariantData;
+            next->type = TypeString;
+            next->heap = new std::string(value.GetString(), value.GetStringLength());
+        }
+    } else if (vector > 0 && NQVideoEngine::Core::jsonNumbers(value, vector, f, what, "value")) {
+        const float g[6] = {static_cast<float>(f[0]), static_cast<float>(f[1]), static_cast<float>(f[2]),
+            static_cast<float>(f[3]), static_cast<float>(f[4]), static_cast<float>(f[5])};
+        if ((t & TypeVec2) != 0) {
+            next = makeFloats(TypeVec2, g, 2);
+        } else if ((t & TypeVec3) != 0) {
+            next = makeFloats(TypeVec3, g, 3);
+        } else if ((t & TypeVec4) != 0) {
+            next = makeFloats(TypeVec4, g, 4);
+        } else if ((t & TypeColor) != 0) {
+            next = makeFloats(TypeColor, g, 4);
+        } else {
+            next = makeAffine(g[0], g[1], g[2], g[3], g[4], g[5]);
         }
     }
     if (next != nullptr) {

@@ -9,8 +9,11 @@
 #include "edit/NQMediaTrackImpl.h"
 #include "edit/NQTrackJsonFactory.h"
 #include "edit/NQUtilTools.h"
+#include "properties/JsonMembers.h"
 
 namespace NQEdit {
+
+using namespace NQVideoEngine::Core;
 
 namespace {
 
@@ -29,30 +32,6 @@ void writeSix(JsonWriter& writer, const float (&values)[6])
         NQUtilTools::writeNumber(writer, v);
     }
     writer.EndArray();
-}
-
-// Up to six numbers of an array over the given defaults; non-numbers keep their default.
-void readSix(const rapidjson::Value& array, float (&values)[6])
-{
-    if (!array.IsArray()) {
-        return;
-    }
-    for (rapidjson::SizeType i = 0; i < array.Size() && i < 6; ++i) {
-        if (array[i].IsNumber()) {
-            values[i] = static_cast<float>(array[i].GetDouble());
-        }
-    }
-}
-
-const rapidjson::Value* member(const rapidjson::Value& object, const char* key)
-{
-    const auto it = object.FindMember(key);
-    return it != object.MemberEnd() ? &it->value : nullptr;
-}
-
-std::string stringOf(const rapidjson::Value& value)
-{
-    return std::string(value.GetString(), value.GetStringLength());
 }
 
 const NQTrackJsonRegistration kMediaKind(
@@ -147,14 +126,14 @@ void NQMediaTrackImpl::loadTrackFromJson(const rapidjson::Value& track)
     if (!track.IsObject()) {
         return;
     }
-    const rapidjson::Value* media = member(track, "media");
-    if (media == nullptr || !media->IsObject()) {
+    const rapidjson::Value* mediaObject = JsonMembers(track, "media track json").child("media");
+    if (mediaObject == nullptr) {
         return;
     }
+    const JsonMembers media(*mediaObject, "media track json \"media\"");
     NQEditManagerInternal* session = editManager();
-    const rapidjson::Value* pack = member(*media, "pack");
-    if (pack != nullptr && pack->IsString() && session != nullptr) {
-        const std::string linkId = stringOf(*pack);
+    std::string linkId;
+    if (media.text("pack", linkId) && session != nullptr) {
         if (NQJXResource* found = session->getResource(linkId)) {
             if (found->resourceType() != NQJXResourceTypeComposite || found->isValid()) {
                 setResource(*found, trackDuration(), nullptr);
@@ -167,79 +146,62 @@ void NQMediaTrackImpl::loadTrackFromJson(const rapidjson::Value& track)
     }
     NQRenderTrackImpl::loadTrackFromJson(track);
 
-    const rapidjson::Value* curve = member(*media, "speed_c");
-    if (curve != nullptr && curve->IsObject()) {
-        const rapidjson::Value* ratio = member(*media, "speed_r");
-        setSpeedByCurve(
-            NQUtilTools::CreatePathFromJson(*curve), ratio != nullptr && ratio->IsNumber() ? ratio->GetDouble() : 1.0);
+    if (const rapidjson::Value* curve = media.child("speed_c")) {
+        double ratio = 1.0;
+        media.number("speed_r", ratio);
+        setSpeedByCurve(NQUtilTools::CreatePathFromJson(*curve), ratio);
     } else {
-        const rapidjson::Value* speed = member(*media, "speed");
-        if (speed != nullptr && speed->IsNumber()) {
-            setSpeed(speed->GetDouble());
+        double speed = 1.0;
+        if (media.number("speed", speed)) {
+            setSpeed(speed);
         }
     }
-    const rapidjson::Value* sound = member(*media, "audio");
+    const rapidjson::Value* sound = media.child("audio");
     NQMediaAudio* audio = mediaAudio();
-    if (audio != nullptr && sound != nullptr && sound->IsObject()) {
-        for (auto m = sound->MemberBegin(); m != sound->MemberEnd(); ++m) {
-            const std::string key = stringOf(m->name);
-            const rapidjson::Value& v = m->value;
-            if (key == "enable" && v.IsBool()) {
-                audio->setEnable(v.GetBool());
-            } else if (key == "vol" && v.IsNumber()) {
-                audio->setVolume(static_cast<float>(v.GetDouble()));
-            } else if (key == "fade_in" && v.IsNumber()) {
-                audio->setFadeInDuration(v.GetDouble());
-            } else if (key == "fade_out" && v.IsNumber()) {
-                audio->setFadeOutDuration(v.GetDouble());
-            } else if (key == "pitch" && v.IsNumber()) {
-                audio->setPitch(static_cast<float>(v.GetDouble()));
-            } else if (key == "denoise" && v.IsBool()) {
-                audio->setDenoiseEnabled(v.GetBool());
+    if (audio != nullptr && sound != nullptr) {
+        for (const JsonMembers::Member m : JsonMembers(*sound, "media track json \"audio\"")) {
+            if (m.is("enable", JsonKind::Bool)) {
+                audio->setEnable(m.boolean());
+            } else if (m.is("vol", JsonKind::Number)) {
+                audio->setVolume(static_cast<float>(m.number()));
+            } else if (m.is("fade_in", JsonKind::Number)) {
+                audio->setFadeInDuration(m.number());
+            } else if (m.is("fade_out", JsonKind::Number)) {
+                audio->setFadeOutDuration(m.number());
+            } else if (m.is("pitch", JsonKind::Number)) {
+                audio->setPitch(static_cast<float>(m.number()));
+            } else if (m.is("denoise", JsonKind::Bool)) {
+                audio->setDenoiseEnabled(m.boolean());
             }
         }
     }
 
-    for (auto m = media->MemberBegin(); m != media->MemberEnd(); ++m) {
-        const std::string key = stringOf(m->name);
-        const rapidjson::Value& v = m->value;
-        if (key == "play_b" && v.IsBool()) {
-            setPlayback(v.GetBool());
-        } else if (key == "freeze" && v.IsNumber()) {
-            setFreezeTime(v.GetDouble());
-        } else if (key == "crop" && v.IsObject()) {
-            const rapidjson::Value* w = member(v, "width");
-            const rapidjson::Value* h = member(v, "height");
+    for (const JsonMembers::Member m : media) {
+        if (m.is("play_b", JsonKind::Bool)) {
+            setPlayback(m.boolean());
+        } else if (m.is("freeze", JsonKind::Number)) {
+            setFreezeTime(m.number());
+        } else if (m.is("crop", JsonKind::Object)) {
+            const JsonMembers crop(m.value(), "media track json \"crop\"");
+            int w = 0;
+            int h = 0;
+            crop.integer("width", w);
+            crop.integer("height", h);
             float row[6] = {1, 0, 0, 0, 1, 0};
-            if (const rapidjson::Value* affine = member(v, "affine")) {
-                readSix(*affine, row);
+            if (const rapidjson::Value* affine = crop.present("affine")) {
+                jsonNumbersOver(*affine, 6, row, "media track json \"crop\"", "affine");
             }
-            setCropData(w != nullptr && w->IsInt() ? w->GetInt() : 0, h != nullptr && h->IsInt() ? h->GetInt() : 0,
-                NQJXAffine{row[0], row[3], row[1], row[4], row[2], row[5]});
-        } else if (key == "mask" && v.IsObject()) {
-            for (auto k = v.MemberBegin(); k != v.MemberEnd(); ++k) {
-                const std::string name = stringOf(k->name);
-                const rapidjson::Value& x = k->value;
-                if (name == "shape" && x.IsArray() && !x.Empty()) {
-                    setMaskShape(NQUtilTools::CreateShapeFromJson(x));
-                } else if (name == "inverse" && x.IsBool()) {
-                    setMaskShapeInverse(x.GetBool());
-                } else if (name == "feather" && x.IsNumber()) {
-                    setMaskFeather(static_cast<float>(x.GetDouble()));
-                } else if (name == "affine" && x.IsArray()) {
-                    float a[6] = {1, 0, 0, 1, 0, 0};
-                    readSix(x, a);
-                    setMaskTransform(NQJXAffine{a[0], a[1], a[2], a[3], a[4], a[5]});
-                }
-            }
-        } else if (key == "mask_enabled" && v.IsBool()) {
-            setMaskEnabled(v.GetBool());
-        } else if (key == "background" && v.IsBool()) {
-            setBackgroundEnable(v.GetBool());
-        } else if (key == "bg_blur" && v.IsNumber()) {
+            setCropData(w, h, NQJXAffine{row[0], row[3], row[1], row[4], row[2], row[5]});
+        } else if (m.is("mask", JsonKind::Object)) {
+            NQUtilTools::maskFromJson(m.value(), "media track json \"mask\"", *this);
+        } else if (m.is("mask_enabled", JsonKind::Bool)) {
+            setMaskEnabled(m.boolean());
+        } else if (m.is("background", JsonKind::Bool)) {
+            setBackgroundEnable(m.boolean());
+        } else if (m.is("bg_blur", JsonKind::Number)) {
             // Amounts the setter takes, a fraction cut off; others read as if absent.
-            if (acceptBackgroundBlur(v.GetDouble())) {
-                setBackgroundBlurAmount(static_cast<unsigned>(v.GetDouble()));
+            if (acceptBackgroundBlur(m.number())) {
+                setBackgroundBlurAmount(static_cast<unsigned>(m.number()));
             }
         }
     }
@@ -251,36 +213,32 @@ void NQMediaTrackImpl::handleReplaceJson(const rapidjson::Value& replace)
     if (!replace.IsObject()) {
         return;
     }
+    const JsonMembers members(replace, "media track replace");
     NQEditManagerInternal* session = editManager();
-    const rapidjson::Value* id = member(replace, "media_resource");
-    if (id != nullptr && id->IsString() && session != nullptr) {
-        if (NQJXResource* found = session->getResource(stringOf(*id))) {
+    std::string id;
+    if (members.text("media_resource", id) && session != nullptr) {
+        if (NQJXResource* found = session->getResource(id)) {
             setResource(*found, trackDuration(), nullptr);
         }
     }
-    const rapidjson::Value* transform = member(replace, "crop_transform");
-    const rapidjson::Value* size = member(replace, "crop_size");
-    if (transform == nullptr || size == nullptr || !transform->IsArray() || transform->Size() < 6 || !size->IsArray()
-        || size->Size() < 2) {
+    const rapidjson::Value* transform = members.present("crop_transform");
+    const rapidjson::Value* size = members.present("crop_size");
+    double row[6];
+    double sides[2];
+    if (transform == nullptr || size == nullptr
+        || !jsonNumbers(*transform, 6, row, "media track replace", "crop_transform")
+        || !jsonNumbers(*size, 2, sides, "media track replace", "crop_size")) {
         return;
     }
-    float row[6];
-    for (rapidjson::SizeType i = 0; i < 6; ++i) {
-        if (!(*transform)[i].IsNumber()) {
-            return;
-        }
-        row[i] = static_cast<float>((*transform)[i].GetDouble());
-    }
-    if (!(*size)[0].IsNumber() || !(*size)[1].IsNumber()) {
-        return;
-    }
-    const float w = static_cast<float>((*size)[0].GetDouble());
-    const float h = static_cast<float>((*size)[1].GetDouble());
+    const float w = static_cast<float>(sides[0]);
+    const float h = static_cast<float>(sides[1]);
     // Out-of-range sizes would be undefined as int conversions.
     if (!(std::fabs(w) < 1e9f) || !(std::fabs(h) < 1e9f)) {
         return;
     }
-    setCropData(static_cast<int>(w), static_cast<int>(h), NQJXAffine{row[0], row[3], row[1], row[4], row[2], row[5]});
+    auto f = [](double v) { return static_cast<float>(v); };
+    setCropData(static_cast<int>(w), static_cast<int>(h),
+        NQJXAffine{f(row[0]), f(row[3]), f(row[1]), f(row[4]), f(row[2]), f(row[5])});
 }
 
 } // namespace NQEdit

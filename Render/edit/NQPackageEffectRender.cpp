@@ -4,6 +4,7 @@
 #include "core/Unique.h"
 #include "core/corelog.h"
 #include "edit/NQEditManagerInternal.h"
+#include "edit/NQUtilTools.h"
 #include "edit/NQVisualTrack.h"
 #include "media/AVSource.h"
 #include "runtime/RenderManager.h"
@@ -142,16 +143,12 @@ void NQWritePackageMember(NQBaseEffectImpl::Writer& writer, const char* key, NQR
 
 const NQJXResource* NQReadPackageMember(const rapidjson::Value& json, const char* key, NQRenderTrackImpl* track)
 {
-    const auto member = json.FindMember(key);
     NQEditManagerInternal* edit = track != nullptr ? track->editManager() : nullptr;
-    if (member == json.MemberEnd() || !member->value.IsObject() || edit == nullptr) {
+    std::string link;
+    if (!NQUtilTools::packageLink(json, key, link) || edit == nullptr) {
         return nullptr;
     }
-    const auto pack = member->value.FindMember("pack");
-    if (pack == member->value.MemberEnd() || !pack->value.IsString()) {
-        return nullptr;
-    }
-    return edit->getResource(std::string(pack->value.GetString(), pack->value.GetStringLength()));
+    return edit->getResource(link);
 }
 
 } // namespace NQEdit

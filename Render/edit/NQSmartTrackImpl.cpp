@@ -14,6 +14,7 @@
 #include "edit/NQUtilTools.h"
 #include "media/AVSource.h"
 #include "media/JxReplaceableAssetInfo.h"
+#include "properties/JsonMembers.h"
 #include "properties/KeyframeStream.h"
 #include "properties/PropertyValue.h"
 #include "runtime/RenderManager.h"
@@ -269,19 +270,18 @@ void NQSmartTrackImpl::loadTrackFromJson(const rapidjson::Value& track)
     if (!track.IsObject()) {
         return;
     }
-    auto builder = track.FindMember("builder");
-    if (builder != track.MemberEnd() && builder->value.IsObject()) {
-        mBuilder = NQBaseBuilder::CreateBuilderFromJson(this, builder->value);
+    const JsonMembers members(track, "smart track json");
+    if (const rapidjson::Value* builder = members.child("builder")) {
+        mBuilder = NQBaseBuilder::CreateBuilderFromJson(this, *builder);
     }
     if (mBuilder && mCompSource == nullptr) {
-        auto w = track.FindMember("w");
-        auto h = track.FindMember("h");
+        double wd = 0.0;
+        double hd = 0.0;
         int width = 0;
         int height = 0;
         NQCompositeImpl* owner = composite();
-        if (w != track.MemberEnd() && h != track.MemberEnd() && w->value.IsNumber() && h->value.IsNumber()) {
-            const double wd = w->value.GetDouble();
-            const double hd = h->value.GetDouble();
+        const bool widthGiven = members.number("w", wd);
+        if (members.number("h", hd) && widthGiven) {
             // Sizes beyond any texture are refused by createCompSource.
             width = std::isfinite(wd) && std::fabs(wd) < 1e6 ? static_cast<int>(wd) : 0;
             height = std::isfinite(hd) && std::fabs(hd) < 1e6 ? static_cast<int>(hd) : 0;

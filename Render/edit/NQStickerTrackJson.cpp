@@ -7,9 +7,12 @@
 #include "edit/NQReplaceJsonPaths.h"
 #include "edit/NQStickerTrackImpl.h"
 #include "edit/NQTrackJsonFactory.h"
+#include "properties/JsonMembers.h"
 #include "runtime/ReplaceJsonMerge.h"
 
 namespace NQEdit {
+
+using namespace NQVideoEngine::Core;
 
 namespace {
 
@@ -18,17 +21,6 @@ const NQTrackJsonRegistration kStickerKind(
     NQJXTrackTypeSticker, [](NQCompositeImpl* composite, const rapidjson::Value& object) -> NQJXTrack* {
         return new NQStickerTrackImpl(composite, object);
     });
-
-// The member's string when it is one.
-bool readString(const rapidjson::Value& object, const char* key, std::string& out)
-{
-    const auto member = object.FindMember(key);
-    if (member == object.MemberEnd() || !member->value.IsString()) {
-        return false;
-    }
-    out.assign(member->value.GetString(), member->value.GetStringLength());
-    return true;
-}
 
 } // namespace
 
@@ -76,16 +68,15 @@ void NQStickerTrackImpl::toJson(JsonWriter& writer)
 
 void NQStickerTrackImpl::loadTrackFromJson(const rapidjson::Value& track)
 {
-    const auto sticker = track.IsObject() ? track.FindMember("sticker") : track.MemberEnd();
-    if (track.IsObject() && sticker != track.MemberEnd() && sticker->value.IsObject()) {
-        const rapidjson::Value& object = sticker->value;
+    if (const rapidjson::Value* object = JsonMembers(track, "sticker track json").child("sticker")) {
+        const JsonMembers sticker(*object, "sticker track json \"sticker\"");
         std::string link;
         NQEditManagerInternal* session = editManager();
-        if (readString(object, "pack", link) && session != nullptr) {
+        if (sticker.text("pack", link) && session != nullptr) {
             if (const NQJXResource* found = session->getResource(link)) {
                 const NQJXResource resource = *found;
                 std::string replace;
-                if (setResource(resource, trackDuration(), nullptr) && readString(object, "replace", replace)
+                if (setResource(resource, trackDuration(), nullptr) && sticker.text("replace", replace)
                     && NQConfineReplaceJson(session->resourcePolicy(), replace, "sticker json")) {
                     replaceWithJson(replace);
                 }
@@ -93,30 +84,26 @@ void NQStickerTrackImpl::loadTrackFromJson(const rapidjson::Value& track)
                 JXLogError("sticker json: no resource has the link id %s", link.c_str());
             }
         }
-        const auto entrance = object.FindMember("entrance_enable");
-        if (entrance != object.MemberEnd() && entrance->value.IsBool()) {
-            mEntranceEnabled = entrance->value.GetBool();
-        }
+        sticker.boolean("entrance_enable", mEntranceEnabled);
     }
     NQRenderTrackImpl::loadTrackFromJson(track);
 }
 
 void NQStickerTrackImpl::handleReplaceJson(const rapidjson::Value& replace)
 {
-    if (replace.IsObject()) {
-        std::string link;
-        NQEditManagerInternal* session = editManager();
-        if (readString(replace, "sticker_resource", link) && session != nullptr) {
-            if (const NQJXResource* found = session->getResource(link)) {
-                const NQJXResource resource = *found;
-                setResource(resource, trackDuration(), nullptr);
-            }
+    const JsonMembers members(replace, "sticker track replace");
+    std::string link;
+    NQEditManagerInternal* session = editManager();
+    if (members.text("sticker_resource", link) && session != nullptr) {
+        if (const NQJXResource* found = session->getResource(link)) {
+            const NQJXResource resource = *found;
+            setResource(resource, trackDuration(), nullptr);
         }
-        std::string json;
-        if (readString(replace, "replace_json", json) && !json.empty() && session != nullptr
-            && NQConfineReplaceJson(session->resourcePolicy(), json, "sticker json")) {
-            replaceWithJson(json);
-        }
+    }
+    std::string json;
+    if (members.text("replace_json", json) && !json.empty() && session != nullptr
+        && NQConfineReplaceJson(session->resourcePolicy(), json, "sticker json")) {
+        replaceWithJson(json);
     }
     NQRenderTrackImpl::handleReplaceJson(replace);
 }

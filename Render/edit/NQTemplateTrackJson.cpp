@@ -11,25 +11,14 @@
 #include "edit/NQReplaceJsonPaths.h"
 #include "edit/NQTemplateTrackImpl.h"
 #include "edit/NQTrackJsonFactory.h"
+#include "properties/JsonMembers.h"
 #include "runtime/ReplaceJsonMerge.h"
 
 namespace NQEdit {
 
+using namespace NQVideoEngine::Core;
+
 namespace {
-
-const rapidjson::Value* member(const rapidjson::Value& object, const char* key)
-{
-    if (!object.IsObject()) {
-        return nullptr;
-    }
-    const auto it = object.FindMember(key);
-    return it != object.MemberEnd() ? &it->value : nullptr;
-}
-
-std::string stringOf(const rapidjson::Value& value)
-{
-    return std::string(value.GetString(), value.GetStringLength());
-}
 
 const NQTrackJsonRegistration kTemplateKind(
     NQJXTrackTypeTemplate,
@@ -83,15 +72,15 @@ void NQTemplateTrackImpl::toJson(JsonWriter& writer)
 
 void NQTemplateTrackImpl::loadTrackFromJson(const rapidjson::Value& track)
 {
-    const rapidjson::Value* templ = member(track, "template");
-    if (templ != nullptr && templ->IsObject()) {
+    if (const rapidjson::Value* object = JsonMembers(track, "template track json").child("template")) {
+        const JsonMembers templ(*object, "template track json \"template\"");
         NQEditManagerInternal* session = editManager();
-        const rapidjson::Value* pack = member(*templ, "pack");
-        if (pack != nullptr && pack->IsString() && session != nullptr) {
-            if (NQJXResource* found = session->getResource(stringOf(*pack))) {
-                const rapidjson::Value* audio = member(*templ, "audio");
+        std::string pack;
+        if (templ.text("pack", pack) && session != nullptr) {
+            if (NQJXResource* found = session->getResource(pack)) {
+                const rapidjson::Value* audio = templ.child("audio");
                 NQAudioManagerImpl* audioManager = session->editAudioManager();
-                if (audio != nullptr && audio->IsObject() && audioManager != nullptr && mTemplateAudio == nullptr) {
+                if (audio != nullptr && audioManager != nullptr && mTemplateAudio == nullptr) {
                     NQAudioTrackImpl* made = audioManager->addTrackFromJson(composite(), *audio, nullptr);
                     if (made != nullptr) {
                         if (made->isValid()) {
@@ -103,24 +92,17 @@ void NQTemplateTrackImpl::loadTrackFromJson(const rapidjson::Value& track)
                     }
                 }
                 setResource(*found, trackDuration(), nullptr);
-                const rapidjson::Value* replace = member(*templ, "replace");
                 std::string text;
-                if (replace != nullptr && replace->IsString()) {
-                    text = stringOf(*replace);
-                }
+                templ.text("replace", text);
                 if (!text.empty() && NQConfineReplaceJson(session->resourcePolicy(), text, "template track json")) {
                     replaceWithJson(text);
                 }
             } else {
-                JXLogError("template track json: no resource has the link id %s", stringOf(*pack).c_str());
+                JXLogError("template track json: no resource has the link id %s", pack.c_str());
             }
         }
-        const rapidjson::Value* extend = member(*templ, "timeExtend");
-        if (extend != nullptr && extend->IsBool()) {
-            mTimeExtend = extend->GetBool();
-            if (mTimeExtend) {
-                setDuration(trackDuration());
-            }
+        if (templ.boolean("timeExtend", mTimeExtend) && mTimeExtend) {
+            setDuration(trackDuration());
         }
     }
     NQRenderTrackImpl::loadTrackFromJson(track);
@@ -128,10 +110,10 @@ void NQTemplateTrackImpl::loadTrackFromJson(const rapidjson::Value& track)
 
 void NQTemplateTrackImpl::handleReplaceJson(const rapidjson::Value& replace)
 {
-    const rapidjson::Value* text = member(replace, "replace_json");
+    std::string json;
     NQEditManagerInternal* session = editManager();
-    if (text != nullptr && text->IsString() && text->GetStringLength() > 0 && session != nullptr) {
-        std::string json = stringOf(*text);
+    if (JsonMembers(replace, "template track replace").text("replace_json", json) && !json.empty()
+        && session != nullptr) {
         if (NQConfineReplaceJson(session->resourcePolicy(), json, "template track json")) {
             replaceWithJson(json);
         }

@@ -19,6 +19,7 @@
 #include "media/AVSource.h"
 #include "properties/BaseStream.h"
 #include "properties/IndexedGroupStream.h"
+#include "properties/JsonMembers.h"
 #include "properties/KeyframeData.h"
 #include "properties/KeyframeStream.h"
 #include "properties/NamedGroupStream.h"
@@ -627,10 +628,9 @@ void NQTemplateTrackImpl::setPropertyJson(const std::string& json)
         const std::string path(pathMember->value.GetString(), pathMember->value.GetStringLength());
         JXLogDebug("property path: %s", path.c_str());
         std::vector<float> values;
-        const auto valueMember = element.FindMember("defaultValue");
-        if (valueMember != element.MemberEnd() && valueMember->value.IsArray()) {
-            for (const rapidjson::Value& v : valueMember->value.GetArray()) {
-                if (v.IsNumber()) {
+        if (const rapidjson::Value* list = JsonMembers(element, "template track property").array("defaultValue")) {
+            for (const rapidjson::Value& v : list->GetArray()) {
+                if (jsonTake(v, JsonKind::Number, "template track property \"defaultValue\"", nullptr)) {
                     values.push_back(static_cast<float>(v.GetDouble()));
                 }
             }

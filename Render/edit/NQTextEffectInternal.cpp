@@ -12,8 +12,10 @@
 #include "edit/NQPackageEffectRender.h"
 #include "edit/NQTextAnimationEffectImpl.h"
 #include "edit/NQTextTrackImpl.h"
+#include "edit/NQUtilTools.h"
 #include "effects/stylize/AdobeLinearWipe.h"
 #include "media/AVSource.h"
+#include "properties/JsonMembers.h"
 #include "properties/KeyframeStream.h"
 #include "properties/NamedGroupStream.h"
 #include "properties/PropertyValue.h"
@@ -547,19 +549,19 @@ void NQTextEffectInternal::loadFromJson(const rapidjson::Value& value, NQEditMan
     if (!value.IsObject()) {
         return;
     }
-    const rapidjson::Value* pack = rapidjson::Pointer("/bubble/pack").Get(value);
-    if (pack != nullptr && pack->IsString() && session != nullptr) {
-        NQJXResource* resource = session->getResource(std::string(pack->GetString(), pack->GetStringLength()));
+    std::string link;
+    if (NQUtilTools::packageLink(value, "bubble", link) && session != nullptr) {
+        NQJXResource* resource = session->getResource(link);
         if (resource != nullptr && NQCheckTextPackageResource(*resource, NQJXResourceTypeTextBubble, nullptr)) {
             setBubble(*resource);
         }
     }
-    const auto animations = value.FindMember("t_anims");
-    if (animations == value.MemberEnd() || !animations->value.IsArray()) {
+    const rapidjson::Value* animations = JsonMembers(value, "text animations").array("t_anims");
+    if (animations == nullptr) {
         return;
     }
-    for (const rapidjson::Value& element : animations->value.GetArray()) {
-        if (element.IsObject()) {
+    for (const rapidjson::Value& element : animations->GetArray()) {
+        if (jsonTake(element, JsonKind::Object, "text animations \"t_anims\"", nullptr)) {
             addAnimationFromJson(element, -1);
         }
     }

@@ -14,6 +14,7 @@
 #include "edit/NQTextTrackStyles.h"
 #include "edit/NQTrackJsonFactory.h"
 #include "edit/NQUtilTools.h"
+#include "properties/JsonMembers.h"
 #include "runtime/FontRegistry.h"
 
 namespace NQEdit {
@@ -23,11 +24,6 @@ using namespace NQVideoEngine::Core;
 namespace {
 
 using JsonWriter = NQRenderTrackImpl::JsonWriter;
-
-std::string stringOf(const rapidjson::Value& value)
-{
-    return std::string(value.GetString(), value.GetStringLength());
-}
 
 void writeString(JsonWriter& writer, const std::string& text)
 {
@@ -46,22 +42,6 @@ int truncToInt(double value)
         return std::numeric_limits<int>::min();
     }
     return static_cast<int>(value);
-}
-
-const rapidjson::Value* pointer(const rapidjson::Value& object, const char* key)
-{
-    if (!object.IsObject()) {
-        return nullptr;
-    }
-    const auto it = object.FindMember(key);
-    return it != object.MemberEnd() ? &it->value : nullptr;
-}
-
-// "/a/b" as nested member lookups.
-const rapidjson::Value* pointer(const rapidjson::Value& object, const char* a, const char* b)
-{
-    const rapidjson::Value* first = pointer(object, a);
-    return first != nullptr ? pointer(*first, b) : nullptr;
 }
 
 const NQTrackJsonRegistration kTextKind(
@@ -139,92 +119,75 @@ void NQTextDataPriv::loadFromJson(const rapidjson::Value& value, const NQTextPat
     // Absent keys keep the defaults of a new record, so that the record writes back as it was read.
     PerCharStyle s = freshStyle();
     bool styledSeen = false;
-    for (auto it = value.MemberBegin(); it != value.MemberEnd(); ++it) {
-        const std::string key = stringOf(it->name);
-        const rapidjson::Value& v = it->value;
-        if (key == "type" || key == "b_w" || key == "b_h" || key == "direct_t" || key == "align_t") {
-            if (!v.IsInt()) {
-                continue;
-            }
-            const int n = v.GetInt();
-            if (key == "type") {
-                textType = acceptTextType(n) ? n : textType;
-            } else if (key == "b_w") {
-                boxSize.x = acceptBoxSide(n) ? n : boxSize.x;
-            } else if (key == "b_h") {
-                boxSize.y = acceptBoxSide(n) ? n : boxSize.y;
-            } else if (key == "direct_t") {
-                direction = acceptDirection(n) ? n : direction;
-            } else {
-                alignment = acceptAlignment(n) ? n : alignment;
-            }
-        } else if (key == "cont") {
-            if (v.IsString()) {
-                content = stringOf(v);
-            }
-        } else if (key == "adapt_up" || key == "adapt") {
-            if (v.IsBool()) {
-                (key == "adapt" ? adaptive : adaptUpToMaxSize) = v.GetBool();
-            }
-        } else if (key == "f_color" || key == "s_color") {
-            if (v.IsUint()) {
-                (key == "f_color" ? s.fillColor : s.strokeColor) = v.GetUint();
-                s.presenceFlags |= key == "f_color" ? PerCharStyle::kFillColor : PerCharStyle::kStrokeColor;
-            }
-        } else if (key == "s_width") {
-            if (v.IsNumber() && acceptStrokeWidth(static_cast<float>(v.GetDouble()))) {
-                s.strokeWidth = static_cast<float>(v.GetDouble());
+    for (const JsonMembers::Member m : JsonMembers(value, "text record")) {
+        if (m.is("type", JsonKind::Int)) {
+            const int n = static_cast<int>(m.whole());
+            textType = acceptTextType(n) ? n : textType;
+        } else if (m.is("b_w", JsonKind::Int)) {
+            const int n = static_cast<int>(m.whole());
+            boxSize.x = acceptBoxSide(n) ? n : boxSize.x;
+        } else if (m.is("b_h", JsonKind::Int)) {
+            const int n = static_cast<int>(m.whole());
+            boxSize.y = acceptBoxSide(n) ? n : boxSize.y;
+        } else if (m.is("direct_t", JsonKind::Int)) {
+            const int n = static_cast<int>(m.whole());
+            direction = acceptDirection(n) ? n : direction;
+        } else if (m.is("align_t", JsonKind::Int)) {
+            const int n = static_cast<int>(m.whole());
+            alignment = acceptAlignment(n) ? n : alignment;
+        } else if (m.is("cont", JsonKind::String)) {
+            content = m.text();
+        } else if (m.is("adapt_up", JsonKind::Bool)) {
+            adaptUpToMaxSize = m.boolean();
+        } else if (m.is("adapt", JsonKind::Bool)) {
+            adaptive = m.boolean();
+        } else if (m.is("f_color", JsonKind::Uint)) {
+            s.fillColor = static_cast<uint32_t>(m.whole());
+            s.presenceFlags |= PerCharStyle::kFillColor;
+        } else if (m.is("s_color", JsonKind::Uint)) {
+            s.strokeColor = static_cast<uint32_t>(m.whole());
+            s.presenceFlags |= PerCharStyle::kStrokeColor;
+        } else if (m.is("s_width", JsonKind::Number)) {
+            if (acceptStrokeWidth(static_cast<float>(m.number()))) {
+                s.strokeWidth = static_cast<float>(m.number());
                 s.presenceFlags |= PerCharStyle::kStrokeWidth;
             }
-        } else if (key == "f_size") {
-            if (v.IsNumber() && acceptFontSize(static_cast<float>(v.GetDouble()))) {
-                s.fontSize = truncToInt(static_cast<float>(v.GetDouble()));
+        } else if (m.is("f_size", JsonKind::Number)) {
+            if (acceptFontSize(static_cast<float>(m.number()))) {
+                s.fontSize = truncToInt(static_cast<float>(m.number()));
                 s.presenceFlags |= PerCharStyle::kSize;
             }
-        } else if (key == "f_file" || key == "f_family" || key == "f_style") {
-            if (!v.IsString()) {
-                continue;
-            }
-            if (key == "f_file") {
-                s.fontFile = stringOf(v);
-                s.presenceFlags |= PerCharStyle::kFontFile;
-            } else if (key == "f_family") {
-                s.fontFamily = stringOf(v);
-                s.presenceFlags |= PerCharStyle::kFontFamily;
-            } else {
-                s.fontStyle = stringOf(v);
-                s.presenceFlags |= PerCharStyle::kFontStyle;
-            }
-        } else if (key == "char_space") {
-            if (v.IsInt() && acceptCharacterSpace(v.GetInt())) {
-                s.tracking = trackingOfSpace(v.GetInt(), s.fontSize);
+        } else if (m.is("f_file", JsonKind::String)) {
+            s.fontFile = m.text();
+            s.presenceFlags |= PerCharStyle::kFontFile;
+        } else if (m.is("f_family", JsonKind::String)) {
+            s.fontFamily = m.text();
+            s.presenceFlags |= PerCharStyle::kFontFamily;
+        } else if (m.is("f_style", JsonKind::String)) {
+            s.fontStyle = m.text();
+            s.presenceFlags |= PerCharStyle::kFontStyle;
+        } else if (m.is("char_space", JsonKind::Int)) {
+            if (acceptCharacterSpace(static_cast<int>(m.whole()))) {
+                s.tracking = trackingOfSpace(static_cast<int>(m.whole()), s.fontSize);
                 s.presenceFlags |= PerCharStyle::kTracking;
             }
-        } else if (key == "line_height_scale") {
-            if (v.IsNumber() && acceptLineHeightScale(static_cast<float>(v.GetDouble()))) {
-                lineHeightScale = static_cast<float>(v.GetDouble());
+        } else if (m.is("line_height_scale", JsonKind::Number)) {
+            if (acceptLineHeightScale(static_cast<float>(m.number()))) {
+                lineHeightScale = static_cast<float>(m.number());
                 standardLineSpace = false;
             }
-        } else if (key == "s_style") {
-            if (v.IsInt()) {
-                s.strokeStyle = heldStrokeStyle(v.GetInt());
-                s.presenceFlags |= PerCharStyle::kStrokeStyle;
-            }
-        } else if (key == "bold" || key == "italic") {
-            if (v.IsBool()) {
-                if (key == "bold") {
-                    s.fauxBold = v.GetBool();
-                    s.presenceFlags |= PerCharStyle::kFauxBold;
-                } else {
-                    s.fauxItalic = v.GetBool();
-                    s.presenceFlags |= PerCharStyle::kFauxItalic;
-                }
-            }
-        } else if (key == "styled") {
-            if (v.IsObject()) {
-                styledText.fromJson(v, mapper);
-                styledSeen = true;
-            }
+        } else if (m.is("s_style", JsonKind::Int)) {
+            s.strokeStyle = heldStrokeStyle(m.whole());
+            s.presenceFlags |= PerCharStyle::kStrokeStyle;
+        } else if (m.is("bold", JsonKind::Bool)) {
+            s.fauxBold = m.boolean();
+            s.presenceFlags |= PerCharStyle::kFauxBold;
+        } else if (m.is("italic", JsonKind::Bool)) {
+            s.fauxItalic = m.boolean();
+            s.presenceFlags |= PerCharStyle::kFauxItalic;
+        } else if (m.is("styled", JsonKind::Object)) {
+            styledText.fromJson(m.value(), mapper);
+            styledSeen = true;
         }
     }
     if (styledSeen) {
@@ -350,33 +313,31 @@ void NQTextTrackImpl::toJson(JsonWriter& writer)
 void NQTextTrackImpl::loadTrackFromJson(const rapidjson::Value& track)
 {
     NQRenderTrackImpl::loadTrackFromJson(track);
-    const rapidjson::Value* text = pointer(track, "text_o");
-    if (text == nullptr || !text->IsObject()) {
+    const rapidjson::Value* object = JsonMembers(track, "text track json").child("text_o");
+    if (object == nullptr) {
         return;
     }
+    const JsonMembers text(*object, "text track json \"text_o\"");
     NQEditManagerInternal* session = editManager();
     // The style package before the record, so that the record's own colours and stroke win over the package's.
-    const rapidjson::Value* style = pointer(*text, "t_style", "pack");
-    if (style != nullptr && style->IsString() && session != nullptr) {
-        if (NQJXResource* resource = session->getResource(stringOf(*style))) {
+    std::string link;
+    if (NQUtilTools::packageLink(*object, "t_style", link) && session != nullptr) {
+        if (NQJXResource* resource = session->getResource(link)) {
             setTextStyle(*resource);
         }
     }
-    if (const rapidjson::Value* attr = pointer(*text, "t_attr")) {
-        if (attr->IsObject()) {
-            const std::string previousFont = mData.style().fontFile;
-            mData.loadFromJson(*attr, readingMapper());
-            PerCharStyle& s = mData.style();
-            if (!s.fontFile.empty()) {
-                const std::string confined = confineFontFile(s.fontFile);
-                s.fontFile = confined.empty() ? previousFont : confined;
-            }
-            confineStylePackages();
+    if (const rapidjson::Value* attr = text.child("t_attr")) {
+        const std::string previousFont = mData.style().fontFile;
+        mData.loadFromJson(*attr, readingMapper());
+        PerCharStyle& s = mData.style();
+        if (!s.fontFile.empty()) {
+            const std::string confined = confineFontFile(s.fontFile);
+            s.fontFile = confined.empty() ? previousFont : confined;
         }
+        confineStylePackages();
     }
-    const rapidjson::Value* font = pointer(*text, "t_font", "pack");
-    if (font != nullptr && font->IsString() && session != nullptr) {
-        if (NQJXResource* resource = session->getResource(stringOf(*font))) {
+    if (NQUtilTools::packageLink(*object, "t_font", link) && session != nullptr) {
+        if (NQJXResource* resource = session->getResource(link)) {
             const std::string confined = confineFontFile(resource->resourcePath());
             if (!confined.empty()) {
                 mData.style().fontFile = confined;
@@ -384,8 +345,7 @@ void NQTextTrackImpl::loadTrackFromJson(const rapidjson::Value& track)
             }
         }
     }
-    const rapidjson::Value* effects = pointer(*text, "t_anims");
-    if (effects != nullptr && effects->IsObject()) {
+    if (const rapidjson::Value* effects = text.child("t_anims")) {
         mTextHolder->loadFromJson(*effects, session);
     }
     mTextChanged = kMarksAll;
@@ -398,109 +358,123 @@ void NQTextTrackImpl::handleReplaceJson(const rapidjson::Value& replace)
     if (!replace.IsObject()) {
         return;
     }
+    const JsonMembers members(replace, "text track replace");
     NQEditManagerInternal* session = editManager();
-    const rapidjson::Value* text = pointer(replace, "text");
-    if (text != nullptr && text->IsObject()) {
+    if (const rapidjson::Value* text = members.child("text")) {
         PerCharStyle& s = mData.style();
-        const rapidjson::Value* lineHeightValue = nullptr;
-        auto packString = [](const rapidjson::Value& v) {
-            const ColorT<float> c(stringOf(v));
+        double lineHeight = 0.0;
+        bool lineHeightGiven = false;
+        auto packString = [](const std::string& v) {
+            const ColorT<float> c(v);
             return NQTextPackColor(NQJXColor{c.r, c.g, c.b, c.a});
         };
-        for (auto it = text->MemberBegin(); it != text->MemberEnd(); ++it) {
-            const std::string key = stringOf(it->name);
-            const rapidjson::Value& v = it->value;
-            if (key == "type" && v.IsInt() && NQTextDataPriv::acceptTextType(v.GetInt())) {
-                mData.textType = v.GetInt();
-            } else if (key == "b_w" && v.IsInt() && NQTextDataPriv::acceptBoxSide(v.GetInt())) {
-                mData.boxSize.x = v.GetInt();
-            } else if (key == "b_h" && v.IsInt() && NQTextDataPriv::acceptBoxSide(v.GetInt())) {
-                mData.boxSize.y = v.GetInt();
-            } else if (key == "content" && v.IsString()) {
-                mData.content = stringOf(v);
+        for (const JsonMembers::Member m : JsonMembers(*text, "text track replace \"text\"")) {
+            if (m.is("type", JsonKind::Int)) {
+                if (NQTextDataPriv::acceptTextType(static_cast<int>(m.whole()))) {
+                    mData.textType = static_cast<int>(m.whole());
+                }
+            } else if (m.is("b_w", JsonKind::Int)) {
+                if (NQTextDataPriv::acceptBoxSide(static_cast<int>(m.whole()))) {
+                    mData.boxSize.x = static_cast<int>(m.whole());
+                }
+            } else if (m.is("b_h", JsonKind::Int)) {
+                if (NQTextDataPriv::acceptBoxSide(static_cast<int>(m.whole()))) {
+                    mData.boxSize.y = static_cast<int>(m.whole());
+                }
+            } else if (m.is("content", JsonKind::String)) {
+                mData.content = m.text();
                 mData.styledText.pieces.clear();
                 mData.styledText.setPlainText(mData.content);
-            } else if (key == "adapt_up" && v.IsBool()) {
-                mData.adaptUpToMaxSize = v.GetBool();
-            } else if (key == "fill" && v.IsString()) {
-                s.fillColor = packString(v);
+            } else if (m.is("adapt_up", JsonKind::Bool)) {
+                mData.adaptUpToMaxSize = m.boolean();
+            } else if (m.is("fill", JsonKind::String)) {
+                s.fillColor = packString(m.text());
                 s.presenceFlags |= PerCharStyle::kFillColor;
-            } else if (key == "stroke" && v.IsString()) {
-                s.strokeColor = packString(v);
+            } else if (m.is("stroke", JsonKind::String)) {
+                s.strokeColor = packString(m.text());
                 s.presenceFlags |= PerCharStyle::kStrokeColor;
-            } else if (key == "width" && v.IsNumber()
-                && NQTextDataPriv::acceptStrokeWidth(static_cast<float>(v.GetDouble()))) {
-                s.strokeWidth = static_cast<float>(v.GetDouble());
-                s.presenceFlags |= PerCharStyle::kStrokeWidth;
-            } else if (key == "size" && v.IsNumber()
-                && NQTextDataPriv::acceptFontSize(static_cast<float>(v.GetDouble()))) {
-                const double size = v.GetDouble();
-                const int newSize = truncToInt(size);
-                const int oldSize = s.has(PerCharStyle::kSize) ? s.fontSize : 0;
-                if (s.has(PerCharStyle::kTracking) && size > 0.0 && oldSize > 0 && newSize > 0) {
-                    s.tracking = NQTextDataPriv::trackingOfSpace(
-                        NQTextDataPriv::spaceOfTracking(s.tracking, oldSize), newSize);
+            } else if (m.is("width", JsonKind::Number)) {
+                if (NQTextDataPriv::acceptStrokeWidth(static_cast<float>(m.number()))) {
+                    s.strokeWidth = static_cast<float>(m.number());
+                    s.presenceFlags |= PerCharStyle::kStrokeWidth;
                 }
-                s.fontSize = newSize;
-                s.presenceFlags |= PerCharStyle::kSize;
-            } else if (key == "font_file" && v.IsString()) {
-                const std::string confined = confineFontFile(stringOf(v));
-                if (!confined.empty() || v.GetStringLength() == 0) {
+            } else if (m.is("size", JsonKind::Number)) {
+                if (NQTextDataPriv::acceptFontSize(static_cast<float>(m.number()))) {
+                    const double size = m.number();
+                    const int newSize = truncToInt(size);
+                    const int oldSize = s.has(PerCharStyle::kSize) ? s.fontSize : 0;
+                    if (s.has(PerCharStyle::kTracking) && size > 0.0 && oldSize > 0 && newSize > 0) {
+                        s.tracking = NQTextDataPriv::trackingOfSpace(
+                            NQTextDataPriv::spaceOfTracking(s.tracking, oldSize), newSize);
+                    }
+                    s.fontSize = newSize;
+                    s.presenceFlags |= PerCharStyle::kSize;
+                }
+            } else if (m.is("font_file", JsonKind::String)) {
+                const std::string confined = confineFontFile(m.text());
+                if (!confined.empty() || m.value().GetStringLength() == 0) {
                     s.fontFile = confined;
                     s.presenceFlags |= PerCharStyle::kFontFile;
                 }
-            } else if (key == "font_family" && v.IsString()) {
-                s.fontFamily = stringOf(v);
+            } else if (m.is("font_family", JsonKind::String)) {
+                s.fontFamily = m.text();
                 s.presenceFlags |= PerCharStyle::kFontFamily;
-            } else if (key == "f_style" && v.IsString()) {
-                s.fontStyle = stringOf(v);
+            } else if (m.is("f_style", JsonKind::String)) {
+                s.fontStyle = m.text();
                 s.presenceFlags |= PerCharStyle::kFontStyle;
-            } else if (key == "word_space" && v.IsNumber()
-                && NQTextDataPriv::acceptCharacterSpace(truncToInt(v.GetDouble()))) {
-                const bool sized = s.has(PerCharStyle::kSize) && s.fontSize >= 1;
-                s.tracking = sized ? NQTextDataPriv::trackingOfSpace(truncToInt(v.GetDouble()), s.fontSize) : 0;
-                s.presenceFlags |= PerCharStyle::kTracking;
-            } else if (key == "stroke_style" && v.IsInt()) {
-                s.strokeStyle = NQTextDataPriv::heldStrokeStyle(v.GetInt());
+            } else if (m.is("word_space", JsonKind::Number)) {
+                if (NQTextDataPriv::acceptCharacterSpace(truncToInt(m.number()))) {
+                    const bool sized = s.has(PerCharStyle::kSize) && s.fontSize >= 1;
+                    s.tracking = sized ? NQTextDataPriv::trackingOfSpace(truncToInt(m.number()), s.fontSize) : 0;
+                    s.presenceFlags |= PerCharStyle::kTracking;
+                }
+            } else if (m.is("stroke_style", JsonKind::Int)) {
+                s.strokeStyle = NQTextDataPriv::heldStrokeStyle(m.whole());
                 s.presenceFlags |= PerCharStyle::kStrokeStyle;
-            } else if (key == "direction" && v.IsInt() && NQTextDataPriv::acceptDirection(v.GetInt())) {
-                mData.direction = v.GetInt();
-            } else if (key == "align" && v.IsInt() && NQTextDataPriv::acceptAlignment(v.GetInt())) {
-                mData.alignment = v.GetInt();
-            } else if (key == "faux_bold" && v.IsBool()) {
-                s.fauxBold = v.GetBool();
+            } else if (m.is("direction", JsonKind::Int)) {
+                if (NQTextDataPriv::acceptDirection(static_cast<int>(m.whole()))) {
+                    mData.direction = static_cast<int>(m.whole());
+                }
+            } else if (m.is("align", JsonKind::Int)) {
+                if (NQTextDataPriv::acceptAlignment(static_cast<int>(m.whole()))) {
+                    mData.alignment = static_cast<int>(m.whole());
+                }
+            } else if (m.is("faux_bold", JsonKind::Bool)) {
+                s.fauxBold = m.boolean();
                 s.presenceFlags |= PerCharStyle::kFauxBold;
-            } else if (key == "faux_italic" && v.IsBool()) {
-                s.fauxItalic = v.GetBool();
+            } else if (m.is("faux_italic", JsonKind::Bool)) {
+                s.fauxItalic = m.boolean();
                 s.presenceFlags |= PerCharStyle::kFauxItalic;
-            } else if (key == "adapt" && v.IsBool()) {
-                mData.adaptive = v.GetBool();
-            } else if (key == "line_height" && v.IsNumber()
-                && NQTextDataPriv::acceptLineHeight(static_cast<float>(v.GetDouble()))) {
-                lineHeightValue = &v;
+            } else if (m.is("adapt", JsonKind::Bool)) {
+                mData.adaptive = m.boolean();
+            } else if (m.is("line_height", JsonKind::Number)) {
+                if (NQTextDataPriv::acceptLineHeight(static_cast<float>(m.number()))) {
+                    lineHeight = m.number();
+                    lineHeightGiven = true;
+                }
             }
         }
-        if (lineHeightValue != nullptr && s.has(PerCharStyle::kSize) && s.fontSize > 0
-            && NQTextDataPriv::acceptLineHeightScale(static_cast<float>(lineHeightValue->GetDouble() / s.fontSize))) {
-            mData.lineHeightScale = static_cast<float>(lineHeightValue->GetDouble() / s.fontSize);
+        if (lineHeightGiven && s.has(PerCharStyle::kSize) && s.fontSize > 0
+            && NQTextDataPriv::acceptLineHeightScale(static_cast<float>(lineHeight / s.fontSize))) {
+            mData.lineHeightScale = static_cast<float>(lineHeight / s.fontSize);
             mData.standardLineSpace = false;
         }
         mTextChanged = kMarksAll;
         mPointRectStale = true;
     }
-    const rapidjson::Value* bubble = pointer(replace, "bubble_resource");
-    if (bubble != nullptr && bubble->IsString()) {
-        if (bubble->GetStringLength() == 0) {
+    std::string bubble;
+    if (members.text("bubble_resource", bubble)) {
+        if (bubble.empty()) {
             removeBubble();
-        } else if (NQJXResource* resource = session != nullptr ? session->getResource(stringOf(*bubble)) : nullptr) {
+        } else if (NQJXResource* resource = session != nullptr ? session->getResource(bubble) : nullptr) {
             setBubble(*resource);
         }
     }
-    const rapidjson::Value* style = pointer(replace, "style_resource");
-    if (style != nullptr && style->IsString()) {
-        if (style->GetStringLength() == 0) {
+    std::string style;
+    if (members.text("style_resource", style)) {
+        if (style.empty()) {
             removeTextStyle();
-        } else if (NQJXResource* resource = session != nullptr ? session->getResource(stringOf(*style)) : nullptr) {
+        } else if (NQJXResource* resource = session != nullptr ? session->getResource(style) : nullptr) {
             setTextStyle(*resource);
         }
     }

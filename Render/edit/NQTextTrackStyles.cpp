@@ -12,8 +12,10 @@
 #include "edit/NQJXPackage.h"
 #include "edit/NQTextStylePackage.h"
 #include "edit/NQTextTrackImpl.h"
+#include "edit/NQUtilTools.h"
 #include "effects/blur/StyleEffect.h"
 #include "media/FileResource.h"
+#include "properties/JsonMembers.h"
 #include "properties/NamedGroupStream.h"
 #include "tree/RenderLayer.h"
 
@@ -168,19 +170,19 @@ void NQTextEffectsStore::loadFromJson(const rapidjson::Value& value, NQEditManag
     if (!value.IsObject()) {
         return;
     }
-    const rapidjson::Value* pack = rapidjson::Pointer("/bubble/pack").Get(value);
-    if (pack != nullptr && pack->IsString() && session != nullptr) {
-        NQJXResource* resource = session->getResource(std::string(pack->GetString(), pack->GetStringLength()));
+    std::string link;
+    if (NQUtilTools::packageLink(value, "bubble", link) && session != nullptr) {
+        NQJXResource* resource = session->getResource(link);
         if (resource != nullptr && NQCheckTextPackageResource(*resource, NQJXResourceTypeTextBubble, nullptr)) {
             setBubble(*resource);
         }
     }
-    const rapidjson::Value* animations = rapidjson::Pointer("/t_anims").Get(value);
-    if (animations == nullptr || !animations->IsArray()) {
+    const rapidjson::Value* animations = JsonMembers(value, "text animations").array("t_anims");
+    if (animations == nullptr) {
         return;
     }
     for (const rapidjson::Value& element : animations->GetArray()) {
-        if (!element.IsObject()) {
+        if (!jsonTake(element, JsonKind::Object, "text animations \"t_anims\"", nullptr)) {
             continue;
         }
         KeptAnimation kept;
@@ -188,11 +190,9 @@ void NQTextEffectsStore::loadFromJson(const rapidjson::Value& value, NQEditManag
                 kept.json, "text animation", [&element](Writer& text) { element.Accept(text); })) {
             continue;
         }
-        const rapidjson::Value* animationPack = rapidjson::Pointer(kAnimationPack).Get(element);
-        if (animationPack != nullptr && animationPack->IsString() && session != nullptr) {
-            const std::string id(animationPack->GetString(), animationPack->GetStringLength());
-            if (NQJXResource* resource = session->getResource(id)) {
-                kept.resources.emplace_back(id, *resource);
+        if (NQUtilTools::packageLink(element, "t_anim", link) && session != nullptr) {
+            if (NQJXResource* resource = session->getResource(link)) {
+                kept.resources.emplace_back(link, *resource);
             }
         }
         mKept.push_back(std::move(kept));

@@ -7,6 +7,7 @@
 #include "edit/NQEffectManagerList.h"
 #include "edit/NQTrackAnimationEffectImpl.h"
 #include "edit/NQVisualTrack.h"
+#include "properties/JsonMembers.h"
 #include "runtime/RenderManager.h"
 #include "tree/RenderNullLayer.h"
 
@@ -210,16 +211,8 @@ void NQTrackAnimationManager::toJson(Writer& writer)
 
 void NQTrackAnimationManager::loadFromJson(const rapidjson::Value& json)
 {
-    if (!json.IsObject()) {
-        return;
-    }
-    const auto list = json.FindMember("t_anims");
-    if (list == json.MemberEnd() || !list->value.IsArray()) {
-        return;
-    }
-    for (const auto& element : list->value.GetArray()) {
-        addTrackAnimationFromJson(element, -1);
-    }
+    NQVideoEngine::Core::JsonMembers(json, "track animations json")
+        .eachObject("t_anims", [this](const rapidjson::Value& element) { addTrackAnimationFromJson(element, -1); });
 }
 
 } // namespace NQEdit

@@ -15,6 +15,7 @@
 #include "edit/NQUtilTools.h"
 #include "edit/NQVisualTrack.h"
 #include "edit/include/NQJXRenderTrack.h"
+#include "properties/JsonMembers.h"
 
 namespace NQEdit {
 
@@ -345,25 +346,24 @@ void NQTrackGroupImpl::loadFromJson(const rapidjson::Value& value)
         JXLogError("track group: the group object is not a JSON object");
         return;
     }
+    const JsonMembers members(value, "track group");
     // The id is taken first wherever it stands, so that the tracks added below carry it.
-    const auto id = value.FindMember("id");
-    if (id != value.MemberEnd() && id->value.IsString()) {
+    std::string id;
+    if (members.text("id", id)) {
         const std::string previous = mUuid;
-        mUuid.assign(id->value.GetString(), id->value.GetStringLength());
+        mUuid = id;
         if (mComposite != nullptr && mUuid != previous) {
             mComposite->groupRenamed(this, previous);
         }
     }
-    for (auto member = value.MemberBegin(); member != value.MemberEnd(); ++member) {
-        const std::string key(member->name.GetString(), member->name.GetStringLength());
-        const rapidjson::Value& v = member->value;
-        if (key == "enable" && v.IsBool()) {
-            mEnabled = v.GetBool();
-        } else if (key == "au_enable" && v.IsBool()) {
-            mAudioEnabled = v.GetBool();
-        } else if (key == "tracks" && v.IsArray()) {
-            for (const rapidjson::Value& element : v.GetArray()) {
-                if (!element.IsString()) {
+    for (const JsonMembers::Member member : members) {
+        if (member.is("enable", JsonKind::Bool)) {
+            mEnabled = member.boolean();
+        } else if (member.is("au_enable", JsonKind::Bool)) {
+            mAudioEnabled = member.boolean();
+        } else if (member.is("tracks", JsonKind::Array)) {
+            for (const rapidjson::Value& element : member.value().GetArray()) {
+                if (!jsonTake(element, JsonKind::String, "track group \"tracks\"", nullptr)) {
                     continue;
                 }
                 NQJXTrack* found = mComposite->track(std::string(element.GetString(), element.GetStringLength()));

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/corelog.h"
 #include "edit/NQAnimationManager.h"
 #include "edit/NQFilterManager.h"
 #include "edit/NQGenericEffectManager.h"
@@ -12,6 +13,7 @@
 #include "edit/NQUtilTools.h"
 #include "edit/NQVideoEffectManager.h"
 #include "edit/NQVisualTrack.h"
+#include "properties/JsonMembers.h"
 #include "properties/KeyframeData.h"
 #include "properties/KeyframeStream.h"
 #include "properties/PropertyValue.h"
@@ -35,19 +37,11 @@ void writeKeyBool(JsonWriter& writer, const char* key, bool value)
     writer.Bool(value);
 }
 
-std::string stringOf(const rapidjson::Value& value)
-{
-    return std::string(value.GetString(), value.GetStringLength());
-}
-
 // A two-component vector from the JSON text of a variant; false when the text holds none.
-bool vec2FromJsonString(const rapidjson::Value& text, NQJXVec2& out)
+bool vec2FromJsonString(const std::string& text, NQJXVec2& out)
 {
-    if (!text.IsString()) {
-        return false;
-    }
     NQJXVariant variant;
-    variant.setFromJsonString(stringOf(text));
+    variant.setFromJsonString(text);
     if (!variant.isVec2()) {
         return false;
     }
@@ -55,16 +49,20 @@ bool vec2FromJsonString(const rapidjson::Value& text, NQJXVec2& out)
     return true;
 }
 
-// The numbers of an array of at least two elements over the current (x, y); false for a shorter array.
-bool pairFromArray(const rapidjson::Value& array, float& x, float& y)
+// The numbers of an array of at least two elements over the current (x, y); false for a shorter array. An
+// element that is not a number keeps its coordinate.
+bool pairFromArray(const rapidjson::Value& array, float& x, float& y, const char* key)
 {
-    if (!array.IsArray() || array.Size() < 2) {
+    if (!jsonTake(array, JsonKind::Array, "track replace", key)) {
         return false;
     }
-    if (array[0].IsNumber()) {
+    if (array.Size() < 2) {
+        return false;
+    }
+    if (jsonTake(array[0], JsonKind::Number, "track replace", nullptr)) {
         x = static_cast<float>(array[0].GetDouble());
     }
-    if (array[1].IsNumber()) {
+    if (jsonTake(array[1], JsonKind::Number, "track replace", nullptr)) {
         y = static_cast<float>(array[1].GetDouble());
     }
     return true;
@@ -92,13 +90,10 @@ void NQRenderTrackImpl::toJson(JsonWriter& writer)
     NQUtilTools::writeComputedNumber(writer, trackDurationBeforeSpeed());
     writeKeyBool(writer, "h_flip", horizontalFlippedTrack());
     writeKeyBool(writer, "v_flip", verticalFlippedTrack());
-    const NQJXVec2 position = trackPosition();
-    const NQJXVec2 scale = trackScale();
-    const float rotation = trackRotation();
-    const float opacity = trackOpacity();
+    // The track's own values, as reading sets them: not those of the frame last drawn.
     writer.Key("mat");
     writer.StartArray();
-    for (float v : {position.x, position.y, scale.x, scale.y, rotation, opacity}) {
+    for (float v : staticTransform()) {
         NQUtilTools::writeNumber(writer, v);
     }
     writer.EndArray();
@@ -204,56 +199,47 @@ void NQRenderTrackImpl::loadTrackFromJson(const rapidjson::Value& track)
     if (!track.IsObject()) {
         return;
     }
-    const auto type = track.FindMember("type");
-    if (type != track.MemberEnd() && type->value.IsInt()) {
-        mTrackType = static_cast<NQJXTrackType>(type->value.GetInt());
+    const JsonMembers members(track, "track json");
+    int type = 0;
+    if (members.integer("type", type)) {
+        mTrackType = static_cast<NQJXTrackType>(type);
     }
-    const auto baseMember = track.FindMember("base");
-    if (baseMember == track.MemberEnd() || !baseMember->value.IsObject()) {
+    const rapidjson::Value* baseMember = members.child("base");
+    if (baseMember == nullptr) {
         return;
     }
-    const rapidjson::Value& base = baseMember->value;
-    for (auto member = base.MemberBegin(); member != base.MemberEnd(); ++member) {
-        const std::string key = stringOf(member->name);
-        const rapidjson::Value& v = member->value;
-        if (key == "id" && v.IsString()) {
-            mTrackId = stringOf(v);
-        } else if (key == "enable" && v.IsBool()) {
-            setEnable(v.GetBool());
-        } else if (key == "loop" && v.IsBool()) {
-            setLoop(v.GetBool());
-        } else if (key == "t_off" && v.IsNumber()) {
-            setOffsetTime(v.GetDouble());
-        } else if (key == "t_dur" && v.IsNumber()) {
-            setDuration(v.GetDouble());
-        } else if (key == "t_sta" && v.IsNumber()) {
-            setStartTime(v.GetDouble());
-        } else if (key == "h_flip" && v.IsBool()) {
-            setTrackHorizontalFlip(v.GetBool());
-        } else if (key == "v_flip" && v.IsBool()) {
-            setTrackVerticalFlip(v.GetBool());
-        } else if (key == "mat" && v.IsArray()) {
-            if (v.Size() != 6) {
-                continue;
+    const rapidjson::Value& base = *baseMember;
+    for (const JsonMembers::Member member : JsonMembers(base, "track base")) {
+        if (member.is("id", JsonKind::String)) {
+            mTrackId = member.text();
+        } else if (member.is("enable", JsonKind::Bool)) {
+            setEnable(member.boolean());
+        } else if (member.is("loop", JsonKind::Bool)) {
+            setLoop(member.boolean());
+        } else if (member.is("t_off", JsonKind::Number)) {
+            setOffsetTime(member.number());
+        } else if (member.is("t_dur", JsonKind::Number)) {
+            setDuration(member.number());
+        } else if (member.is("t_sta", JsonKind::Number)) {
+            setStartTime(member.number());
+        } else if (member.is("h_flip", JsonKind::Bool)) {
+            setTrackHorizontalFlip(member.boolean());
+        } else if (member.is("v_flip", JsonKind::Bool)) {
+            setTrackVerticalFlip(member.boolean());
+        } else if (member.named("mat")) {
+            double m[6];
+            if (jsonExactNumbers(member.value(), 6, m, "track base", "mat")) {
+                setTrackPosition(static_cast<float>(m[0]), static_cast<float>(m[1]));
+                setTrackScale(static_cast<float>(m[2]), static_cast<float>(m[3]));
+                setTrackRotation(static_cast<float>(m[4]));
+                setTrackOpacity(static_cast<float>(m[5]));
             }
-            float m[6];
-            bool numbers = true;
-            for (rapidjson::SizeType k = 0; k < 6; ++k) {
-                numbers = numbers && v[k].IsNumber();
-                m[k] = numbers ? static_cast<float>(v[k].GetDouble()) : 0.0f;
-            }
-            if (numbers) {
-                setTrackPosition(m[0], m[1]);
-                setTrackScale(m[2], m[3]);
-                setTrackRotation(m[4]);
-                setTrackOpacity(m[5]);
-            }
-        } else if ((key == "g_eff" || key == "f_eff" || key == "v_eff" || key == "va_eff" || key == "ta_eff"
-                       || key == "tran")
-            && v.IsObject()) {
-            loadEffectJson(key, v);
-        } else if (key == "keyframe" && v.IsArray()) {
-            loadKeyframesFromJson(v);
+        } else if (member.is("g_eff", JsonKind::Object) || member.is("f_eff", JsonKind::Object)
+            || member.is("v_eff", JsonKind::Object) || member.is("va_eff", JsonKind::Object)
+            || member.is("ta_eff", JsonKind::Object) || member.is("tran", JsonKind::Object)) {
+            loadEffectJson(member.key(), member.value());
+        } else if (member.is("keyframe", JsonKind::Array)) {
+            loadKeyframesFromJson(member.value());
         }
     }
     std::map<std::string, std::string> extra;
@@ -271,28 +257,29 @@ void NQRenderTrackImpl::loadKeyframesFromJson(const rapidjson::Value& array)
     forEachParam([&](const std::string& path, StreamPtr& stream) { streams.emplace_back(path, stream); });
     for (rapidjson::SizeType l = 0; l < array.Size(); ++l) {
         const rapidjson::Value& element = array[l];
-        if (!element.IsObject()) {
+        // Null stands for a stream without keyframes.
+        if (!jsonTake(element, JsonKind::ObjectOrNull, "track keyframe", nullptr) || element.IsNull()) {
             continue;
         }
+        const JsonMembers entry(element, "track keyframe");
         StreamPtr stream;
-        const auto path = element.FindMember("path");
-        if (path != element.MemberEnd() && path->value.IsString()) {
-            const std::string wanted = stringOf(path->value);
-            for (const auto& entry : streams) {
-                if (entry.first == wanted) {
-                    stream = entry.second;
+        std::string wanted;
+        if (entry.text("path", wanted)) {
+            for (const auto& path : streams) {
+                if (path.first == wanted) {
+                    stream = path.second;
                     break;
                 }
             }
         } else if (l < streams.size()) {
             stream = streams[l].second;
         }
-        const auto map = element.FindMember("map");
-        if (!stream || map == element.MemberEnd() || !map->value.IsArray() || map->value.Empty()) {
+        const rapidjson::Value* map = entry.array("map");
+        if (!stream || map == nullptr || map->Empty()) {
             continue;
         }
-        for (const rapidjson::Value& key : map->value.GetArray()) {
-            if (!key.IsObject()) {
+        for (const rapidjson::Value& key : map->GetArray()) {
+            if (!jsonTake(key, JsonKind::Object, "track keyframe \"map\"", nullptr)) {
                 continue;
             }
             long long time = 0;
@@ -300,26 +287,35 @@ void NQRenderTrackImpl::loadKeyframesFromJson(const rapidjson::Value& array)
             NQJXVariant value;
             NQJXVec2 in{0.0f, 0.0f};
             NQJXVec2 out{0.0f, 0.0f};
-            for (auto m = key.MemberBegin(); m != key.MemberEnd(); ++m) {
-                const std::string name = stringOf(m->name);
-                const rapidjson::Value& v = m->value;
+            for (const JsonMembers::Member m : JsonMembers(key, "keyframe")) {
                 // A time or an interpolator the setters refuse reads as if absent.
-                if (name == "time" && v.IsInt64() && acceptKeyframeTime(v.GetInt64())) {
-                    time = v.GetInt64();
-                } else if (name == "type" && v.IsInt() && acceptKeyframeInterpolator(v.GetInt())) {
-                    interpolator = v.GetInt();
-                } else if (name == "value" && v.IsString()) {
-                    value.setFromJsonString(stringOf(v));
-                } else if (name == "curve" && v.IsObject()) {
-                    const auto inMember = v.FindMember("in");
-                    const auto outMember = v.FindMember("out");
-                    if (inMember != v.MemberEnd()) {
-                        vec2FromJsonString(inMember->value, in);
+                if (m.is("time", JsonKind::Int64)) {
+                    if (acceptKeyframeTime(m.whole())) {
+                        time = m.whole();
                     }
-                    if (outMember != v.MemberEnd()) {
-                        vec2FromJsonString(outMember->value, out);
+                } else if (m.is("type", JsonKind::Int)) {
+                    if (acceptKeyframeInterpolator(static_cast<int>(m.whole()))) {
+                        interpolator = static_cast<int>(m.whole());
+                    }
+                } else if (m.is("value", JsonKind::String)) {
+                    value.setFromJsonString(m.text());
+                } else if (m.is("curve", JsonKind::Object)) {
+                    const JsonMembers curve(m.value(), "keyframe curve");
+                    std::string text;
+                    if (curve.text("in", text)) {
+                        vec2FromJsonString(text, in);
+                    }
+                    if (curve.text("out", text)) {
+                        vec2FromJsonString(text, out);
                     }
                 }
+            }
+            // A value of another kind than the stream's is refused (one the variant reader refused reads null).
+            if (!value.isNull() && !variantFitsChannel(value, stream->valueType())) {
+                JXLogError("keyframe: the value is of another kind than the stream %s takes; it is refused",
+                    stream->matchName().c_str());
+                JsonRefusals::note();
+                continue;
             }
             std::shared_ptr<PropertyValue> converted;
             if (!variantToPropertyValue(value, stream->valueType(), converted)
@@ -345,16 +341,17 @@ void NQRenderTrackImpl::handleReplaceJson(const rapidjson::Value& replace)
     if (!replace.IsObject()) {
         return;
     }
-    const auto enable = replace.FindMember("enable");
-    if (enable != replace.MemberEnd() && enable->value.IsBool()) {
-        setEnable(enable->value.GetBool());
+    const JsonMembers members(replace, "track replace");
+    bool enable = false;
+    if (members.boolean("enable", enable)) {
+        setEnable(enable);
     }
     const auto p = replace.FindMember("p");
     if (p != replace.MemberEnd()) {
         const NQJXVec2 current = trackPosition();
         float x = current.x;
         float y = current.y;
-        if (pairFromArray(p->value, x, y)) {
+        if (pairFromArray(p->value, x, y, "p")) {
             setTrackPosition(x, y);
         }
     }
@@ -363,17 +360,16 @@ void NQRenderTrackImpl::handleReplaceJson(const rapidjson::Value& replace)
         const NQJXVec2 current = trackScale();
         float x = current.x;
         float y = current.y;
-        if (pairFromArray(s->value, x, y)) {
+        if (pairFromArray(s->value, x, y, "s")) {
             setTrackScale(x, y);
         }
     }
-    const auto r = replace.FindMember("r");
-    if (r != replace.MemberEnd() && r->value.IsNumber()) {
-        setTrackRotation(static_cast<float>(r->value.GetDouble()));
+    float number = 0.0f;
+    if (members.number("r", number)) {
+        setTrackRotation(number);
     }
-    const auto t = replace.FindMember("t");
-    if (t != replace.MemberEnd() && t->value.IsNumber()) {
-        setTrackOpacity(static_cast<float>(t->value.GetDouble()));
+    if (members.number("t", number)) {
+        setTrackOpacity(number);
     }
 }
 

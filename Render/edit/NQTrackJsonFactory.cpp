@@ -1,6 +1,5 @@
 #include "edit/NQTrackJsonFactory.h"
 
-#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
@@ -12,8 +11,11 @@
 #include "edit/NQErrorReport.h"
 #include "edit/NQVisualTrack.h"
 #include "edit/include/NQJXTrack.h"
+#include "properties/JsonMembers.h"
 
 namespace NQEdit {
+
+using namespace NQVideoEngine::Core;
 
 namespace {
 
@@ -45,23 +47,22 @@ template <class Map, class Entry> Entry replaceEntry(Map& map, int type, Entry e
 }
 
 // The id the track's JSON gives it, as its kind reads it: an audio track its own "id", a visual track the last
-// string "id" of its "base"; empty when it gives none (the track is then given a new one).
+// string "id" of its "base"; empty when it gives none (the track is then given a new one). A look ahead: the
+// kind's reader refuses an id of another kind.
 std::string declaredId(int type, const rapidjson::Value& object)
 {
-    if (type == NQJXTrackTypeAudio) {
-        const auto id = object.FindMember("id");
-        return id != object.MemberEnd() && id->value.IsString()
-            ? std::string(id->value.GetString(), id->value.GetStringLength())
-            : std::string();
-    }
-    const auto base = object.FindMember("base");
-    if (base == object.MemberEnd() || !base->value.IsObject()) {
-        return std::string();
-    }
     std::string id;
-    for (auto member = base->value.MemberBegin(); member != base->value.MemberEnd(); ++member) {
-        if (member->value.IsString() && member->name.GetStringLength() == 2 && std::strncmp(member->name.GetString(), "id", 2) == 0) {
-            id.assign(member->value.GetString(), member->value.GetStringLength());
+    for (const JsonMembers::Member member : JsonMembers(object, "track json")) {
+        if (type == NQJXTrackTypeAudio && member.named("id") && jsonIs(member.value(), JsonKind::String)) {
+            return member.text();
+        }
+        if (type != NQJXTrackTypeAudio && member.named("base") && jsonIs(member.value(), JsonKind::Object)) {
+            for (const JsonMembers::Member field : JsonMembers(member.value(), "track base")) {
+                if (field.named("id") && jsonIs(field.value(), JsonKind::String)) {
+                    id = field.text();
+                }
+            }
+            return id;
         }
     }
     return id;
@@ -86,6 +87,12 @@ NQTrackJsonFactory::TrackWriter NQTrackJsonFactory::setWriter(int type, TrackWri
 NQJXTrack* NQTrackJsonFactory::createTrack(
     NQCompositeImpl* composite, const rapidjson::Value& object, NQJX_ERROR_CODE* error)
 {
+    return createTrack(composite, object, error, false);
+}
+
+NQJXTrack* NQTrackJsonFactory::createTrack(
+    NQCompositeImpl* composite, const rapidjson::Value& object, NQJX_ERROR_CODE* error, bool whole)
+{
     if (composite == nullptr) {
         NQReportError(error, NQJX_ERROR);
         return nullptr;
@@ -95,13 +102,12 @@ NQJXTrack* NQTrackJsonFactory::createTrack(
         NQReportError(error, NQJX_ERROR);
         return nullptr;
     }
-    const auto typeMember = object.FindMember("type");
-    if (typeMember == object.MemberEnd() || !typeMember->value.IsInt()) {
+    int type = 0;
+    if (!JsonMembers(object, "track json").integer("type", type)) {
         JXLogError("track json: the track has no integer \"type\"");
         NQReportError(error, NQJX_ERROR);
         return nullptr;
     }
-    const int type = typeMember->value.GetInt();
     Reader reader;
     {
         Kinds& k = kinds();
@@ -124,10 +130,24 @@ NQJXTrack* NQTrackJsonFactory::createTrack(
         NQReportError(error, NQJX_ERROR);
         return nullptr;
     }
+    JsonRefusals refusals;
     NQJXTrack* track = reader(composite, object);
     if (track == nullptr) {
         JXLogError("track json: a track of type %d could not be made", type);
         NQReportError(error, NQJX_ERROR);
+        return nullptr;
+    }
+    if (whole && refusals.count() > 0) {
+        JXLogError("track json: the track %s of type %d is refused: %d of its members are of another kind than "
+                   "they are read as",
+            track->trackId().c_str(), type, refusals.count());
+        // A kind that registered its track (audio) takes it out of the mix as well.
+        if (composite->track(track->trackId()) == track) {
+            composite->deleteTrack(track->trackId());
+        } else {
+            composite->discardTrack(track);
+        }
+        NQReportError(error, NQJX_INVALID_JSON);
         return nullptr;
     }
     if (!track->isValid()) {
@@ -169,7 +189,7 @@ NQJXTrack* NQTrackJsonFactory::createTrack(NQCompositeImpl* composite, const std
         NQReportError(error, NQJX_INVALID_JSON);
         return nullptr;
     }
-    return createTrack(composite, document, error);
+    return createTrack(composite, document, error, true);
 }
 
 bool NQTrackJsonFactory::writeTrack(NQJXTrack* track, Writer& writer)

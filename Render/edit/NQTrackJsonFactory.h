@@ -31,11 +31,18 @@ public:
     // composite is registered and returned (0 in error); otherwise -1 is reported, a track that was built is
     // deleted through the session's task list, and null is returned.
     static NQJXTrack* createTrack(NQCompositeImpl* composite, const rapidjson::Value& object, NQJX_ERROR_CODE* error);
-    // The same from a text: -150 when it does not parse as JSON or its root is not an object.
+    // The same from a text: -150 when it does not parse as JSON or its root is not an object, or when a member
+    // of the track is of another kind than it is read as (the track is not made; a document's reader keeps
+    // such a track and counts the member).
     static NQJXTrack* createTrack(NQCompositeImpl* composite, const std::string& json, NQJX_ERROR_CODE* error);
     // The track's object as the writer's next value: the kind's writer when one is registered, else the visual
     // track's own. False (nothing written) for a track that has neither.
     static bool writeTrack(NQJXTrack* track, Writer& writer);
+
+private:
+    // whole: a track one of whose members is refused is not made.
+    static NQJXTrack* createTrack(
+        NQCompositeImpl* composite, const rapidjson::Value& object, NQJX_ERROR_CODE* error, bool whole);
 };
 
 // Registers a kind's reader (and writer) for the life of the program: a static object of the kind's file.

@@ -15,9 +15,13 @@
 #include "edit/RozuZuruviBuilder.h"
 #include "edit/RozuZuruviOptions.h"
 #include "media/AVSource.h"
+#include "properties/JsonMembers.h"
 
 namespace NQEdit {
 
+using NQVideoEngine::Core::JsonKind;
+using NQVideoEngine::Core::JsonMembers;
+using NQVideoEngine::Core::jsonTake;
 using NQVideoEngine::Tindra::RozuZuruviBuilder;
 using NQVideoEngine::Tindra::RozuZuruviOptions;
 using NQVideoEngine::Tindra::SRTParser;
@@ -222,37 +226,35 @@ void NQRozuZuruviBuilder::loadFromJson(const rapidjson::Value& value)
     if (!value.IsObject()) {
         return;
     }
+    const JsonMembers members(value, "type animation builder");
     std::vector<SRTParser::SubtitleItem> items;
-    auto itemsMember = value.FindMember("items");
-    if (itemsMember != value.MemberEnd() && itemsMember->value.IsArray()) {
-        for (const auto& element : itemsMember->value.GetArray()) {
-            if (!element.IsObject()) {
+    if (const rapidjson::Value* list = members.array("items")) {
+        for (const auto& element : list->GetArray()) {
+            if (!jsonTake(element, JsonKind::Object, "type animation builder \"items\"", nullptr)) {
                 continue;
             }
-            auto start = element.FindMember("start");
-            auto end = element.FindMember("end");
-            auto content = element.FindMember("content");
-            if (start == element.MemberEnd() || !start->value.IsNumber() || end == element.MemberEnd()
-                || !end->value.IsNumber() || content == element.MemberEnd() || !content->value.IsString()) {
-                continue;
-            }
+            const JsonMembers fields(element, "type animation item");
+            double start = 0.0;
+            double end = 0.0;
             SRTParser::SubtitleItem item;
-            item.start = truncated(start->value.GetDouble());
-            item.end = truncated(end->value.GetDouble());
-            item.text.assign(content->value.GetString(), content->value.GetStringLength());
+            const bool hasStart = fields.number("start", start);
+            const bool hasEnd = fields.number("end", end);
+            if (!fields.text("content", item.text) || !hasStart || !hasEnd) {
+                continue;
+            }
+            item.start = truncated(start);
+            item.end = truncated(end);
             items.push_back(item);
         }
     }
     std::unique_ptr<RozuZuruviOptions> made;
+    std::string srt;
     if (!items.empty()) {
         made.reset(new RozuZuruviOptions(items));
-    } else {
-        auto srt = value.FindMember("srt");
-        if (srt != value.MemberEnd() && srt->value.IsString()) {
-            const std::string path = readSrtPath(std::string(srt->value.GetString(), srt->value.GetStringLength()));
-            if (!path.empty() && NQVideoEngine::Core::FileManager::exist(path)) {
-                made.reset(new RozuZuruviOptions(path));
-            }
+    } else if (members.text("srt", srt)) {
+        const std::string path = readSrtPath(srt);
+        if (!path.empty() && NQVideoEngine::Core::FileManager::exist(path)) {
+            made.reset(new RozuZuruviOptions(path));
         }
     }
     if (!made) {
@@ -269,43 +271,32 @@ void NQRozuZuruviBuilder::loadFromJson(const rapidjson::Value& value)
 
     confineDocumentFont();
 
-    auto pack = value.FindMember("pack");
-    if (pack != value.MemberEnd() && pack->value.IsObject()) {
-        auto fontId = pack->value.FindMember("font_id");
+    if (const rapidjson::Value* pack = members.child("pack")) {
+        std::string fontId;
         NQEditManagerInternal* session = mTrack != nullptr ? mTrack->editManager() : nullptr;
-        if (fontId != pack->value.MemberEnd() && fontId->value.IsString() && session != nullptr) {
-            if (NQJXResource* resource = session->getResource(fontId->value.GetString())) {
+        if (JsonMembers(*pack, "type animation builder \"pack\"").text("font_id", fontId) && session != nullptr) {
+            if (NQJXResource* resource = session->getResource(fontId)) {
                 setAttributeString("font", resource->resourcePath());
             }
         }
     }
 
-    for (auto member = value.MemberBegin(); member != value.MemberEnd(); ++member) {
-        const std::string name(member->name.GetString(), member->name.GetStringLength());
-        const rapidjson::Value& v = member->value;
-        if (name == "min_f" || name == "max_f" || name == "edge_type" || name == "anim_speed") {
-            if (v.IsNumber()) {
-                setAttribute(name, NQJXVariant(truncatedInt(v.GetDouble())));
+    for (const JsonMembers::Member member : members) {
+        const std::string name = member.key();
+        if (member.is("min_f", JsonKind::Number) || member.is("max_f", JsonKind::Number)
+            || member.is("edge_type", JsonKind::Number) || member.is("anim_speed", JsonKind::Number)) {
+            setAttribute(name, NQJXVariant(truncatedInt(member.number())));
+        } else if (member.is("font", JsonKind::String)) {
+            const std::string path = confinedFont(member.text());
+            if (!path.empty()) {
+                setAttributeString(name, path);
             }
-        } else if (name == "font") {
-            if (v.IsString()) {
-                const std::string path = confinedFont(std::string(v.GetString(), v.GetStringLength()));
-                if (!path.empty()) {
-                    setAttributeString(name, path);
-                }
-            }
-        } else if (name == "family" || name == "colors") {
-            if (v.IsString()) {
-                setAttributeString(name, std::string(v.GetString(), v.GetStringLength()));
-            }
-        } else if (name == "rotate_prob") {
-            if (v.IsNumber()) {
-                setAttributeFloat(name, static_cast<float>(v.GetDouble()));
-            }
-        } else if (name == "anim") {
-            if (v.IsBool()) {
-                setAttribute(name, NQJXVariant(v.GetBool()));
-            }
+        } else if (member.is("family", JsonKind::String) || member.is("colors", JsonKind::String)) {
+            setAttributeString(name, member.text());
+        } else if (member.is("rotate_prob", JsonKind::Number)) {
+            setAttributeFloat(name, static_cast<float>(member.number()));
+        } else if (member.is("anim", JsonKind::Bool)) {
+            setAttribute(name, NQJXVariant(member.boolean()));
         }
     }
 }

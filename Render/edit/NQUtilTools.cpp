@@ -1,13 +1,13 @@
 #include "edit/NQUtilTools.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 
 #include "core/Vec2T.h"
 #include "core/corelog.h"
 #include "core/geometry/Path.h"
+#include "properties/JsonMembers.h"
 #include "properties/KeyframeStream.h"
 #include "properties/PLPathData.h"
 #include "properties/PropertyValue.h"
@@ -26,58 +26,54 @@ void writeUpToZero(NQUtilTools::Writer& writer, const std::string& text)
     writer.String(held.c_str(), static_cast<rapidjson::SizeType>(held.size()));
 }
 
+const char* const kPoints = "path \"points\"";
+
 // A coordinate of a path object: 0, as for a missing one, unless it is a number the setters take.
-float number(const rapidjson::Value& value)
+float coordinate(double value)
 {
-    if (!value.IsNumber()) {
-        return 0.0f;
-    }
-    const float v = static_cast<float>(value.GetDouble());
+    const float v = static_cast<float>(value);
     return NQUtilTools::acceptCoordinate("path point", v) ? v : 0.0f;
 }
 
-bool numbers(const rapidjson::Value& value, rapidjson::SizeType count)
+// Coordinate i of a point: 0, refused, when it is not a number.
+float coordinateAt(const rapidjson::Value& point, rapidjson::SizeType i)
 {
-    if (!value.IsArray() || value.Size() != count) {
-        return false;
-    }
-    for (rapidjson::SizeType k = 0; k < count; ++k) {
-        if (!value[k].IsNumber()) {
-            return false;
-        }
-    }
-    return true;
+    return jsonTake(point[i], JsonKind::Number, kPoints, nullptr) ? coordinate(point[i].GetDouble()) : 0.0f;
 }
 
-// Steps 1-3 of reading a path object: false when "points" is missing or empty.
+// Steps 1-3 of reading a path object: false when "points" is missing or empty, or its first point holds fewer
+// than two coordinates. A point that is not an array is refused, one of another length than 2 or 6 left out.
 bool readPoints(const rapidjson::Value& object, NQJXSegmentPath& path)
 {
-    if (!object.IsObject()) {
+    if (!jsonTake(object, JsonKind::Object, "shape", nullptr)) {
         return false;
     }
-    auto points = object.FindMember("points");
-    if (points == object.MemberEnd() || !points->value.IsArray() || points->value.Empty()) {
+    const rapidjson::Value* points = JsonMembers(object, "path").array("points");
+    if (points == nullptr || points->Empty()) {
         return false;
     }
-    const rapidjson::Value& list = points->value;
+    const rapidjson::Value& list = *points;
     const rapidjson::Value& first = list[0];
-    if (!first.IsArray() || first.Size() < 2) {
+    if (!jsonTake(first, JsonKind::Array, kPoints, nullptr) || first.Size() < 2) {
         return false;
     }
-    path.moveTo(number(first[0]), number(first[1]));
+    path.moveTo(coordinateAt(first, 0), coordinateAt(first, 1));
     for (rapidjson::SizeType i = 1; i < list.Size(); ++i) {
         const rapidjson::Value& e = list[i];
-        if (!e.IsArray()) {
+        if (!jsonTake(e, JsonKind::Array, kPoints, nullptr)) {
             continue;
         }
         if (e.Size() == 6) {
-            const NQJXVec2 previous = path.points().back();
-            const float x = number(e[4]);
-            const float y = number(e[5]);
-            path.bezierTo(
-                previous.x + number(e[0]), previous.y + number(e[1]), x + number(e[2]), y + number(e[3]), x, y);
+            // The tangents as written, relative to their points: through absolute control points they would
+            // come back rounded to the float steps of the points.
+            path.lineTo(coordinateAt(e, 4), coordinateAt(e, 5));
+            const size_t last = path.points().size() - 1;
+            path.outTangents()[last - 1] = NQJXVec2{coordinateAt(e, 0), coordinateAt(e, 1)};
+            path.inTangents()[last] = NQJXVec2{coordinateAt(e, 2), coordinateAt(e, 3)};
         } else if (e.Size() == 2) {
-            path.lineTo(number(e[0]), number(e[1]));
+            path.lineTo(coordinateAt(e, 0), coordinateAt(e, 1));
+        } else {
+            JXLogError("%s: a point of %u numbers is left out", kPoints, e.Size());
         }
     }
     return true;
@@ -85,8 +81,9 @@ bool readPoints(const rapidjson::Value& object, NQJXSegmentPath& path)
 
 bool closeFlag(const rapidjson::Value& object)
 {
-    auto close = object.FindMember("close");
-    return close != object.MemberEnd() && close->value.IsTrue();
+    bool close = false;
+    JsonMembers(object, "path").boolean("close", close);
+    return close;
 }
 
 } // namespace
@@ -102,17 +99,11 @@ void NQUtilTools::writeNumber(Writer& writer, double value)
 
 void NQUtilTools::writeNumber(Writer& writer, float value)
 {
-    if (!std::isfinite(value) || writer.GetMaxDecimalPlaces() >= Writer::kDefaultMaxDecimalPlaces) {
+    if (!std::isfinite(value)) {
         writeNumber(writer, static_cast<double>(value));
         return;
     }
-    char text[64];
-    const std::to_chars_result shortest = std::to_chars(text, text + sizeof text, value);
-    double decimal = static_cast<double>(value);
-    if (shortest.ec == std::errc()) {
-        std::from_chars(text, shortest.ptr, decimal);
-    }
-    writeNumber(writer, decimal);
+    writeJsonFloat(writer, value);
 }
 
 void NQUtilTools::writeKeyNumber(Writer& writer, const char* key, double value)
@@ -331,29 +322,6 @@ bool NQUtilTools::acceptTime(const char* what, double seconds, bool nonNegative)
     return true;
 }
 
-bool NQUtilTools::readWholeNumber(const Value& value, long long low, long long high, long long& out)
-{
-    if (value.IsInt64()) {
-        const long long number = value.GetInt64();
-        if (number < low || number > high) {
-            return false;
-        }
-        out = number;
-        return true;
-    }
-    if (!value.IsDouble()) {
-        return false;
-    }
-    // high + 1 as a double is the first value past the range (2^63 for LLONG_MAX, which no long long holds).
-    const double number = value.GetDouble();
-    if (!std::isfinite(number) || number != std::floor(number) || !(number >= static_cast<double>(low))
-        || !(number < static_cast<double>(high) + 1.0)) {
-        return false;
-    }
-    out = static_cast<long long>(number);
-    return out >= low && out <= high;
-}
-
 void NQUtilTools::NQSegmentPathToJson(const NQJXSegmentPath& path, Writer& writer)
 {
     const auto& points = path.points();
@@ -415,7 +383,7 @@ NQJXSegmentPath NQUtilTools::CreatePathFromJson(const Value& object)
 NQJXShape NQUtilTools::CreateShapeFromJson(const Value& array)
 {
     NQJXShape shape;
-    if (!array.IsArray()) {
+    if (!jsonTake(array, JsonKind::Array, "shape", "")) {
         return shape;
     }
     for (const Value& element : array.GetArray()) {
@@ -423,10 +391,11 @@ NQJXShape NQUtilTools::CreateShapeFromJson(const Value& array)
         if (!readPoints(element, path)) {
             continue;
         }
-        auto extra = element.FindMember("extra_points");
-        if (extra != element.MemberEnd() && numbers(extra->value, 4)) {
-            path.inTangents().front() = NQJXVec2{number(extra->value[0]), number(extra->value[1])};
-            path.outTangents().back() = NQJXVec2{number(extra->value[2]), number(extra->value[3])};
+        double extra[4];
+        const rapidjson::Value* ends = JsonMembers(element, "path").present("extra_points");
+        if (ends != nullptr && jsonExactNumbers(*ends, 4, extra, "path", "extra_points")) {
+            path.inTangents().front() = NQJXVec2{coordinate(extra[0]), coordinate(extra[1])};
+            path.outTangents().back() = NQJXVec2{coordinate(extra[2]), coordinate(extra[3])};
         }
         if (closeFlag(element) && path.points().size() >= 2) {
             path.closePath(true);
@@ -438,6 +407,12 @@ NQJXShape NQUtilTools::CreateShapeFromJson(const Value& array)
         *built = path;
     }
     return shape;
+}
+
+bool NQUtilTools::packageLink(const Value& object, const char* key, std::string& link)
+{
+    const Value* package = JsonMembers(object, "package member").child(key);
+    return package != nullptr && JsonMembers(*package, key).text("pack", link);
 }
 
 std::string NQUtilTools::extraDataText(const std::string& text)
@@ -461,19 +436,14 @@ void NQUtilTools::extraDataToJson(const std::map<std::string, std::string>& data
 
 void NQUtilTools::jsonToExtraData(const Value& object, std::map<std::string, std::string>& data)
 {
-    if (!object.IsObject()) {
+    const Value* extra = JsonMembers(object, "extra data").child("extra_data");
+    if (extra == nullptr) {
         return;
     }
-    auto extra = object.FindMember("extra_data");
-    if (extra == object.MemberEnd() || !extra->value.IsObject() || extra->value.MemberCount() == 0) {
-        return;
-    }
-    for (const auto& member : extra->value.GetObject()) {
-        if (!member.value.IsString()) {
-            continue;
+    for (const JsonMembers::Member member : JsonMembers(*extra, "extra_data")) {
+        if (member.take(JsonKind::String)) {
+            data.emplace(extraDataText(member.key()), extraDataText(member.text()));
         }
-        data.emplace(extraDataText(std::string(member.name.GetString(), member.name.GetStringLength())),
-            extraDataText(std::string(member.value.GetString(), member.value.GetStringLength())));
     }
 }
 

@@ -10,6 +10,7 @@
 #include "edit/include/NQJXResource.h"
 #include "edit/include/NQJXShape.h"
 #include "edit/include/NQJXVariant.h"
+#include "properties/JsonMembers.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -39,10 +40,7 @@ public:
     // A number of a document: JSON has no NaN or infinity, and the writer would leave its key without a value,
     // so a non-finite value is refused (logged) and 0 written in its place.
     static void writeNumber(Writer& writer, double value);
-    // writeNumber for a value held as a float. A writer that cuts decimals cuts the float's shortest decimal
-    // form rather than its widened double, so that the float read back from the text writes the same text
-    // (1.65f widened is 1.64999997..., whose cut 1.649999 would read back as another float); a writer that keeps
-    // every digit writes the widened double.
+    // writeNumber for a value held as a float, in its shortest decimal form (writeJsonFloat).
     static void writeNumber(Writer& writer, float value);
     // Key, then writeNumber.
     static void writeKeyNumber(Writer& writer, const char* key, double value);
@@ -94,9 +92,32 @@ public:
     static bool acceptSide(const char* what, double side);
     // acceptWithin for a value of an enumeration numbered first .. last.
     static bool acceptEnum(const char* what, double value, int first, int last);
-    // A whole number of a document, written as an integer or as a number without fraction (64.0), within
-    // low .. high; false otherwise.
-    static bool readWholeNumber(const Value& value, long long low, long long high, long long& out);
+
+    // The link id of a package member of an object, {"pack": link id}: false when the member is absent or
+    // either is of another kind (refused).
+    static bool packageLink(const Value& object, const char* key, std::string& link);
+    // A mask object {"shape", "inverse", "feather", "affine"}, its members in document order, into a track with
+    // the mask setters (a media or an adjustment track); what names the object in log lines.
+    template <class Track> static void maskFromJson(const Value& mask, const char* what, Track& track)
+    {
+        using NQVideoEngine::Core::JsonKind;
+        for (const NQVideoEngine::Core::JsonMembers::Member member : NQVideoEngine::Core::JsonMembers(mask, what)) {
+            if (member.is("shape", JsonKind::Array)) {
+                if (!member.value().Empty()) {
+                    track.setMaskShape(CreateShapeFromJson(member.value()));
+                }
+            } else if (member.is("inverse", JsonKind::Bool)) {
+                track.setMaskShapeInverse(member.boolean());
+            } else if (member.is("feather", JsonKind::Number)) {
+                track.setMaskFeather(static_cast<float>(member.number()));
+            } else if (member.named("affine")) {
+                float a[6] = {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
+                if (NQVideoEngine::Core::jsonNumbersOver(member.value(), 6, a, what, "affine")) {
+                    track.setMaskTransform(NQJXAffine{a[0], a[1], a[2], a[3], a[4], a[5]});
+                }
+            }
+        }
+    }
 
     // A key or a value of extra data as the edit holds it and its document writes it: up to its first zero byte.
     static std::string extraDataText(const std::string& text);

@@ -17,6 +17,7 @@
 #include "edit/NQJXPackage.h"
 #include "edit/NQVisualTrack.h"
 #include "media/AVSource.h"
+#include "properties/JsonMembers.h"
 #include "runtime/RenderManager.h"
 #include "runtime/TemplateKindLoader.h"
 #include "template/Config.h"
@@ -432,9 +433,12 @@ void NQVideoEffectImpl::loadFromJson(const rapidjson::Value& json)
     if (!json.IsObject()) {
         return;
     }
-    const rapidjson::Value* adapt = rapidjson::Pointer("/v_eff/s_adapt").Get(json);
-    if (adapt != nullptr && adapt->IsInt()) {
-        mSizeAdaptType = static_cast<NQJXEffectSizeAdaptType>(adapt->GetInt());
+    // "v_eff" is the package member, refused below when it is not an object.
+    const rapidjson::Value* effect = JsonMembers(json, "video effect json").present("v_eff");
+    int adapt = 0;
+    if (effect != nullptr && jsonIs(*effect, JsonKind::Object)
+        && JsonMembers(*effect, "video effect json \"v_eff\"").integer("s_adapt", adapt)) {
+        mSizeAdaptType = static_cast<NQJXEffectSizeAdaptType>(adapt);
         mSizeAdaptSet = true;
     }
     if (const NQJXResource* resource = NQReadPackageMember(json, "v_eff", renderTrack())) {

@@ -8,6 +8,7 @@
 #include "edit/NQVideoEffectImpl.h"
 #include "edit/NQVisualTrack.h"
 #include "media/AVSource.h"
+#include "properties/JsonMembers.h"
 #include "tree/AdjustmentHostContext.h"
 #include "tree/RenderComp.h"
 
@@ -241,16 +242,8 @@ void NQVideoEffectManager::toJson(Writer& writer)
 
 void NQVideoEffectManager::loadFromJson(const rapidjson::Value& json)
 {
-    if (!json.IsObject()) {
-        return;
-    }
-    const auto effects = json.FindMember("v_effs");
-    if (effects == json.MemberEnd() || !effects->value.IsArray()) {
-        return;
-    }
-    for (const auto& item : effects->value.GetArray()) {
-        addVideoEffectFromJson(item, -1);
-    }
+    NQVideoEngine::Core::JsonMembers(json, "video effects json")
+        .eachObject("v_effs", [this](const rapidjson::Value& item) { addVideoEffectFromJson(item, -1); });
 }
 
 } // namespace NQEdit

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <map>
@@ -45,6 +46,8 @@ class NQTrackAnimationManager;
 // keyframe setters and the document reader take values through it alike.
 bool variantToPropertyValue(
     const NQJXVariant& variant, int valueType, std::shared_ptr<NQVideoEngine::Core::PropertyValue>& out);
+// Whether the variant is of the kind a channel of value type valueType takes (its numbers aside).
+bool variantFitsChannel(const NQJXVariant& variant, int valueType);
 // Ease tangents of a keyframe, for the setters and the document reader alike: false, logged, unless every
 // component is finite.
 bool acceptEaseTangents(const NQJXVec2& in, const NQJXVec2& out);
@@ -331,6 +334,9 @@ private:
     // A channel's value for the getters: evaluated when the lock is free, else the cached one.
     std::shared_ptr<NQVideoEngine::Core::PropertyValue> currentChannelValue(NQJXKeyframeType type);
     Cached cached() const;
+    // The static values of position x and y, scale x and y, rotation and opacity: the track's own, which its
+    // keyframes override while it has any, and which its document holds in "mat".
+    std::array<float, 6> staticTransform();
     bool addKeyframeTo(StreamPtr stream, long long ms, const NQJXVariant& value, int interpolator,
         const NQJXVec2* inTangent, const NQJXVec2* outTangent);
     bool setKeyframeValueOf(StreamPtr stream, long long ms, const NQJXVariant& value);

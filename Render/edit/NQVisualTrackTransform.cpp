@@ -61,10 +61,19 @@ bool validType(NQJXKeyframeType type)
 
 } // namespace
 
+bool variantFitsChannel(const NQJXVariant& variant, int valueType)
+{
+    return (valueType == PropertyValue::k2D && variant.isVec2())
+        || (valueType == PropertyValue::kOneD && variant.isNumber());
+}
+
 bool variantToPropertyValue(const NQJXVariant& variant, int valueType, std::shared_ptr<PropertyValue>& out)
 {
     const char* const what = "keyframe value";
-    if (valueType == PropertyValue::k2D && variant.isVec2()) {
+    if (!variantFitsChannel(variant, valueType)) {
+        return false;
+    }
+    if (valueType == PropertyValue::k2D) {
         const NQJXVec2 v = variant.getVec2();
         if (!NQUtilTools::acceptNumber(what, v.x, false) || !NQUtilTools::acceptNumber(what, v.y, false)) {
             return false;
@@ -72,15 +81,12 @@ bool variantToPropertyValue(const NQJXVariant& variant, int valueType, std::shar
         out = std::make_shared<PropertyValue>(Vec2T<float>(v.x, v.y), false);
         return true;
     }
-    if (valueType == PropertyValue::kOneD && variant.isNumber()) {
-        const float v = variant.getFloat();
-        if (!NQUtilTools::acceptNumber(what, v, false)) {
-            return false;
-        }
-        out = std::make_shared<PropertyValue>(static_cast<double>(v));
-        return true;
+    const float v = variant.getFloat();
+    if (!NQUtilTools::acceptNumber(what, v, false)) {
+        return false;
     }
-    return false;
+    out = std::make_shared<PropertyValue>(static_cast<double>(v));
+    return true;
 }
 
 bool acceptEaseTangents(const NQJXVec2& in, const NQJXVec2& out)
@@ -274,6 +280,23 @@ std::shared_ptr<PropertyValue> NQRenderTrackImpl::currentChannelValue(NQJXKeyfra
         return stream->progress(ms);
     }
     return nullptr;
+}
+
+std::array<float, 6> NQRenderTrackImpl::staticTransform()
+{
+    std::lock_guard<std::mutex> lock(mKeyframeLock);
+    auto value = [this](NQJXKeyframeType type) {
+        const StreamPtr stream = obtainKeyframeStream(type);
+        return stream ? stream->defaultValue() : nullptr;
+    };
+    const std::shared_ptr<PropertyValue> position = value(NQJXKeyframeTypePosition);
+    const std::shared_ptr<PropertyValue> scale = value(NQJXKeyframeTypeScale);
+    const std::shared_ptr<PropertyValue> rotation = value(NQJXKeyframeTypeRotation);
+    const std::shared_ptr<PropertyValue> opacity = value(NQJXKeyframeTypeOpacity);
+    const Vec2T<float> p = position ? position->vec2() : Vec2T<float>(0.0f, 0.0f);
+    const Vec2T<float> s = scale ? scale->vec2() : Vec2T<float>(1.0f, 1.0f);
+    return {p.x, p.y, s.x, s.y, rotation ? static_cast<float>(rotation->number()) : 0.0f,
+        opacity ? static_cast<float>(opacity->number()) : 1.0f};
 }
 
 NQJXVec2 NQRenderTrackImpl::trackPosition()

@@ -1,6 +1,7 @@
 #include "properties/PerCharStyle.h"
 
 #include "core/ColorT.h"
+#include "properties/JsonMembers.h"
 
 #include <cstdio>
 
@@ -160,29 +161,31 @@ std::string PerCharStyle::colorString(uint32_t argb)
 bool PerCharStyle::readKey(
     const std::string& key, const rapidjson::Value& value, const std::function<std::string(const std::string&)>& mapper)
 {
+    auto taken = [&](JsonKind kind) { return jsonTake(value, kind, "text style", key.c_str()); };
     auto number = [&](uint32_t flag, auto& field, auto convert) {
-        if (value.IsNumber()) {
+        if (taken(JsonKind::Number)) {
             field = convert(value.GetDouble());
             presenceFlags |= flag;
         }
         return true;
     };
     auto boolean = [&](uint32_t flag, bool& field) {
-        if (value.IsBool()) {
+        if (taken(JsonKind::Bool)) {
             field = value.GetBool();
             presenceFlags |= flag;
         }
         return true;
     };
     auto text = [&](uint32_t flag, std::string& field) {
-        if (value.IsString()) {
+        if (taken(JsonKind::String)) {
             field.assign(value.GetString(), value.GetStringLength());
             presenceFlags |= flag;
+            return true;
         }
-        return true;
+        return false;
     };
     auto color = [&](uint32_t flag, uint32_t& field) {
-        if (value.IsString()) {
+        if (taken(JsonKind::String)) {
             field = packColor(std::string(value.GetString(), value.GetStringLength()));
             presenceFlags |= flag;
         }
@@ -218,41 +221,41 @@ bool PerCharStyle::readKey(
         return boolean(kApplyFill, applyFill);
     }
     if (key == "sf") {
-        if (value.IsBool()) {
+        if (taken(JsonKind::Bool)) {
             strokeStyle = value.GetBool() ? kStrokeOverFill : kFillOverStroke;
             presenceFlags |= kStrokeStyle;
         }
         return true;
     }
     if (key == "pk") {
-        text(kStylePackage, stylePackage);
-        if (value.IsString()) {
+        if (text(kStylePackage, stylePackage)) {
             stylePackage = applyPackageMapper(mapper, stylePackage);
         }
         return true;
     }
     if (key == "ff") {
-        return text(kFontFile, fontFile);
+        text(kFontFile, fontFile);
+        return true;
     }
     if (key == "fm") {
-        return text(kFontFamily, fontFamily);
+        text(kFontFamily, fontFamily);
+        return true;
     }
     if (key == "fs") {
-        return text(kFontStyle, fontStyle);
+        text(kFontStyle, fontStyle);
+        return true;
     }
     if (key == "f") {
-        return text(kFontName, fontName);
+        text(kFontName, fontName);
+        return true;
     }
     return false;
 }
 
 void PerCharStyle::fromJson(const rapidjson::Value& json)
 {
-    if (!json.IsObject()) {
-        return;
-    }
-    for (const auto& m : json.GetObject()) {
-        readKey(std::string(m.name.GetString(), m.name.GetStringLength()), m.value);
+    for (const JsonMembers::Member m : JsonMembers(json, "text style")) {
+        readKey(m.key(), m.value());
     }
 }
 

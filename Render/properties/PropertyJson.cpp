@@ -16,6 +16,15 @@ void writeDouble(JsonWriter& writer, double value)
     }
 }
 
+void writeDouble(JsonWriter& writer, float value)
+{
+    if (std::isfinite(value)) {
+        writeJsonFloat(writer, value);
+    } else {
+        writer.Null();
+    }
+}
+
 void writeString(JsonWriter& writer, const std::string& text)
 {
     writer.String(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));

@@ -20,6 +20,9 @@ namespace PropertyJson {
 
 // Writes a double; JSON has no NaN or infinity, so those are written as null.
 void writeDouble(JsonWriter& writer, double value);
+// The same for a value held as a float, in its shortest decimal form (writeJsonFloat): every float a writer
+// passes is written so, not widened and cut.
+void writeDouble(JsonWriter& writer, float value);
 void writeString(JsonWriter& writer, const std::string& text);
 
 // The member of an object, or null when value is not an object or has no such member.

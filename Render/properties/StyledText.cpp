@@ -1,6 +1,7 @@
 #include "properties/StyledText.h"
 
 #include "core/StringUtil.h"
+#include "properties/JsonMembers.h"
 
 #include <algorithm>
 
@@ -413,19 +414,21 @@ void StyledText::fromJson(const rapidjson::Value& json, const PackageMapper& map
     if (!json.IsObject()) {
         return;
     }
+    const JsonMembers members(json, "styled text");
     PerCharStyle style;
     style.presenceFlags = 0;
-    if (const rapidjson::Value* d = PropertyJson::member(json, "d"); d && d->IsObject()) {
-        for (const auto& m : d->GetObject()) {
-            style.readKey(std::string(m.name.GetString(), m.name.GetStringLength()), m.value, mapper);
+    if (const rapidjson::Value* d = members.child("d")) {
+        for (const JsonMembers::Member m : JsonMembers(*d, "styled text \"d\"")) {
+            style.readKey(m.key(), m.value(), mapper);
         }
     }
-    const rapidjson::Value* c = PropertyJson::member(json, "c");
-    setPlainText(c && c->IsString() ? std::string(c->GetString(), c->GetStringLength()) : std::string());
+    std::string plain;
+    members.text("c", plain);
+    setPlainText(plain);
     defaultStyle = style;
     changed = true;
-    const rapidjson::Value* runs = PropertyJson::member(json, "sp");
-    if (runs == nullptr || !runs->IsArray()) {
+    const rapidjson::Value* runs = members.array("sp");
+    if (runs == nullptr) {
         return;
     }
     static const char* const kPieceKeys[] = {"s", "fi", "st", "w", "fb", "it", "cs", "bs", "af", "sf", "pk"};
@@ -464,12 +467,12 @@ void StyledText::fromJson(const rapidjson::Value& json, const PackageMapper& map
     PerCharStyle none;
     none.presenceFlags = 0;
     for (const rapidjson::Value& run : runs->GetArray()) {
-        if (!run.IsObject()) {
+        if (!jsonTake(run, JsonKind::Object, "styled text \"sp\"", nullptr)) {
             continue;
         }
-        const rapidjson::Value* l = PropertyJson::member(run, "l");
+        const JsonMembers fields(run, "styled text run");
         double length = 0;
-        if (l == nullptr || !PropertyJson::readNumber(*l, length)) {
+        if (!fields.number("l", length)) {
             continue;
         }
         const size_t requested = PropertyJson::toUint32(length);
@@ -482,19 +485,15 @@ void StyledText::fromJson(const rapidjson::Value& json, const PackageMapper& map
         }
         PerCharStyle piece;
         piece.presenceFlags = 0;
-        for (const auto& m : run.GetObject()) {
-            const std::string key(m.name.GetString(), m.name.GetStringLength());
+        for (const JsonMembers::Member m : fields) {
+            const std::string key = m.key();
             if (std::find(std::begin(kPieceKeys), std::end(kPieceKeys), key) != std::end(kPieceKeys)) {
-                piece.readKey(key, m.value, mapper);
+                piece.readKey(key, m.value(), mapper);
             }
         }
-        if (piece.presenceFlags != 0) {
-            PerCharStyle full = defaultStyle;
-            full.apply(piece);
-            take(n, diffFromBase(defaultStyle, full));
-        } else {
-            take(n, none);
-        }
+        // The run's fields as written, those equal to the default style included: a field the run sets
+        // stays its own when the default style changes.
+        take(n, piece);
     }
     if (byte < text.size()) {
         take(total - offset, none);

@@ -63,6 +63,39 @@ std::string print(const rapidjson::Value& value)
     return buffer.GetString();
 }
 
+// Takes out of the document the member whose value is target, or the array member target is an element of: the
+// document as without the field.
+bool removeHolder(rapidjson::Value& node, const rapidjson::Value* target)
+{
+    if (node.IsArray()) {
+        for (rapidjson::Value& element : node.GetArray()) {
+            if (removeHolder(element, target)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    if (!node.IsObject()) {
+        return false;
+    }
+    for (auto member = node.MemberBegin(); member != node.MemberEnd(); ++member) {
+        bool holds = &member->value == target;
+        if (member->value.IsArray()) {
+            for (const rapidjson::Value& element : member->value.GetArray()) {
+                holds = holds || &element == target;
+            }
+        }
+        if (holds) {
+            node.EraseMember(member);
+            return true;
+        }
+        if (removeHolder(member->value, target)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The track object of that type in the document's base composite.
 rapidjson::Value& baseTrack(rapidjson::Document& document, int type)
 {
@@ -868,16 +901,25 @@ TEST_F(GLTest, EditValuesAreCheckedAlikeThroughSettersAndDocuments)
         }
 
         // The same values in the saved document's field (the edit's length counts frames there); finite ones only,
-        // as JSON has no others. A refused value reads as an absent field.
+        // as JSON has no others. A refused value reads as an absent field, and the document loads as without it: a
+        // coordinate of a point, which cannot be taken out alone, stands in as a text, which is refused as being of
+        // another kind and so fails that load.
         bool loaded = false;
         if (value.field) {
             rapidjson::Document without = parse(saved);
             rapidjson::Value* absentField = value.field(without);
             ASSERT_NE(absentField, nullptr);
-            absentField->SetString("absent");
+            const bool standIn = !removeHolder(without, absentField);
+            if (standIn) {
+                absentField->SetString("absent");
+            }
             bool absentLoaded = false;
             std::unique_ptr<NQJXEditManager> absent;
             nqtest::captureLog([&] { absent = scene.reload(print(without), absentLoaded); });
+            if (standIn) {
+                EXPECT_FALSE(absentLoaded) << "a text where a number is read fails the load";
+                absentLoaded = true;
+            }
             const double absentValue = value.get(*absent);
             for (double v : value.bad) {
                 if (!std::isfinite(v)) {

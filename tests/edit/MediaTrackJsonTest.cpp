@@ -211,7 +211,7 @@ TEST_F(GLTest, MediaTrackJsonCropReadsIntegerSizesAndFillsMissingAffineNumbers)
     };
     const Case cases[] = {
         {"{\"width\":1000,\"height\":1000,\"affine\":[1.2,0,-100,0,1.2,-50]}", true, 1.2f, -100.0f, -50.0f},
-        {"{\"width\":1000.0,\"height\":1000.0,\"affine\":[1.2,0,-100,0,1.2,-50]}", false, 1.2f, -100.0f, -50.0f},
+        {"{\"width\":1000.0,\"height\":1000.0,\"affine\":[1.2,0,-100,0,1.2,-50]}", true, 1.2f, -100.0f, -50.0f},
         {"{\"width\":1000,\"height\":1000,\"affine\":[2]}", true, 2.0f, 0.0f, 0.0f},
         {"{\"width\":1000,\"height\":1000,\"affine\":7}", true, 1.0f, 0.0f, 0.0f},
     };

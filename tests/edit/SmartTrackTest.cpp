@@ -292,7 +292,8 @@ TEST_F(SmartTrackTest, TrackJsonKeepsSizeModeAndDropsInvalidTracks)
         EXPECT_EQ(NQTrackJsonFactory::createTrack(session(), R"({"type":6,"base":{},"builder":{"type":"0"}})", &error),
             nullptr);
     });
-    EXPECT_EQ(error, NQJX_ERROR);
+    EXPECT_EQ(error, NQJX_INVALID_JSON) << "a builder type of another kind refuses the track";
+    EXPECT_NE(log.find("\"type\" is a string"), std::string::npos) << log;
     EXPECT_NE(log.find("json type not match!"), std::string::npos) << log;
     // A builder type beyond an int's range names no builder (and is no conversion out of range).
     for (const char* type : {"1e300", "-1e300", "4294967296"}) {

@@ -416,7 +416,7 @@ TEST_F(GLTest, StickerTrackJsonReadsEveryMemberByItsType)
     EXPECT_EQ(
         NQTrackJsonFactory::createTrack(edit.session(), std::string(R"({"type":1,"sticker":{"pack":[]}})"), &code),
         nullptr);
-    EXPECT_EQ(code, NQJX_ERROR);
+    EXPECT_EQ(code, NQJX_INVALID_JSON) << "a member of another kind refuses the track";
 }
 
 TEST_F(GLTest, StickerTrackSurvivesAnEditingDocumentRoundTrip)

@@ -164,7 +164,12 @@ TEST_F(GLTest, TextTrackJsonRecordReaderFollowsDocumentOrderAndTypes)
                 EXPECT_FLOAT_EQ(t->fontSize(), 20.0f);
             }},
         {"f_size truncated", R"("f_size":20.9)", [](NQTextTrackImpl* t) { EXPECT_FLOAT_EQ(t->fontSize(), 20.0f); }},
-        {"type as a double is ignored", R"("type":1.0,"b_w":300)",
+        {"a whole type written as a double is read", R"("type":1.0,"b_w":300)",
+            [](NQTextTrackImpl* t) {
+                EXPECT_EQ(t->textType(), NQJXTextTypeBox);
+                EXPECT_EQ(t->boxWidth(), 300);
+            }},
+        {"a type with a fraction is refused", R"("type":1.5,"b_w":300)",
             [](NQTextTrackImpl* t) {
                 EXPECT_EQ(t->textType(), NQJXTextTypePoint);
                 EXPECT_EQ(t->boxWidth(), 300);
@@ -182,14 +187,6 @@ TEST_F(GLTest, TextTrackJsonRecordReaderFollowsDocumentOrderAndTypes)
             }},
         {"default style inside styled does not survive", R"("styled":{"c":"x","d":{"s":90}})",
             [](NQTextTrackImpl* t) { EXPECT_FLOAT_EQ(t->fontSize(), 40.0f); }},
-        {"wrong types skipped", R"("f_color":"red","s_width":"2","bold":1,"adapt":0,"s_style":1)",
-            [](NQTextTrackImpl* t) {
-                EXPECT_EQ(t->fillColorInString(), "#FFFFFFFF");
-                EXPECT_FLOAT_EQ(t->strokeWidth(), 0.0f);
-                EXPECT_FALSE(t->fauxBold());
-                EXPECT_TRUE(t->adaptive());
-                EXPECT_EQ(t->strokeStyle(), NQJXTextStrokeStyleFillOverStroke);
-            }},
         {"line_height_scale turns standard spacing off", R"("line_height_scale":2.0)",
             [](NQTextTrackImpl* t) {
                 EXPECT_FLOAT_EQ(t->lineHeightScale(), 2.0f);
@@ -203,6 +200,19 @@ TEST_F(GLTest, TextTrackJsonRecordReaderFollowsDocumentOrderAndTypes)
         c.check(track);
         edit.manager.deleteTrack(track->trackId());
     }
+    // Members of another kind are each refused with a line, and the track they came in with it.
+    NQJX_ERROR_CODE error = NQJX_NO_ERROR;
+    const std::string log = nqtest::captureLog([&] {
+        EXPECT_EQ(NQTrackJsonFactory::createTrack(edit.session(),
+                      withAttr(R"("f_color":"red","s_width":"2","bold":1,"adapt":0,"s_style":1)"), &error),
+            nullptr);
+    });
+    EXPECT_EQ(error, NQJX_INVALID_JSON);
+    for (const char* named :
+        {"\"f_color\" is a string", "\"s_width\" is a string", "\"bold\" is a number", "\"adapt\" is a number"}) {
+        EXPECT_NE(log.find(named), std::string::npos) << named << "\n" << log;
+    }
+    EXPECT_EQ(edit.manager.tracks().size(), 0u);
 }
 
 TEST_F(GLTest, TextTrackJsonReplaceDialectWritesStraightIntoTheRecord)

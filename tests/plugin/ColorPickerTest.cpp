@@ -1,6 +1,8 @@
 // The screen colour picker on a real display of its own: placement beside the cursor, Return and Escape.
 #include <QGuiApplication>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include <QApplication>
 #include <QPointer>
@@ -12,6 +14,7 @@
 
 #include "PluginTestSupport.h"
 #include "View/ColorPicker.h"
+#include "support/DisplayHold.h"
 #include "support/UiTestKit.h"
 
 using NQVideoEngine::Fennick::ColorPicker;
@@ -22,6 +25,11 @@ namespace {
 QApplication* MakeXcbApplication()
 {
     setenv("QT_QPA_PLATFORM", "xcb", 1);
+    std::string reason;
+    if (!nqtest::holdDisplay(&reason)) {
+        std::fprintf(stderr, "no application: %s\n", reason.c_str());
+        std::exit(1);
+    }
     static int argc = 0;
     return new QApplication(argc, nullptr);
 }

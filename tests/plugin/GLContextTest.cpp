@@ -3,16 +3,21 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "Helper/GLContextHelper.h"
 #include "PluginTestSupport.h"
+#include "support/DisplayHold.h"
 
 using NQVideoEngine::Fennick::GLContextHelper;
 
 TEST(PluginGLContext, RestoresTheSavedHostContextAfterOwnWork)
 {
     PluginTest::RunInChild([](const QString&) {
+        std::string reason;
+        ASSERT_TRUE(nqtest::holdDisplay(&reason)) << reason;
         int argc = 0;
         QGuiApplication application(argc, nullptr);
         // Before any save there is nothing to restore.

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 using namespace NQVideoEngine::Core;
 using nqtest::jsonValue;
@@ -73,6 +74,19 @@ TEST(PropertyValueTest, ConstructorsGiveTypeAndJson)
     // Floats are widened to double: the written number reads back as exactly the widened float.
     const auto widened = parse(jsonValue(PropertyValue(Vec2T<float>(0.33f, 0), false)));
     EXPECT_EQ(widened[0].GetDouble(), static_cast<double>(0.33f));
+    // A writer that cuts decimals (an editing document's six) is given the float's shortest form: 3.3f widened
+    // and cut was 3.299999, which reads back as another float.
+    const std::pair<PropertyValue, const char*> cutCases[] = {
+        {PropertyValue(Vec2T<float>(3.3f, -29.9f), false), "[3.3,-29.9]"},
+        {PropertyValue(ColorT<float>(0.1f, 0.7f, 1.0f, 0.3f)), "[0.1,0.7,1.0,0.3]"},
+    };
+    for (const auto& c : cutCases) {
+        JsonTextBuffer buffer;
+        JsonWriter cut(buffer);
+        cut.SetMaxDecimalPlaces(6);
+        c.first.toJson(cut);
+        EXPECT_STREQ(buffer.GetString(), c.second);
+    }
     EXPECT_EQ(PropertyValue(TextDocument()).type(), 12);
     EXPECT_EQ(jsonValue(PropertyValue(TextDocument())), jsonValue(TextDocument()));
 }

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "support/DisplayHold.h"
+
 namespace nqtest {
 
 namespace {
@@ -38,8 +40,7 @@ bool GLEnvironment::ensure(std::string* reason)
     if (!s.attempted) {
         s.attempted = true;
         if (QCoreApplication::instance() == nullptr) {
-            if (qgetenv("DISPLAY").isEmpty() && qgetenv("QT_QPA_PLATFORM").isEmpty()) {
-                s.reason = "no DISPLAY: run the GL tests under xvfb-run";
+            if (!holdDisplay(&s.reason)) {
                 if (reason) {
                     *reason = s.reason;
                 }

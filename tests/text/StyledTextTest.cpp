@@ -269,11 +269,16 @@ TEST(StyledTextTest, JsonRunsSplitTheTextInOrder)
             {{"a", none}, {"bc", red}, {"def", green}}},
         {"code points, not bytes", "{\"c\":\"h\xC3\xA9llo\",\"sp\":[{\"l\":2,\"fi\":\"#FFFF0000\"}]}",
             {{"h\xC3\xA9", red}, {"llo", none}}},
-        {"a leading continuation byte stays", "{\"c\":\"\x80" "ab\",\"sp\":[{\"l\":1,\"fi\":\"#FFFF0000\"}]}",
-            {{"\x80" "a", red}, {"b", none}}},
-        {"a run equal to the default style has no overrides",
+        {"a leading continuation byte stays",
+            "{\"c\":\"\x80"
+            "ab\",\"sp\":[{\"l\":1,\"fi\":\"#FFFF0000\"}]}",
+            {{"\x80"
+              "a",
+                 red},
+                {"b", none}}},
+        {"a run's field equal to the default style is its own",
             R"({"c":"abc","d":{"fi":"#FFFF0000"},"sp":[{"l":1},{"l":1,"fi":"#FFFF0000"},{"l":1,"fi":"#FF00FF00"}]})",
-            {{"ab", none}, {"c", green}}},
+            {{"a", none}, {"b", red}, {"c", green}}},
     };
     for (const auto& c : cases) {
         const StyledText t = fromJson(c.json);

@@ -4,6 +4,10 @@
 
 #include <QImage>
 
+#include <rapidjson/pointer.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -366,6 +370,86 @@ TEST(RenderEditToolTest, FailuresGiveOneLineAndAStatus)
         EXPECT_FALSE(exists(out));
     }
     mediatest::run("rm -rf '" + folder + "' '" + other + "'");
+}
+
+// A member of another kind than the engine reads it as became its default and the export went ahead (a group's
+// "tracks" a string: 150 frames of background, exit 0). The load now fails, and so does the tool, naming the member.
+TEST(RenderEditToolTest, AMemberOfAnotherKindFailsTheLoadAndTheTool)
+{
+    const std::string folder = mediatest::scratchPath("edit_wrong_kinds");
+    ASSERT_TRUE(mediatest::run("rm -rf '" + folder + "' && mkdir -p '" + folder + "' && convert -size 40x20 xc:orange '"
+        + folder + "/card.png' && ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i testsrc=s=64x48:r=25:d=1 "
+        + "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=1 -c:v libx264 -pix_fmt yuv420p -shortest '"
+        + folder + "/clip.mp4' && ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i "
+        + "'sine=frequency=220:sample_rate=44100:duration=1' '" + folder + "/tone.wav'"));
+    // A clip with its sound, a crop, a feathered mask and a speed curve, and a photo, in one group; a sound track.
+    const std::string document
+        = R"({"options":{"width":64,"height":48,"fps":25,"sample_rate":44100},)"
+          R"("bg":"#FF000000","composite":[],"base":{"name":"main","width":64,"height":48,"dur_f":25,"fps":25.0,)"
+          R"("tracks":[{"type":0,"base":{"id":"clip","t_sta":0.0,"t_dur":1.0,"mat":[32,24,1,1,0,1]},"media":{)"
+          R"("pack":"c","audio":{"enable":true,"vol":0.5},"crop":{"width":64,"height":48,"affine":[1,0,0,0,1,0]},)"
+          R"("speed_c":{"close":false,"points":[[0,1],[1,1]],"extra_points":[0,0,0,0]},"mask":{"feather":2.0,)"
+          R"("shape":[{"close":true,"points":[[0,0],[64,0],[64,48]],"extra_points":[0,0,0,0]}]}}},)"
+          R"({"type":0,"base":{"id":"photo","t_sta":0.0,"t_dur":1.0},"media":{"pack":"p"}},)"
+          R"({"type":3,"pack":"t","id":"tone","enable":true,"start":0.0,"offset":0.0,"dur":1.0,"vol":1.0}],)"
+          R"("groups":[{"id":"g","enable":true,"au_enable":true,"tracks":["clip","photo"]}]},)"
+          R"("resources":[{"type":4,"link_id":"c","path":"clip.mp4"},{"type":4,"link_id":"p","path":"card.png"},)"
+          R"({"type":3,"link_id":"t","path":"tone.wav"}]})";
+    const std::string out = folder + "/out.mp4";
+    writeText(folder + "/edit.json", document);
+    const ToolRun whole = renderEdit({folder + "/edit.json", out});
+    ASSERT_EQ(whole.status, 0) << whole.log;
+    ASSERT_TRUE(exists(out));
+
+    struct Kind {
+        const char* value; // as JSON
+        const char* named; // what the engine's line says of it
+    };
+    struct Case {
+        const char* member;
+        std::vector<Kind> kinds;
+    };
+    const Case cases[] = {
+        {"/options/sample_rate",
+            {{R"("44100")", "\"sample_rate\" is a string"}, {"true", "\"sample_rate\" is a boolean"},
+                {"null", "\"sample_rate\" is null"}}},
+        {"/base/tracks", {{R"("clip")", "\"tracks\" is a string"}, {"{}", "\"tracks\" is an object"}}},
+        {"/base/groups/0/tracks", {{R"("clip")", "\"tracks\" is a string"}, {"[1,2]", "an element is a number"}}},
+        {"/base/tracks/0/base/t_sta",
+            {{R"("0")", "\"t_sta\" is a string"}, {"true", "\"t_sta\" is a boolean"}, {"null", "\"t_sta\" is null"}}},
+        {"/base/tracks/0/media/crop/width",
+            {{R"("600")", "\"width\" is a string"}, {"false", "\"width\" is a boolean"}}},
+        {"/base/tracks/0/media/mask/feather",
+            {{R"("2")", "\"feather\" is a string"}, {"[]", "\"feather\" is an array"}}},
+        {"/base/tracks/0/media/speed_c/points/1/0",
+            {{R"("0.5")", "an element is a string"}, {"null", "an element is null"}}},
+        {"/base/tracks/0/media/audio/vol", {{"true", "\"vol\" is a boolean"}, {R"("0.5")", "\"vol\" is a string"}}},
+        {"/base/tracks/2/vol", {{"true", "\"vol\" is a boolean"}, {"{}", "\"vol\" is an object"}}},
+    };
+    for (const Case& c : cases) {
+        for (const Kind& kind : c.kinds) {
+            SCOPED_TRACE(std::string(c.member) + " = " + kind.value);
+            rapidjson::Document edit;
+            edit.Parse(document.c_str());
+            ASSERT_NE(rapidjson::Pointer(c.member).Get(edit), nullptr);
+            rapidjson::Document wrong;
+            wrong.Parse(kind.value);
+            rapidjson::Pointer(c.member).Set(edit, wrong, edit.GetAllocator());
+            rapidjson::StringBuffer text;
+            rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+            edit.Accept(writer);
+            writeText(folder + "/edit.json", text.GetString());
+            unlink(out.c_str());
+            const ToolRun run = renderEdit({folder + "/edit.json", out});
+            EXPECT_EQ(run.status, 1) << run.log;
+            EXPECT_NE(run.log.find(std::string(kind.named) + " where "), std::string::npos) << run.log;
+            EXPECT_NE(run.log.find("; it is refused"), std::string::npos) << run.log;
+            EXPECT_NE(run.log.find("render_edit: " + folder + "/edit.json did not load whole"), std::string::npos)
+                << run.log;
+            EXPECT_FALSE(exists(out));
+        }
+    }
+    mediatest::run("rm -rf '" + folder + "'");
 }
 
 // Each stacked 640 x 360 video track held about 12 MB, 1,001 of them 12.5 GB: under a 3 GB address-space limit the

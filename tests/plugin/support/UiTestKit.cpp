@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -18,6 +20,7 @@
 
 #include "FakeHost.h"
 #include "Model/GlobalSettingModel.h"
+#include "support/DisplayHold.h"
 
 extern char** environ;
 
@@ -25,6 +28,11 @@ namespace PluginTest {
 
 QApplication* MakeApplication()
 {
+    std::string reason;
+    if (!nqtest::holdDisplay(&reason, false)) {
+        std::fprintf(stderr, "no application: %s\n", reason.c_str());
+        std::exit(1);
+    }
     // The application keeps a reference to the count.
     static int argc = 0;
     return new QApplication(argc, nullptr);
