@@ -28,6 +28,11 @@ using nqtest::GLTest;
 
 namespace {
 
+// The room of an edit in a process limited to 3 GB: what is left once the test program and its libraries are
+// loaded (about 300 MB on Debian 12). Fixed, not 3 GB less what this process holds, which depends on the machine:
+// a threaded BLAS that a media library loads takes buffers for every core as it loads (1.8 GB on 15 cores).
+constexpr size_t kRoomUnderThreeGigabytes = size_t(2700000000);
+
 std::vector<uint8_t> readBack(NQJXEditManager& edit)
 {
     int width = 0;
@@ -158,15 +163,12 @@ TEST(EditOutOfMemory, ThreeThousandDisjointTracksWithSoundLoadOrAreRefusedWithTh
     const std::string text = disjointTracks(clip, 3000);
     const std::string folder = edittest::testDir();
     enum : int { kWhole = 10, kRefused = 11, kPartly = 12, kTooManyOpen = 13 };
-    const size_t held = nqtest::currentAddressSpace();
-    ASSERT_GT(held, 0u);
-    ASSERT_LT(held, size_t(3000000000));
     struct Case {
         size_t room;
         bool whole; // must load whole
     };
     const Case cases[] = {{size_t(8) << 20, false}, {size_t(32) << 20, false}, {size_t(128) << 20, false},
-        {size_t(3000000000) - held, true}};
+        {kRoomUnderThreeGigabytes, true}};
     int refused = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "room " << (c.room >> 20) << " MiB");
@@ -204,10 +206,10 @@ TEST(EditOutOfMemory, ThreeThousandDisjointTracksWithSoundLoadOrAreRefusedWithTh
         ASSERT_EQ(end.signal, 0) << tail(readFile(logFile));
         const std::string log = readFile(logFile);
         if (c.whole) {
-            EXPECT_EQ(end.status, kWhole) << tail(log);
+            EXPECT_EQ(end.status, kWhole) << end.out << "\n" << tail(log);
             continue;
         }
-        ASSERT_TRUE(end.status == kWhole || end.status == kRefused) << end.status << "\n" << tail(log);
+        ASSERT_TRUE(end.status == kWhole || end.status == kRefused) << end.status << " " << end.out << "\n" << tail(log);
         if (end.status == kRefused) {
             ++refused;
             EXPECT_NE(log.find("the editing document is refused: out of memory reading it"), std::string::npos)
@@ -242,13 +244,10 @@ TEST(EditOutOfMemory, AThousandTracksMovedOrLengthenedOntoOneTimeStayWithinTheBu
             kTracks + 0.5},
     };
     const std::string folder = edittest::testDir();
-    const size_t held = nqtest::currentAddressSpace();
-    ASSERT_GT(held, 0u);
-    ASSERT_LT(held, size_t(3000000000));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string logFile = folder + "/log-" + std::to_string(&c - cases) + ".txt";
-        const nqtest::LimitedRun end = nqtest::runWithRoom(size_t(3000000000) - held, [&]() {
+        const nqtest::LimitedRun end = nqtest::runWithRoom(kRoomUnderThreeGigabytes, [&]() {
             logInto(logFile);
             if (!nqtest::GLEnvironment::ensure() || !nqtest::GLEnvironment::makeCurrent()) {
                 return int(kNoContext);
@@ -289,7 +288,7 @@ TEST(EditOutOfMemory, AThousandTracksMovedOrLengthenedOntoOneTimeStayWithinTheBu
         const std::string log = readFile(logFile);
         ASSERT_FALSE(end.killed);
         ASSERT_EQ(end.signal, 0) << tail(log);
-        EXPECT_EQ(end.status, kDeleted) << tail(log);
+        EXPECT_EQ(end.status, kDeleted) << end.out << "\n" << tail(log);
         EXPECT_NE(log.find("is refused: shown with the tracks beside it"), std::string::npos);
     }
 }

@@ -51,26 +51,6 @@ QString ManyKeysProject(const QString& temp)
     return fixture;
 }
 
-// Uses up the heap of a process at its address-space limit: the stack takes the room it may need first, then blocks of
-// every size, each holding the previous one, until none is given. False when memory is still given.
-bool UseUpTheHeap()
-{
-    volatile char stack[256 << 10];
-    for (size_t at = 0; at < sizeof(stack); at += 4096) {
-        stack[at] = 0;
-    }
-    // Held where the compiler cannot see them unused, so that it takes no allocation away.
-    static void* volatile blocks = nullptr;
-    for (size_t size = size_t(1) << 24; size >= sizeof(void*); size /= 2) {
-        while (void* block = std::malloc(size)) {
-            *static_cast<void**>(block) = blocks;
-            blocks = block;
-        }
-    }
-    void* volatile probe = std::malloc(16);
-    return probe == nullptr;
-}
-
 // The limits of the out-of-memory sweep, in KB.
 constexpr int kSweepFrom = 400000;
 constexpr int kSweepTo = 620000;
@@ -207,7 +187,7 @@ TEST(PluginHostToolEnd, ScratchFoldersAreRemovedWithNoMemoryLeft)
         ASSERT_EQ(::symlink("/nonexistent", QFile::encodeName(tree + "/assets/link").constData()), 0);
         const QByteArray path = QFile::encodeName(tree);
         const nqtest::LimitedRun run = nqtest::runWithRoom(size_t(1) << 20, [&path] {
-            if (!UseUpTheHeap()) {
+            if (!nqtest::useUpTheHeap()) {
                 return 2;
             }
             const bool removed = NQVideoEngine::Fennick::RemoveTree(path.constData());
@@ -327,7 +307,7 @@ TEST(PluginHostToolEnd, TheHostsReleasesActWithNoMemoryLeft)
         // The child's status: 0, or 1 + i when release i failed, 101 + i when it threw, 200 when memory was still
         // given, 201 when something was not given back, 202 when a call went neither into the log nor its count.
         const nqtest::LimitedRun run = nqtest::runWithRoom(size_t(1) << 20, [&] {
-            if (!UseUpTheHeap()) {
+            if (!nqtest::useUpTheHeap()) {
                 return 200;
             }
             for (int i = 0; i < count; ++i) {

@@ -10,8 +10,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <alloca.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -61,7 +67,14 @@ struct LimitedRun {
     int signal = 0; // the signal that ended it, 0 when it exited
     bool killed = false; // killed at the test's deadline
     std::string out; // standard output and standard error
+    bool threw = false; // runWithRoom: body threw (out says what)
 };
+
+// The exit status of a runWithRoom child whose body threw.
+constexpr int kBodyThrewStatus = 125;
+
+// The stack a runWithRoom body finds in place before the limit is set.
+constexpr size_t kStackBeforeTheLimit = size_t(1) << 20;
 
 // Runs program with args, standard output and error read together; addressSpace bytes (0: no limit) limit the
 // child's address space.
@@ -142,34 +155,108 @@ inline LimitedRun runLimited(const std::string& program, const std::vector<std::
     return run;
 }
 
-// Runs body in a forked child whose address space may grow by room bytes beyond what this process holds; the
-// child's exit status is body's result (out stays empty).
+// Uses up the heap of a runWithRoom body: blocks of every size, each holding the previous one, until none is given.
+// False when memory is still given.
+inline bool useUpTheHeap()
+{
+    // Held where the compiler cannot see them unused, so that it takes no allocation away.
+    static void* volatile blocks = nullptr;
+    for (size_t size = size_t(1) << 24; size >= sizeof(void*); size /= 2) {
+        while (void* block = std::malloc(size)) {
+            *static_cast<void**>(block) = blocks;
+            blocks = block;
+        }
+    }
+    void* volatile probe = std::malloc(16);
+    return probe == nullptr;
+}
+
+// Grows this thread's stack by bytes below the caller's frame. Under an address-space limit the stack grows only
+// within the room like any mapping: a body that needs the stack after using up its room faulted (SIGSEGV), on a
+// machine whose process had not yet reached that deep before.
+__attribute__((noinline)) inline void faultInStack(size_t bytes)
+{
+    volatile char* area = static_cast<volatile char*>(alloca(bytes));
+    for (size_t at = bytes; at >= 4096; at -= 4096) {
+        area[at - 1] = 0;
+    }
+    area[0] = 0;
+}
+
+// A runWithRoom child: its stack grown first (kStackBeforeTheLimit, at most half the stack limit), then the
+// address space limited to room beyond what it holds; body's result, or kBodyThrewStatus with what it threw written
+// to thrown (a child that let it pass on would go on running the parent's tests).
+inline int runInRoom(size_t room, const std::function<int()>& body, int thrown)
+{
+    rlimit stack{};
+    size_t depth = kStackBeforeTheLimit;
+    if (getrlimit(RLIMIT_STACK, &stack) == 0 && stack.rlim_cur != RLIM_INFINITY) {
+        depth = std::min(depth, static_cast<size_t>(stack.rlim_cur) / 2);
+    }
+    faultInStack(depth);
+    const rlim_t limit = static_cast<rlim_t>(currentAddressSpace() + room);
+    const rlimit rl{limit, limit};
+    setrlimit(RLIMIT_AS, &rl);
+    const auto tell = [thrown](const char* what) {
+        const char lead[] = "the body threw: ";
+        ssize_t ignored = write(thrown, lead, sizeof(lead) - 1);
+        ignored = write(thrown, what, std::strlen(what));
+        (void)ignored;
+    };
+    try {
+        return body();
+    } catch (const std::exception& e) {
+        tell(e.what());
+    } catch (...) {
+        tell("an exception that is no std::exception");
+    }
+    return kBodyThrewStatus;
+}
+
+// Runs body in a forked child whose address space may grow by room bytes beyond what this process holds, with its
+// stack in place (runInRoom); the child's exit status is body's result, out stays empty unless body threw
+// (threw, status kBodyThrewStatus). The test's watchdog kills a child that has not ended by its deadline.
 inline LimitedRun runWithRoom(size_t room, const std::function<int()>& body)
 {
     LimitedRun run;
+    // What body threw, read without waiting: a process body started may hold the pipe open after the child.
+    int thrown[2];
+    if (pipe2(thrown, O_CLOEXEC) != 0) {
+        return run;
+    }
+    fcntl(thrown[0], F_SETFL, O_NONBLOCK);
     fflush(stdout);
     fflush(stderr);
     const pid_t parent = getpid();
     const pid_t child = fork();
     if (child < 0) {
+        close(thrown[0]);
+        close(thrown[1]);
         return run;
     }
     if (child == 0) {
         endWithParent(parent);
-        const rlim_t limit = static_cast<rlim_t>(currentAddressSpace() + room);
-        const rlimit rl{limit, limit};
-        setrlimit(RLIMIT_AS, &rl);
-        _exit(body());
+        close(thrown[0]);
+        _exit(runInRoom(room, body, thrown[1]));
     }
+    close(thrown[1]);
     int status = 0;
     while (waitpid(child, &status, WNOHANG) == 0) {
         if (pastTestDeadline()) {
             kill(child, SIGKILL);
             waitpid(child, &status, 0);
+            close(thrown[0]);
             run.killed = true;
             return run;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    char what[512];
+    const ssize_t n = read(thrown[0], what, sizeof(what));
+    close(thrown[0]);
+    if (n > 0) {
+        run.threw = true;
+        run.out.assign(what, static_cast<size_t>(n));
     }
     if (WIFEXITED(status)) {
         run.status = WEXITSTATUS(status);
