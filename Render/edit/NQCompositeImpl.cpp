@@ -39,6 +39,32 @@
 
 namespace NQEdit {
 
+namespace {
+
+// Calls undo when left by an exception, unless dismissed first.
+template <class Undo> class UndoOnThrow {
+public:
+    explicit UndoOnThrow(Undo undo)
+        : mUndo(std::move(undo))
+    {
+    }
+    UndoOnThrow(const UndoOnThrow&) = delete;
+    UndoOnThrow& operator=(const UndoOnThrow&) = delete;
+    ~UndoOnThrow()
+    {
+        if (mArmed) {
+            mUndo();
+        }
+    }
+    void dismiss() { mArmed = false; }
+
+private:
+    Undo mUndo;
+    bool mArmed = true;
+};
+
+} // namespace
+
 using namespace NQVideoEngine::Core;
 
 namespace {
@@ -755,15 +781,27 @@ void NQCompositeImpl::generateSourceTime(const TimeUnit& time, std::map<std::str
 NQJXTrackGroup* NQCompositeImpl::addGroupAtIndex(int index)
 {
     NQEditChanged();
-    auto* created = new NQTrackGroupImpl(this);
-    std::lock_guard<std::mutex> lock(mGroupLock);
-    if (index >= 0 && index < static_cast<int>(mGroups.size())) {
-        mGroups.insert(mGroups.begin() + index, created);
-    } else {
-        mGroups.push_back(created);
-    }
-    mGroupsById[created->uuid()].push_back(created);
-    return created;
+    return NQMakeWithinMemory("track group", nullptr, [&]() -> NQJXTrackGroup* {
+        std::unique_ptr<NQTrackGroupImpl> created(new NQTrackGroupImpl(this));
+        std::lock_guard<std::mutex> lock(mGroupLock);
+        // Room first in both lists, so that nothing is listed unless all is.
+        std::vector<NQJXTrackGroup*>& holders = mGroupsById[created->uuid()];
+        UndoOnThrow unlisted([&] {
+            if (holders.empty()) {
+                mGroupsById.erase(created->uuid());
+            }
+        });
+        holders.reserve(holders.size() + 1);
+        mGroups.reserve(mGroups.size() + 1);
+        unlisted.dismiss();
+        if (index >= 0 && index < static_cast<int>(mGroups.size())) {
+            mGroups.insert(mGroups.begin() + index, created.get());
+        } else {
+            mGroups.push_back(created.get());
+        }
+        holders.push_back(created.get());
+        return created.release();
+    });
 }
 
 NQJXTrackGroup* NQCompositeImpl::indexedGroup(const std::string& uuid) const
@@ -856,6 +894,16 @@ void NQCompositeImpl::registerTrack(NQJXTrack* track)
     }
     std::lock_guard<std::mutex> lock(mTrackLock);
     mTracks[track->trackId()] = track;
+}
+
+void NQCompositeImpl::keepTrack(NQJXTrack* track)
+{
+    try {
+        registerTrack(track);
+    } catch (const std::bad_alloc&) {
+        discardTrack(track);
+        throw;
+    }
 }
 
 int64_t NQCompositeImpl::PictureBytes(const NQJXResource& resource)
@@ -1186,6 +1234,12 @@ NQJXTrack* NQCompositeImpl::cloneTrack(NQJXTrack* track)
 NQJXTrack* NQCompositeImpl::cloneTrack(NQJXTrack* track, bool withinBudget)
 {
     NQEditChanged();
+    return NQMakeWithinMemory(
+        "copying a track", nullptr, [&]() -> NQJXTrack* { return cloneTrackOf(track, withinBudget); });
+}
+
+NQJXTrack* NQCompositeImpl::cloneTrackOf(NQJXTrack* track, bool withinBudget)
+{
     if (track != nullptr && track->trackType() == NQJXTrackTypeAudio) {
         return cloneAudioTrack(track);
     }
@@ -1194,38 +1248,41 @@ NQJXTrack* NQCompositeImpl::cloneTrack(NQJXTrack* track, bool withinBudget)
     }
     if (auto* media = dynamic_cast<NQMediaTrackImpl*>(track)) {
         auto* copy = new NQMediaTrackImpl(this, media);
+        UndoOnThrow unkept([&] { discardTrack(copy); });
         std::string reason;
         if (withinBudget && !fitsTextureBudget(copy, reason)) {
             JXLogError("%s", reason.c_str());
+            unkept.dismiss();
             discardTrack(copy);
             return nullptr;
         }
-        registerTrack(copy);
+        unkept.dismiss();
+        keepTrack(copy);
         return copy;
     }
     if (auto* sticker = dynamic_cast<NQStickerTrackImpl*>(track)) {
         auto* copy = new NQStickerTrackImpl(this, sticker);
-        registerTrack(copy);
+        keepTrack(copy);
         return copy;
     }
     if (auto* text = dynamic_cast<NQTextTrackImpl*>(track)) {
         auto* copy = new NQTextTrackImpl(this, text);
-        registerTrack(copy);
+        keepTrack(copy);
         return copy;
     }
     if (auto* templ = dynamic_cast<NQTemplateTrackImpl*>(track)) {
         auto* copy = new NQTemplateTrackImpl(this, templ);
-        registerTrack(copy);
+        keepTrack(copy);
         return copy;
     }
     if (auto* adjustment = dynamic_cast<NQAdjustmentTrackImpl*>(track)) {
         auto* copy = new NQAdjustmentTrackImpl(this, adjustment);
-        registerTrack(copy);
+        keepTrack(copy);
         return copy;
     }
     if (auto* smart = dynamic_cast<NQSmartTrackImpl*>(track)) {
         auto* copy = new NQSmartTrackImpl(this, smart);
-        registerTrack(copy);
+        keepTrack(copy);
         return copy;
     }
     auto* visual = dynamic_cast<NQRenderTrackImpl*>(track);
@@ -1236,36 +1293,22 @@ NQJXTrack* NQCompositeImpl::cloneTrack(NQJXTrack* track, bool withinBudget)
     if (copy == nullptr) {
         return nullptr;
     }
-    registerTrack(copy);
+    keepTrack(copy);
     return copy;
 }
-
-namespace {
-
-// A track read by read, or none (-1, logged) when it does not fit in memory.
-template <class Read> NQJXTrack* readTrackWithin(const Read& read, NQJX_ERROR_CODE* error)
-{
-    try {
-        return read();
-    } catch (const std::bad_alloc&) {
-        JXLogError("track json: the track is refused: out of memory reading it");
-        NQReportError(error, NQJX_ERROR);
-        return nullptr;
-    }
-}
-
-} // namespace
 
 NQJXTrack* NQCompositeImpl::createTrackFromJson(const std::string& json, NQJX_ERROR_CODE* error)
 {
     NQEditChanged();
-    return readTrackWithin([&] { return NQTrackJsonFactory::createTrack(this, json, error); }, error);
+    return NQMakeWithinMemory("track json: the track is refused", error,
+        [&] { return NQTrackJsonFactory::createTrack(this, json, error); });
 }
 
 NQJXTrack* NQCompositeImpl::createTrackFromJson(const rapidjson::Value& object, NQJX_ERROR_CODE* error)
 {
     NQEditChanged();
-    return readTrackWithin([&] { return NQTrackJsonFactory::createTrack(this, object, error); }, error);
+    return NQMakeWithinMemory("track json: the track is refused", error,
+        [&] { return NQTrackJsonFactory::createTrack(this, object, error); });
 }
 
 std::vector<NQJXTrack*> NQCompositeImpl::hitWalk(float x, float y, int type, bool first)
@@ -1328,15 +1371,39 @@ NQJXAudioTrack* NQCompositeImpl::createAudioTrack(const NQJXResource& resource, 
         NQReportError(error, NQJX_GLOBAL_AUDIO_SHUTDOWN);
         return nullptr;
     }
-    NQAudioTrackImpl* track = audio->addAudioTrack(this, resource, duration, error);
-    registerTrack(track);
-    return track;
+    return NQMakeWithinMemory("audio track", error, [&]() -> NQJXAudioTrack* {
+        NQAudioTrackImpl* track = audio->addAudioTrack(this, resource, duration, error);
+        keepAudioTrack(audio, track);
+        return track;
+    });
+}
+
+void NQCompositeImpl::keepAudioTrack(NQAudioManagerImpl* audio, NQAudioTrackImpl* track)
+{
+    if (track == nullptr) {
+        return;
+    }
+    try {
+        registerTrack(track);
+    } catch (const std::bad_alloc&) {
+        // Out of the mix first: the audio thread reads the manager's list.
+        audio->removeTrack(track->trackId());
+        discardTrack(track);
+        throw;
+    }
 }
 
 NQJXTemplateTrack* NQCompositeImpl::createTemplateTrack(
     const NQJXResource& resource, double duration, bool timeExtend, NQJX_ERROR_CODE* error)
 {
     NQEditChanged();
+    return NQMakeWithinMemory("template track", error,
+        [&] { return makeTemplateTrack(resource, duration, timeExtend, error); });
+}
+
+NQJXTemplateTrack* NQCompositeImpl::makeTemplateTrack(
+    const NQJXResource& resource, double duration, bool timeExtend, NQJX_ERROR_CODE* error)
+{
     if (!resource.isValid()) {
         NQReportError(error, NQJX_INVALID_RESOURCE);
         return nullptr;
@@ -1361,7 +1428,7 @@ NQJXTemplateTrack* NQCompositeImpl::createTemplateTrack(
         NQReportError(error, NQJX_INVALID_RESOURCE);
         return nullptr;
     }
-    registerTrack(track);
+    keepTrack(track);
     NQReportSuccess(error);
     return track;
 }
@@ -1369,11 +1436,15 @@ NQJXTemplateTrack* NQCompositeImpl::createTemplateTrack(
 NQJXTextTrack* NQCompositeImpl::createTextTrack(double duration, NQJX_ERROR_CODE* error)
 {
     NQEditChanged();
-    auto* track = new NQTextTrackImpl(this);
-    track->setDuration(duration);
-    registerTrack(track);
-    NQReportSuccess(error);
-    return track;
+    return NQMakeWithinMemory("text track", error, [&]() -> NQJXTextTrack* {
+        auto* track = new NQTextTrackImpl(this);
+        UndoOnThrow unkept([&] { discardTrack(track); });
+        track->setDuration(duration);
+        unkept.dismiss();
+        keepTrack(track);
+        NQReportSuccess(error);
+        return track;
+    });
 }
 
 NQJXSmartTrack* NQCompositeImpl::createSmartTrack(NQJXSmartTrackType type, const std::string& attributes,
@@ -1386,16 +1457,19 @@ NQJXSmartTrack* NQCompositeImpl::createSmartTrack(NQJXSmartTrackType type, const
         NQReportError(error, NQJX_ERROR);
         return nullptr;
     }
-    return keepSmartTrack(
-        new NQSmartTrackImpl(this, type, attributes, static_cast<int>(width), static_cast<int>(height), duration),
-        error);
+    return NQMakeWithinMemory("smart track", error, [&] {
+        return keepSmartTrack(
+            new NQSmartTrackImpl(this, type, attributes, static_cast<int>(width), static_cast<int>(height), duration),
+            error);
+    });
 }
 
 NQJXSmartTrack* NQCompositeImpl::createSmartTrack(
     NQJXSmartTrackType type, const std::string& attributes, double duration, NQJX_ERROR_CODE* error)
 {
     NQEditChanged();
-    return keepSmartTrack(new NQSmartTrackImpl(this, type, attributes, duration), error);
+    return NQMakeWithinMemory("smart track", error,
+        [&] { return keepSmartTrack(new NQSmartTrackImpl(this, type, attributes, duration), error); });
 }
 
 NQJXSmartTrack* NQCompositeImpl::keepSmartTrack(NQSmartTrackImpl* track, NQJX_ERROR_CODE* error)
@@ -1410,7 +1484,7 @@ NQJXSmartTrack* NQCompositeImpl::keepSmartTrack(NQSmartTrackImpl* track, NQJX_ER
         NQReportError(error, NQJX_ERROR);
         return nullptr;
     }
-    registerTrack(track);
+    keepTrack(track);
     NQReportSuccess(error);
     return track;
 }
@@ -1423,7 +1497,7 @@ NQJXTrack* NQCompositeImpl::cloneAudioTrack(NQJXTrack* track)
         return nullptr;
     }
     NQAudioTrackImpl* copy = audio->addTrackByCopy(this, source, nullptr);
-    registerTrack(copy);
+    keepAudioTrack(audio, copy);
     return copy;
 }
 
@@ -1464,6 +1538,16 @@ void NQCompositeImpl::discardTrack(NQJXTrack* track)
         delete track;
         return;
     }
+    try {
+        discardOnDrawingThread(track);
+    } catch (const std::bad_alloc&) {
+        // Still listed when the list took it: deleted with the composite; otherwise kept, never drawn.
+        JXLogError("a track that was not kept waits for its composite's end: out of memory");
+    }
+}
+
+void NQCompositeImpl::discardOnDrawingThread(NQJXTrack* track)
+{
     {
         std::lock_guard<std::mutex> lock(mDiscarded->lock);
         mDiscarded->tracks.insert(track);
@@ -1487,6 +1571,11 @@ void NQCompositeImpl::discardTrack(NQJXTrack* track)
 NQJXMediaTrack* NQCompositeImpl::createMediaTrack(const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error)
 {
     NQEditChanged();
+    return NQMakeWithinMemory("media track", error, [&] { return makeMediaTrack(resource, duration, error); });
+}
+
+NQJXMediaTrack* NQCompositeImpl::makeMediaTrack(const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error)
+{
     if (!resource.isValid()) {
         NQReportError(error, NQMediaTrackImpl::invalidResourceCode(resource));
         return nullptr;
@@ -1504,14 +1593,17 @@ NQJXMediaTrack* NQCompositeImpl::createMediaTrack(const NQJXResource& resource, 
         NQReportError(error, code != NQJX_NO_ERROR ? code : NQJX_INVALID_RESOURCE);
         return nullptr;
     }
+    UndoOnThrow unkept([&] { discardTrack(created); });
     std::string reason;
     if (!fitsTextureBudget(created, reason)) {
         JXLogError("%s", reason.c_str());
+        unkept.dismiss();
         discardTrack(created);
         NQReportError(error, NQJX_ERROR);
         return nullptr;
     }
-    registerTrack(created);
+    unkept.dismiss();
+    keepTrack(created);
     NQReportSuccess(error);
     return created;
 }
@@ -1573,6 +1665,12 @@ NQJXStickerTrack* NQCompositeImpl::createStickerTrack(
     const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error)
 {
     NQEditChanged();
+    return NQMakeWithinMemory("sticker track", error, [&] { return makeStickerTrack(resource, duration, error); });
+}
+
+NQJXStickerTrack* NQCompositeImpl::makeStickerTrack(
+    const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error)
+{
     if (resource.resourceType() != NQJXResourceTypeSticker) {
         NQReportError(error, NQJX_INVALID_RESOURCE_TYPE);
         return nullptr;
@@ -1599,7 +1697,7 @@ NQJXStickerTrack* NQCompositeImpl::createStickerTrack(
         }
         return nullptr;
     }
-    registerTrack(created);
+    keepTrack(created);
     NQReportSuccess(error);
     return created;
 }
@@ -1656,20 +1754,24 @@ void NQCompositeImpl::markMediaAudioChanged(bool derive)
 NQJXAdjustmentTrack* NQCompositeImpl::createAdjustmentTrack(double duration, NQJX_ERROR_CODE* error)
 {
     NQEditChanged();
-    auto* track = new NQAdjustmentTrackImpl(this, duration);
-    registerTrack(track);
-    NQReportSuccess(error);
-    return track;
+    return NQMakeWithinMemory("adjustment track", error, [&]() -> NQJXAdjustmentTrack* {
+        auto* track = new NQAdjustmentTrackImpl(this, duration);
+        keepTrack(track);
+        NQReportSuccess(error);
+        return track;
+    });
 }
 
 NQJXAdjustmentTrack* NQCompositeImpl::createAdjustmentTrack(
     unsigned width, unsigned height, double duration, NQJX_ERROR_CODE* error)
 {
     NQEditChanged();
-    auto* track = new NQAdjustmentTrackImpl(this, width, height, duration);
-    registerTrack(track);
-    NQReportSuccess(error);
-    return track;
+    return NQMakeWithinMemory("adjustment track", error, [&]() -> NQJXAdjustmentTrack* {
+        auto* track = new NQAdjustmentTrackImpl(this, width, height, duration);
+        keepTrack(track);
+        NQReportSuccess(error);
+        return track;
+    });
 }
 
 } // namespace NQEdit

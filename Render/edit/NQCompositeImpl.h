@@ -28,6 +28,8 @@ class TimeUnit;
 
 namespace NQEdit {
 
+class NQAudioManagerImpl;
+class NQAudioTrackImpl;
 class NQSmartTrackImpl;
 
 class NQEditManagerInternal;
@@ -147,6 +149,18 @@ public:
     // Deletes a track that was built but is not kept, on the drawing thread when there is an edit (or with the
     // composite, when it goes first).
     void discardTrack(NQJXTrack* track);
+    // Registers a track made here and owned by nothing else; one that cannot be registered (out of memory) is
+    // discarded before the failure goes on.
+    void keepTrack(NQJXTrack* track);
+    // keepTrack for a track of the audio manager, which leaves its list too when it cannot be registered.
+    void keepAudioTrack(NQAudioManagerImpl* audio, NQAudioTrackImpl* track);
+    void discardOnDrawingThread(NQJXTrack* track);
+    // The bodies of the public calls of the same names, which return null when an allocation fails.
+    NQJXTrack* cloneTrackOf(NQJXTrack* track, bool withinBudget);
+    NQJXMediaTrack* makeMediaTrack(const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error);
+    NQJXStickerTrack* makeStickerTrack(const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error);
+    NQJXTemplateTrack* makeTemplateTrack(
+        const NQJXResource& resource, double duration, bool timeExtend, NQJX_ERROR_CODE* error);
     // A registered copy in no group of a track of any composite (an audio track through the session's audio
     // manager); null when it cannot be copied.
     NQJXTrack* cloneTrack(NQJXTrack* track) override;

@@ -560,6 +560,21 @@ bool NQEditManagerInternal::acceptCompositeFrames(long long frames)
         && NQUtilTools::acceptTime("createComposite", static_cast<double>(frames) / rate, true);
 }
 
+template <class Make> NQCompositeImpl* NQEditManagerInternal::keepComposite(const Make& make, NQJX_ERROR_CODE* error)
+{
+    return NQMakeWithinMemory("composite", error, [&]() -> NQCompositeImpl* {
+        NQCompositeImpl* composite = make();
+        try {
+            mComposites[composite->uuid()] = composite;
+        } catch (const std::bad_alloc&) {
+            // Never drawn, and nothing else holds it.
+            delete composite;
+            throw;
+        }
+        return composite;
+    });
+}
+
 NQCompositeImpl* NQEditManagerInternal::createComposite(int width, int height, long long frames, NQJX_ERROR_CODE* error)
 {
     if (!NQUtilTools::acceptSide("createComposite width", width)
@@ -568,9 +583,7 @@ NQCompositeImpl* NQEditManagerInternal::createComposite(int width, int height, l
         NQReportError(error, NQJX_ERROR);
         return nullptr;
     }
-    auto* composite = new NQCompositeImpl(this, width, height, fps(), frames);
-    mComposites[composite->uuid()] = composite;
-    return composite;
+    return keepComposite([&] { return new NQCompositeImpl(this, width, height, fps(), frames); }, error);
 }
 
 NQCompositeImpl* NQEditManagerInternal::createComposite(long long frames, NQJX_ERROR_CODE* error)
@@ -579,9 +592,7 @@ NQCompositeImpl* NQEditManagerInternal::createComposite(long long frames, NQJX_E
         NQReportError(error, NQJX_ERROR);
         return nullptr;
     }
-    auto* composite = new NQCompositeImpl(this, frames);
-    mComposites[composite->uuid()] = composite;
-    return composite;
+    return keepComposite([&] { return new NQCompositeImpl(this, frames); }, error);
 }
 
 void NQEditManagerInternal::deleteComposite(const std::string& uuid)

@@ -115,6 +115,7 @@ public:
 
     NQCompositeImpl* createComposite(int width, int height, long long frames, NQJX_ERROR_CODE* error);
     NQCompositeImpl* createComposite(long long frames, NQJX_ERROR_CODE* error);
+    size_t compositeCount() const { return mComposites.size(); }
     void deleteComposite(const std::string& uuid);
     void flushMessages();
 
@@ -191,6 +192,8 @@ public:
     void noteEngineObjectsShared() { mEngineObjectsShared = true; }
 
 private:
+    // The composite make gives, listed; null (logged) when an allocation fails on the way.
+    template <class Make> NQCompositeImpl* keepComposite(const Make& make, NQJX_ERROR_CODE* error);
     // The resources of the array member key into the link-id table.
     void readResources(const NQVideoEngine::Core::JsonMembers& document, const char* key);
     // The document folder and the allowed folders of the options.

@@ -35,6 +35,14 @@ void NQReportError(NQJX_ERROR_CODE* error, NQJX_ERROR_CODE code)
     JXLogError("Error Code: %d:%s", static_cast<int>(code), NQErrorName(code).c_str());
 }
 
+void NQReportOutOfMemory(const char* what, NQJX_ERROR_CODE* error)
+{
+    JXLogError("%s: out of memory, nothing was made", what);
+    if (error != nullptr) {
+        *error = NQJX_ERROR;
+    }
+}
+
 void NQReportSuccess(NQJX_ERROR_CODE* error)
 {
     if (error != nullptr) {

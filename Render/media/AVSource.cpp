@@ -97,25 +97,41 @@ AVSource::AVSource(std::string key, AVSourceHost* manager, Resource* resource)
         std::lock_guard<std::mutex> lock(registryMutex());
         registry().insert(this);
     }
-    if (mManager != nullptr) {
-        mManager->sourceHostAdd(this);
-    }
-    if (resource == nullptr) {
-        JXLogError("resource is null");
-        return;
-    }
-    mResource = resource->copy();
-    FileResource* file = asFile(mResource);
-    if (file != nullptr && !file->fileExist()) {
-        const std::string scaled = getFullFilePathWithResolutionRatio(0);
-        if (!scaled.empty() && FileManager::exist(scaled)) {
-            mMediaResource = FileResourceManager::shared()->createMediaResource(scaled);
+    try {
+        if (mManager != nullptr) {
+            mManager->sourceHostAdd(this);
         }
+        if (resource == nullptr) {
+            JXLogError("resource is null");
+            return;
+        }
+        mResource = resource->copy();
+        FileResource* file = asFile(mResource);
+        if (file != nullptr && !file->fileExist()) {
+            const std::string scaled = getFullFilePathWithResolutionRatio(0);
+            if (!scaled.empty() && FileManager::exist(scaled)) {
+                mMediaResource = FileResourceManager::shared()->createMediaResource(scaled);
+            }
+        }
+        if (mMediaResource == nullptr) {
+            mMediaResource = mResource->copy();
+        }
+        loadSourceInfo(true);
+    } catch (...) {
+        unlistHalfBuilt();
+        throw;
     }
-    if (mMediaResource == nullptr) {
-        mMediaResource = mResource->copy();
+}
+
+void AVSource::unlistHalfBuilt() noexcept
+{
+    {
+        std::lock_guard<std::mutex> lock(registryMutex());
+        registry().erase(this);
     }
-    loadSourceInfo(true);
+    if (mTable != nullptr && mTable->source(mKey) == this) {
+        mTable->removeSource(mKey, false);
+    }
 }
 
 AVSource::AVSource(const AVSource& other)
@@ -141,6 +157,16 @@ AVSource::AVSource(const AVSource& other)
         std::lock_guard<std::mutex> lock(registryMutex());
         registry().insert(this);
     }
+    try {
+        copyFrom(other);
+    } catch (...) {
+        unlistHalfBuilt();
+        throw;
+    }
+}
+
+void AVSource::copyFrom(const AVSource& other)
+{
     if (other.mUserTextData != nullptr) {
         mUserTextData = new UserTextData(*other.mUserTextData);
     }

@@ -188,6 +188,10 @@ public:
     static void setRenderFramebuffer(unsigned id) { mRenderFramebuffer = id; }
 
 private:
+    // The copy constructor's body.
+    void copyFrom(const AVSource& other);
+    // Out of the registry and its table again, for a constructor that throws.
+    void unlistHalfBuilt() noexcept;
     struct Span {
         double start = 0;
         double length = 0;
