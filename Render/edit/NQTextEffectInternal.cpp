@@ -235,13 +235,15 @@ NQTextEffectInternal::TextRenderData* NQTextEffectInternal::createRender(
     }
 
     LoadedTemplateKind loaded;
+    const size_t unmadeBefore = render->unmadePictureCount();
     if (!NQLoadPackageTemplate(render, config, package->resourceUserData(),
             "text bubble template error: template not built", loaded, "bubble_m_" + Unique::getUniqueCounter())) {
         return nullptr;
     }
     auto* data = new TextRenderData;
     data->package = package;
-    data->composition = loaded.mainComp;
+    data->mainComp = loaded.mainComp;
+    data->unmadePictures = render->unmadePictures(unmadeBefore);
     for (const auto& entry : loaded.comps) {
         data->compositionNames.push_back(entry.first);
     }
@@ -500,12 +502,12 @@ bool NQTextEffectInternal::prepareForFrame(const TimeUnit& trackTime, TextSource
 
 void NQTextEffectInternal::unprepare()
 {
-    if (mCurrentRender != nullptr && mCurrentRender->composition != nullptr) {
-        mCurrentRender->composition->unprepare();
+    if (mCurrentRender != nullptr && mCurrentRender->mainComp != nullptr) {
+        mCurrentRender->mainComp->unprepare();
     }
     std::lock_guard<std::mutex> lock(mRenderLock);
-    if (mPendingRender != nullptr && mPendingRender->composition != nullptr) {
-        mPendingRender->composition->unprepare();
+    if (mPendingRender != nullptr && mPendingRender->mainComp != nullptr) {
+        mPendingRender->mainComp->unprepare();
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "core/RectT.h"
 #include "edit/NQTextTrackStyles.h"
+#include "runtime/LostPictures.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -38,7 +39,9 @@ public:
     // One built bubble template.
     struct TextRenderData {
         std::shared_ptr<NQTextBubblePackage> package;
-        NQVideoEngine::Core::RenderComp* composition = nullptr;
+        NQVideoEngine::Core::RenderComp* mainComp = nullptr;
+        // What the template's loaders could make no source for.
+        std::vector<NQVideoEngine::Core::LostPictures::Entry> unmadePictures;
         std::vector<std::string> compositionNames;
         // The template's sources, then the composition source.
         std::vector<std::string> sourceKeys;
@@ -89,6 +92,8 @@ public:
     void updateTimeLine() override;
     void generateSourceTime(
         const NQVideoEngine::Core::TimeUnit& time, std::map<std::string, std::vector<double>>& sourceTimes) override;
+    // The shown and the pending bubble (NQTrackPictures.cpp).
+    void addPictureSources(NQVideoEngine::Core::LostPictures& walk) override;
 
     // The uuids of the animations visible at the last frame, each followed by "|".
     std::string animationSignature();

@@ -267,6 +267,8 @@ public:
     NQVideoEngine::Core::AVSource* layerOriginSource() override;
     NQRenderTrackImpl* clone() override;
     void unprepare() override;
+    // The track's own effects and its bubble (NQTrackPictures.cpp).
+    void addPictureSources(NQVideoEngine::Core::LostPictures& walk) override;
     void adaptToCompSize(int oldWidth, int oldHeight) override;
     void updateTimeLine() override;
     void generateSourceTime(const NQVideoEngine::Core::TimeUnit& time,

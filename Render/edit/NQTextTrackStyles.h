@@ -15,6 +15,7 @@
 
 namespace NQVideoEngine {
 namespace Core {
+class LostPictures;
 class RenderLayer;
 class StyleEffect;
 class TextSourceProvider;
@@ -92,6 +93,8 @@ public:
     // True, with the bubble's size at (0, 0), while a bubble is set.
     virtual bool bubbleRect(NQVideoEngine::Core::RectT<float>&) { return false; }
     virtual void unprepare() { }
+    // Adds what the bubble draws from to an asking walk of lost pictures.
+    virtual void addPictureSources(NQVideoEngine::Core::LostPictures&) { }
     virtual void updateTimeLine() { }
     virtual void generateSourceTime(const NQVideoEngine::Core::TimeUnit&, std::map<std::string, std::vector<double>>&)
     {

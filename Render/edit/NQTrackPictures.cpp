@@ -5,6 +5,8 @@
 #include "edit/NQMediaTrackImpl.h"
 #include "edit/NQStickerTrackImpl.h"
 #include "edit/NQTemplateTrackImpl.h"
+#include "edit/NQTextEffectInternal.h"
+#include "edit/NQTextTrackImpl.h"
 #include "edit/NQVisualTrack.h"
 
 namespace NQEdit {
@@ -40,12 +42,15 @@ namespace {
 
 // What a track's loaded template could not show and its main composition, which the track may draw into a
 // texture of its own (a sticker).
-template <class RenderData> void addTemplate(LostPictures& walk, std::mutex& lock, RenderData* const& render)
+template <class RenderData>
+void addTemplate(LostPictures& walk, std::mutex& lock, RenderData* const& render, RenderData* const& pending = nullptr)
 {
     std::lock_guard<std::mutex> guard(lock);
-    if (render != nullptr) {
-        walk.add(render->unmadePictures);
-        walk.addComp(render->mainComp);
+    for (RenderData* each : {render, pending}) {
+        if (each != nullptr) {
+            walk.add(each->unmadePictures);
+            walk.addComp(each->mainComp);
+        }
     }
 }
 
@@ -61,6 +66,20 @@ void NQTemplateTrackImpl::addPictureSources(LostPictures& walk)
 {
     NQRenderTrackImpl::addPictureSources(walk);
     addTemplate(walk, mRenderMutex, mCurrentRender);
+}
+
+void NQTextTrackImpl::addPictureSources(LostPictures& walk)
+{
+    NQRenderTrackImpl::addPictureSources(walk);
+    if (NQTextEffectsHolder* holder = textHolder()) {
+        holder->addPictureSources(walk);
+    }
+}
+
+// The bubble shown and one set since, which the next frame shows.
+void NQTextEffectInternal::addPictureSources(LostPictures& walk)
+{
+    addTemplate(walk, mRenderLock, mCurrentRender, mPendingRender);
 }
 
 std::vector<NQEditManagerInternal::LostTrackPicture> NQEditManagerInternal::lostPictures()

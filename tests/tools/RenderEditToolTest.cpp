@@ -60,20 +60,35 @@ std::string mediaEdit(const std::string& path)
 }
 
 // A JX2 template folder of 40 x 20, 1 s at 25 fps, of one layer showing assets/<picture>: a sticker template (type
-// 128) or a plain one.
-void pictureTemplate(const std::string& folder, const std::string& picture, bool sticker)
+// 128), a text bubble (type 1024, with the text layer "title" its bubble names above the picture) or a plain one.
+enum class TemplateKind { Plain, Sticker, Bubble };
+void pictureTemplate(const std::string& folder, const std::string& picture, TemplateKind kind)
 {
+    const bool sticker = kind == TemplateKind::Sticker;
+    const bool bubble = kind == TemplateKind::Bubble;
+    const auto transform = [](int x, int y) {
+        return R"({"m":"ADBE Transform Group","g":1,"gs":[{"m":"ADBE Anchor Point","g":0,"t":1,"v":[)"
+            + std::to_string(x) + "," + std::to_string(y)
+            + R"(,0]},{"m":"ADBE Position","g":0,"t":1,"v":[20,10,0]},{"m":"ADBE Scale","g":0,"t":1,"v":[100,100,100]},)"
+              R"({"m":"ADBE Rotate Z","g":0,"t":1,"v":0}]})";
+    };
+    const std::string text = R"(,{"l":3,"f":7,"a":2,"s":"title","r":[0,0,1],"ss":{"m":"ADBE Text Layer","g":1,"gs":[)"
+        + transform(0, 0)
+        + R"(,{"m":"ADBE Text Properties","g":1,"gs":[{"m":"ADBE Text Document","g":0,"t":12,)"
+          R"("v":{"c":"Bubble","s":12,"fi":"#FF000000"}}]}]}})";
+    const char* type = sticker ? "128" : bubble ? R"(1024,"mod_type":6)" : "1";
+    const char* uuid = sticker ? "s" : bubble ? "b" : "t";
     mediatest::run("mkdir -p '" + folder + "/assets'");
     writeText(folder + "/jx.json",
-        std::string(R"({"config_v":3,"type":)") + (sticker ? "128" : "1")
-            + R"(,"fps":25,"size":[40,20],"duration":25,"main":"main","uuid":")" + (sticker ? "s" : "t")
-            + R"(-uuid")" + (sticker ? R"(,"sticker":{"anchor":1,"position":[0,0],"loop":true})" : "")
+        std::string(R"({"config_v":3,"type":)") + type
+            + R"(,"fps":25,"size":[40,20],"duration":25,"main":"main","uuid":")" + uuid + R"(-uuid")"
+            + (sticker ? R"(,"sticker":{"anchor":1,"position":[0,0],"loop":true})" : "")
+            + (bubble ? R"(,"bubble":{"text_source":"title"})" : "")
             + R"(,"comps":[{"name":"main","id":1,"fps":25,"duration":25,"size":[40,20],"layers":[{"l":0,"f":7,"a":1,)"
-              R"("s":"photo","r":[0,0,1],"ss":{"m":"ADBE AV Layer","g":1,"gs":[{"m":"ADBE Transform Group","g":1,"gs":[)"
-              R"({"m":"ADBE Anchor Point","g":0,"t":1,"v":[20,10,0]},{"m":"ADBE Position","g":0,"t":1,"v":[20,10,0]},)"
-              R"({"m":"ADBE Scale","g":0,"t":1,"v":[100,100,100]},{"m":"ADBE Rotate Z","g":0,"t":1,"v":0}]}]}}]}],)"
-              R"("assets":[{"key":"photo","type":1,"name":")"
-            + picture + R"(","size":[40,20]}]})");
+              R"("s":"photo","r":[0,0,1],"ss":{"m":"ADBE AV Layer","g":1,"gs":[)"
+            + transform(20, 10) + "]}}" + (bubble ? text : "") + R"(]}],"assets":[{"key":"photo","type":1,"name":")"
+            + picture + R"(","size":[40,20]})"
+            + (bubble ? R"(,{"key":"title","type":6,"name":"title","size":[40,20]})" : "") + "]}");
 }
 
 bool exists(const std::string& path)
@@ -161,10 +176,10 @@ TEST(RenderEditToolTest, ASuccessfulExportPrintsNoErrorLine)
 }
 
 // The tool decoded the files of media tracks again itself, skipping GIFs, and looked at no other kind of track: a
-// sticker or a template track whose picture is an RLE8 BMP the image reader refuses (drawn black), a GIF cut to 100
-// bytes ("Gif(...) not valid") and PNGs of 1 x 100,000 and 100,000 x 1 ("does not fit a texture", 25 black frames)
-// exported with status 0. The engine says which pictures each track was to show and did not make, and the tool fails
-// naming each; the same tracks with a picture that draws export.
+// sticker, a template or a text track's bubble whose picture is an RLE8 BMP the image reader refuses (drawn black), a
+// GIF cut to 100 bytes ("Gif(...) not valid") and PNGs of 1 x 100,000 and 100,000 x 1 ("does not fit a texture", 25
+// black frames) exported with status 0. The engine says which pictures each track was to show and did not make, and the
+// tool fails naming each; the same tracks with a picture that draws export.
 TEST(RenderEditToolTest, ATrackOfAnyKindThatLostAPictureFailsTheExportAndIsNamed)
 {
     const std::string folder = mediatest::scratchPath("edit_lost_pictures");
@@ -177,11 +192,16 @@ TEST(RenderEditToolTest, ATrackOfAnyKindThatLostAPictureFailsTheExportAndIsNamed
     tall.fill(QColor(255, 165, 0));
     ASSERT_TRUE(tall.save(QString::fromStdString(folder + "/tall.png")));
     ASSERT_TRUE(tall.transformed(QTransform().rotate(90)).save(QString::fromStdString(folder + "/wide.png")));
-    for (const char* picture : {"card.bmp", "card.png"}) {
-        for (bool sticker : {true, false}) {
-            pictureTemplate(folder + "/" + (sticker ? "sticker_" : "template_") + picture, picture, sticker);
-            mediatest::run("cp '" + folder + "/" + picture + "' '" + folder + "/" + (sticker ? "sticker_" : "template_")
-                + picture + "/assets/'");
+    const std::pair<TemplateKind, std::string> kinds[]
+        = {{TemplateKind::Sticker, "sticker_"}, {TemplateKind::Plain, "template_"}, {TemplateKind::Bubble, "bubble_"}};
+    for (const char* picture : {"card.bmp", "card.png", "gone.png"}) {
+        for (const auto& kind : kinds) {
+            pictureTemplate(folder + "/" + kind.second + picture, picture, kind.first);
+            // gone.png is named and not there: the loader makes no source for it.
+            if (std::string(picture) != "gone.png") {
+                mediatest::run(
+                    "cp '" + folder + "/" + picture + "' '" + folder + "/" + kind.second + picture + "/assets/'");
+            }
         }
     }
     const auto sticker = [](const std::string& name) {
@@ -189,6 +209,10 @@ TEST(RenderEditToolTest, ATrackOfAnyKindThatLostAPictureFailsTheExportAndIsNamed
     };
     const auto templ = [](const std::string& name) {
         return oneTrackEdit(4, R"("template":{"pack":"p"})", R"({"type":15,"link_id":"p","path":")" + name + R"("})");
+    };
+    const auto bubble = [](const std::string& name) {
+        return oneTrackEdit(2, R"("text_o":{"t_attr":{"cont":"Hi"},"t_anims":{"bubble":{"pack":"p"},"t_anims":[]}})",
+            R"({"type":7,"link_id":"p","path":")" + name + R"("})");
     };
     struct Case {
         const char* what;
@@ -199,12 +223,17 @@ TEST(RenderEditToolTest, ATrackOfAnyKindThatLostAPictureFailsTheExportAndIsNamed
         {"media track, RLE8 BMP", mediaEdit("card.bmp"), "card.bmp"},
         {"sticker track, RLE8 BMP", sticker("sticker_card.bmp"), "card.bmp"},
         {"template track, RLE8 BMP", templ("template_card.bmp"), "card.bmp"},
+        {"text track, bubble of an RLE8 BMP", bubble("bubble_card.bmp"), "card.bmp"},
+        {"sticker track, missing picture", sticker("sticker_gone.png"), "gone.png"},
+        {"template track, missing picture", templ("template_gone.png"), "gone.png"},
+        {"text track, bubble of a missing picture", bubble("bubble_gone.png"), "gone.png"},
         {"media track, GIF cut to 100 bytes", mediaEdit("cut.gif"), "cut.gif"},
         {"media track, 1 x 100000 PNG", mediaEdit("tall.png"), "tall.png"},
         {"media track, 100000 x 1 PNG", mediaEdit("wide.png"), "wide.png"},
         {"media track, PNG", mediaEdit("card.png"), ""},
         {"sticker track, PNG", sticker("sticker_card.png"), ""},
         {"template track, PNG", templ("template_card.png"), ""},
+        {"text track, bubble of a PNG", bubble("bubble_card.png"), ""},
         {"media track, GIF", mediaEdit("full.gif"), ""},
     };
     const std::string out = folder + "/out.mp4";
@@ -261,9 +290,9 @@ TEST(RenderEditToolTest, EveryFrameRateAndSampleRateTheEditTakesExports)
         SCOPED_TRACE(std::to_string(c.fps) + " fps, " + std::to_string(c.sampleRate) + " Hz");
         const std::string media = R"({"type":0,"base":{"id":"x","t_sta":0.0,"t_dur":)" + std::to_string(c.seconds)
             + R"(},"media":{"pack":"p"}})";
-        const std::string sound
-            = c.sampleRate > 0 ? R"(,{"type":3,"pack":"a","id":"a","start":0,"dur":)" + std::to_string(c.seconds) + "}"
-                               : std::string();
+        const std::string sound = c.sampleRate > 0
+            ? R"(,{"type":3,"pack":"a","id":"a","start":0,"dur":)" + std::to_string(c.seconds) + "}"
+            : std::string();
         const long long frames = std::llround(c.fps * c.seconds);
         writeText(folder + "/edit.json",
             R"({"options":{"width":64,"height":48,"fps":)" + std::to_string(c.fps)
