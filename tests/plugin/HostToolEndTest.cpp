@@ -51,6 +51,17 @@ QString ManyKeysProject(const QString& temp)
     return fixture;
 }
 
+// The tool ended before the export began because the plug-in's libraries did not fit the limit (the loader's
+// reason as its line, status 1): on a system whose libraries map more, such as a threaded BLAS, the lowest limits
+// end there.
+bool PluginDidNotFit(const nqtest::LimitedRun& run)
+{
+    return run.status == 1 && run.signal == 0 && run.out.find("zudezoda_host: ") != std::string::npos
+        && (run.out.find("failed to map segment from shared object") != std::string::npos
+            || run.out.find("cannot allocate memory") != std::string::npos
+            || run.out.find("Cannot allocate memory") != std::string::npos);
+}
+
 // The limits of the out-of-memory sweep, in KB.
 constexpr int kSweepFrom = 400000;
 constexpr int kSweepTo = 620000;
@@ -147,6 +158,8 @@ TEST_P(PluginHostToolEndOutOfMemory, RunningOutOfMemoryFailsWithAReasonAndLeaves
             } else if (run.status == 5) {
                 EXPECT_NE(run.out.find("out of memory"), std::string::npos) << run.out;
                 EXPECT_TRUE(written.isEmpty()) << "nothing is written: " << written.join(", ").toStdString();
+            } else if (PluginDidNotFit(run)) {
+                EXPECT_TRUE(written.isEmpty()) << "nothing is written: " << written.join(", ").toStdString();
             } else {
                 ADD_FAILURE() << "neither exported nor refused: status " << run.status << ", signal " << run.signal
                               << "\n"
@@ -157,7 +170,7 @@ TEST_P(PluginHostToolEndOutOfMemory, RunningOutOfMemoryFailsWithAReasonAndLeaves
         }
         // The ends of the sweep: the smallest limit refuses the export, the largest lets it through.
         if (band.from == kSweepFrom) {
-            EXPECT_EQ(runs.front().run.status, 5) << runs.front().run.out;
+            EXPECT_TRUE(runs.front().run.status == 5 || PluginDidNotFit(runs.front().run)) << runs.front().run.out;
         }
         if (band.to == kSweepTo) {
             EXPECT_EQ(runs.back().run.status, 0) << runs.back().run.out;
