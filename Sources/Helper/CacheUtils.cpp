@@ -381,6 +381,9 @@ struct ScratchState {
     QByteArray currentNative;
     bool committing = false;
     bool stopping = false;
+    // Removed by RemoveCurrent, which may run in a signal handler and so frees nothing: the names stay until the
+    // scratch's owner lets them go.
+    bool gone = false;
 };
 
 ScratchState& Scratch()
@@ -813,6 +816,7 @@ ExportScratch::ExportScratch(const QString& folder)
     }
     Scratch().current = mPath;
     Scratch().currentNative = QFile::encodeName(mPath);
+    Scratch().gone = false;
 }
 
 ExportScratch::~ExportScratch()
@@ -863,9 +867,12 @@ void ExportScratch::remove() noexcept
         return;
     }
     if (Scratch().current == mPath) {
-        RemoveTree(Scratch().currentNative.constData());
+        if (!Scratch().gone) {
+            RemoveTree(Scratch().currentNative.constData());
+        }
         Scratch().current.clear();
         Scratch().currentNative.clear();
+        Scratch().gone = false;
     } else {
         try {
             RemoveTree(QFile::encodeName(mPath).constData());
@@ -879,14 +886,14 @@ void ExportScratch::remove() noexcept
 QString ExportScratch::Current()
 {
     std::lock_guard<std::recursive_mutex> lock(Scratch().lock);
-    return Scratch().current;
+    return Scratch().gone ? QString() : Scratch().current;
 }
 
 bool ExportScratch::RemoveCurrent()
 {
     std::lock_guard<std::recursive_mutex> lock(Scratch().lock);
     Scratch().stopping = true;
-    if (Scratch().current.isEmpty()) {
+    if (Scratch().current.isEmpty() || Scratch().gone) {
         return true;
     }
     // Ended on the commit's own thread while it moves entries: the scratch folder holds what the export folder
@@ -902,8 +909,7 @@ bool ExportScratch::RemoveCurrent()
     const bool moved
         = length > 0 && static_cast<size_t>(length) < sizeof(away) && ::rename(native.constData(), away) == 0;
     const bool removed = RemoveTree(moved ? away : native.constData());
-    Scratch().current.clear();
-    Scratch().currentNative.clear();
+    Scratch().gone = true;
     return removed;
 }
 
@@ -959,6 +965,7 @@ bool ExportScratch::commit(const QStringList& kept)
             mError += QString("; what the export folder held could not all be moved back: the rest is in %1").arg(mPath);
             Scratch().current.clear();
             Scratch().currentNative.clear();
+            Scratch().gone = false;
             mPath.clear();
             return false;
         }
