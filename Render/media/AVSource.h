@@ -114,9 +114,9 @@ public:
     // The current frame; never empty (the empty-texture placeholder when nothing is decoded).
     std::shared_ptr<GLTexture> glTexture() const;
     // True for a video file whose frames are uploaded as decoded into 8-bit RGBA: no rotation, colour transfer or
-    // other pass between the decoder and glTexture().
+    // other pass between the decoder and the source's texture.
     bool showsPlainVideoFrames() const;
-    // Whether every pixel of the video frame in glTexture() is opaque (its decoded format has no alpha).
+    // Whether every pixel of the video frame in the source's texture is opaque (its decoded format has no alpha).
     bool plainVideoFrameOpaque() const;
     // True for a file source holding one still picture.
     bool isStillImage() const { return sourceType() == AVSourceTypeFile && fileType() == AVFileTypeImage; }
